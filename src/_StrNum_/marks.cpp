@@ -1,0 +1,275 @@
+// The mark scanner. Positions are 1-based at the interface, as the callers
+// count them; inside the helpers below indices into the line are 0-based
+// wherever a name says "Index", "Begin" or "End".
+#include "_StrNum_/marks.h"
+
+#include <algorithm>
+#include <string>
+
+#include "_StrNum_/strnum.h"
+
+namespace StrNum {
+namespace {
+
+// Attribute values may be quoted with these.
+constexpr char QuoteOpenMark = '"';
+constexpr char QuoteCloseMark = '"';
+
+constexpr MarkSet MarkupMarks{"", "<", ">", "", "<!", "->"};
+constexpr MarkSet PascalMarks{"//", "{", "}", "$", "(*", "*)"};
+constexpr MarkSet CMarks{"//", "", "", "", "/*", "*/"};
+
+// Extensions are matched whole: "/" + extension + "/" must occur in the list.
+constexpr std::string_view PascalExtensions = "/.PAS/.DPR/.DPK/.INC/";
+constexpr std::string_view CExtensions = "/.CPP/.C/.H/.PRG/.CH/";
+
+/// True when the non-empty Mark stands in Line at position P (1-based).
+bool MarkAt(std::string_view Line, std::size_t P, std::string_view Mark) {
+  if (Mark.empty() || P == 0 || P > Line.size()) return false;
+  return Line.substr(P - 1).starts_with(Mark);
+}
+
+/// An open mark is escaped by a doubled first character just before it.
+bool EscapedAt(std::string_view Line, std::size_t P, std::string_view Open) {
+  return P > 1 && Line[P - 2] == Open.front();
+}
+
+/// 1-based position of the first close mark at or after position From, or 0.
+/// A close mark directly followed by its own last character does not count, so
+/// that '}}' closes at the second brace.
+std::size_t SearchClose(std::string_view Line, std::size_t From, std::string_view Close) {
+  const char Last = Close.back();
+  std::size_t Index = From - 1;
+  while (Index < Line.size()) {
+    const std::size_t At = Line.find(Close, Index);
+    if (At == std::string_view::npos) return 0;
+    const std::size_t After = At + Close.size();
+    if (After >= Line.size() || Line[After] != Last) return At + 1;
+    Index = At + 1;
+  }
+  return 0;
+}
+
+/// SearchClose through the remembered search of Slot. The answer depends only on
+/// the line and the close mark, so a search that covered From already knows it.
+std::size_t FindClose(std::string_view Line, std::size_t From, std::string_view Close,
+                      CloseSearch* Slot) {
+  if (Slot != nullptr && Slot->Valid && From >= Slot->From) {
+    if (Slot->Found == 0) return 0;
+    if (From <= Slot->Found) return Slot->Found;
+  }
+  const std::size_t Found = SearchClose(Line, From, Close);
+  if (Slot != nullptr) {
+    Slot->From = From;
+    Slot->Found = Found;
+    Slot->Valid = true;
+  }
+  return Found;
+}
+
+/// Start of the run of characters accepted by InRun that ends the piece
+/// [Begin, End) of Line; Begin when the whole piece is such a run. Many marks of
+/// one line share the same end (every unclosed mark ends at the end of the
+/// line), so the run is remembered in Run and only ever extended.
+template <typename Pred>
+std::size_t TrailingRunBegin(std::string_view Line, std::size_t Begin, std::size_t End, Pred InRun,
+                             RunCache* Run) {
+  std::size_t R = End;
+  if (Run != nullptr && Run->Valid && Run->End == End) {
+    if (Run->Begin <= Begin) return Begin;
+    R = Run->Begin;
+  }
+  while (R > Begin && InRun(Line[R - 1])) --R;
+  if (Run != nullptr) *Run = RunCache{End, R, true};
+  return R;
+}
+
+/// Measures the element or comment whose Open mark stands at P and fills the
+/// results. A mark without its close mark still counts: it runs to the end of
+/// the line.
+void FindCloseMark(std::string_view Line, std::size_t P, std::string_view Open,
+                   std::string_view Close, MarkResult& Result, CloseSearch* Slot) {
+  const std::size_t LineLength = Line.size();
+  if (Slot != nullptr && Slot->Close != Close) {
+    *Slot = CloseSearch{};
+    Slot->Close = Close;
+  }
+  // The first place tried is P + 2: the close mark may not overlap the open mark.
+  const std::size_t Found = Close.empty() ? 0 : FindClose(Line, P + 2, Close, Slot);
+  const bool Closed = Found != 0;
+  if (Closed) {
+    Result.MarkLength = (Found - P) + Close.size();
+  } else {
+    // The search ends on the last character, or just past the open mark when the
+    // line ends sooner; a mark on the last character thus measures 2.
+    Result.MarkLength = (std::max(P + 1, LineLength) - P) + 1;
+  }
+  Result.FoundOpenMark = Open;
+  Result.FoundCloseMark = Close;
+
+  std::size_t Begin = P - 1 + Open.size();
+  std::size_t End = Begin;
+  if (Result.MarkLength > Open.size() + Close.size()) {
+    End = Begin + (Result.MarkLength - Open.size() - Close.size());
+  }
+  Begin = std::min(Begin, LineLength);
+  End = std::clamp(End, Begin, LineLength);
+
+  // A close mark passed over because another one follows ('{x}}') is no content.
+  if (Closed && End - Begin >= Close.size() && Line.substr(End - Close.size(), Close.size()) == Close) {
+    End -= Close.size();
+  }
+  // Decorations such as '(**' and '**)' or '<!' and '-->' are no content either.
+  if (Open.size() == 2) {
+    while (Begin < End && Line[Begin] == Open[1]) ++Begin;
+  }
+  if (Close.size() == 2) {
+    const char First = Close[0];
+    End = TrailingRunBegin(Line, Begin, End, [First](char C) { return C == First; },
+                           Slot != nullptr ? &Slot->Run : nullptr);
+  }
+  Result.MarkContent = Line.substr(Begin, End - Begin);
+}
+
+/// Tests the one position P for a mark: comment first, then element, then line
+/// comment. Sets MarkEscaped for P and returns whether a mark was found.
+bool TestPosition(const MarkSet& Set, std::string_view Line, std::size_t P, MarkResult& Result,
+                  CloseCache* Cache) {
+  bool Escaped = false;
+  bool Found = false;
+  if (MarkAt(Line, P, Set.CommentOpenMark)) {
+    Escaped = EscapedAt(Line, P, Set.CommentOpenMark);
+    if (!Escaped) {
+      FindCloseMark(Line, P, Set.CommentOpenMark, Set.CommentCloseMark, Result,
+                    Cache != nullptr ? &Cache->Comment : nullptr);
+      Found = true;
+    }
+  }
+  if (!Found && MarkAt(Line, P, Set.ElementOpenMark)) {
+    Escaped = EscapedAt(Line, P, Set.ElementOpenMark);
+    if (!Escaped) {
+      if (MarkAt(Line, P + Set.ElementOpenMark.size(), Set.ExclusionMark)) {
+        Escaped = false;  // a Pascal compiler directive: plain text, not escaped
+      } else {
+        FindCloseMark(Line, P, Set.ElementOpenMark, Set.ElementCloseMark, Result,
+                      Cache != nullptr ? &Cache->Element : nullptr);
+        Found = true;
+      }
+    }
+  }
+  if (!Found && MarkAt(Line, P, Set.LineCommentMark)) {
+    Found = true;
+    Result.FoundOpenMark = Set.LineCommentMark;
+    Result.FoundCloseMark = {};
+    Result.MarkLength = Line.size() - P + 1;
+    std::size_t Begin = P - 1 + Set.LineCommentMark.size();
+    const std::size_t End = TrailingRunBegin(Line, Begin, Line.size(), IsTrimmed,
+                                             Cache != nullptr ? &Cache->Blanks : nullptr);
+    while (Begin < End && IsTrimmed(Line[Begin])) ++Begin;
+    Result.MarkContent = Line.substr(Begin, End - Begin);
+  }
+  Result.MarkEscaped = Escaped;
+  return Found;
+}
+
+}  // namespace
+
+MarkSet UseMarkupMarks() { return MarkupMarks; }
+MarkSet UsePascalMarks() { return PascalMarks; }
+MarkSet UseCMarks() { return CMarks; }
+
+MarkSet SelectMarkSet(std::string_view FileName) {
+  const std::string Upper = UpperCase(FileName);
+  const std::size_t Dot = LastPos(".", Upper);
+  // No extension, or a name such as '.PAS' that is all extension.
+  if (Dot <= 1) return UseMarkupMarks();
+  std::string Key = "/";
+  Key.append(Upper, Dot - 1);
+  Key.push_back('/');
+  if (PascalExtensions.find(Key) != std::string_view::npos) return UsePascalMarks();
+  if (CExtensions.find(Key) != std::string_view::npos) return UseCMarks();
+  return UseMarkupMarks();
+}
+
+std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Start,
+                     MarkResult& Result, CloseCache* Cache) {
+  Result = MarkResult{};
+  if (Cache != nullptr && (Cache->Line != Line.data() || Cache->Length != Line.size())) {
+    Cache->Reset();
+    Cache->Line = Line.data();
+    Cache->Length = Line.size();
+  }
+
+  if (Start >= 1) {
+    if (TestPosition(Set, Line, Start, Result, Cache)) Result.MarkStart = Start;
+    return Result.MarkStart;
+  }
+
+  // Only a position holding the first character of an open mark can start a
+  // mark; every other position would test to nothing, so skip straight past it.
+  char Firsts[3] = {};
+  std::size_t FirstCount = 0;
+  for (std::string_view Open : {Set.CommentOpenMark, Set.ElementOpenMark, Set.LineCommentMark}) {
+    if (Open.empty()) continue;
+    if (std::string_view(Firsts, FirstCount).find(Open.front()) == std::string_view::npos) {
+      Firsts[FirstCount++] = Open.front();
+    }
+  }
+  const std::string_view Candidates(Firsts, FirstCount);
+
+  std::size_t LastTested = 0;
+  bool LastEscaped = false;
+  std::size_t Index = FirstCount == 0 ? std::string_view::npos : Line.find_first_of(Candidates);
+  while (Index != std::string_view::npos) {
+    const std::size_t P = Index + 1;
+    if (TestPosition(Set, Line, P, Result, Cache)) {
+      Result.MarkStart = P;
+      return P;
+    }
+    LastTested = P;
+    LastEscaped = Result.MarkEscaped;
+    Index = Line.find_first_of(Candidates, Index + 1);
+  }
+  // MarkEscaped tells about the last position of the line, as if every
+  // position had been tested.
+  Result.MarkEscaped = LastTested == Line.size() && LastEscaped;
+  return 0;
+}
+
+std::string_view GetAttribute(std::string_view Name, std::string_view Text) {
+  // The name is looked for with a blank in front, in the text with a blank in
+  // front, so that it matches only at the start of a word: 'XCOLOR' is no COLOR.
+  const std::string_view Key = Trim(Name);
+  const std::string_view Body = Trim(Text);
+  const std::size_t KeyLength = Key.size() + 1;
+  const std::size_t PaddedLength = Body.size() + 1;
+  auto Padded = [Body](std::size_t I) { return I == 0 ? ' ' : Body[I - 1]; };
+  auto KeyChar = [Key](std::size_t I) { return I == 0 ? ' ' : UpperChar(Key[I - 1]); };
+
+  std::size_t I = PaddedLength;  // past the end: not found
+  for (std::size_t K = 0; K + KeyLength <= PaddedLength; ++K) {
+    std::size_t M = 0;
+    while (M < KeyLength && UpperChar(Padded(K + M)) == KeyChar(M)) ++M;
+    if (M == KeyLength) {
+      I = K + KeyLength;
+      break;
+    }
+  }
+  if (I >= PaddedLength) return {};
+
+  auto IsSpace = [](char C) { return C == ' ' || C == '\t'; };
+  while (I < PaddedLength && IsSpace(Padded(I))) ++I;
+  while (I < PaddedLength && Padded(I) == '=') ++I;
+  while (I < PaddedLength && IsSpace(Padded(I))) ++I;
+  if (I >= PaddedLength) return {};
+
+  // From here on I >= 1, so Padded(I) is Body[I - 1].
+  std::string_view Rest = Body.substr(I - 1);
+  if (Rest.front() == QuoteOpenMark) {
+    Rest.remove_prefix(1);
+    return Rest.substr(0, Rest.find(QuoteCloseMark));
+  }
+  return Rest.substr(0, Rest.find_first_of(" \t"));
+}
+
+}  // namespace StrNum

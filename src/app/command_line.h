@@ -1,0 +1,47 @@
+// The command-line front end: reads the arguments into the writer's settings,
+// prints the usage text, and runs one conversion.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "writer/state.h"
+
+namespace app {
+
+/// What the arguments ask for, besides the settings they put into the Writer.
+struct CommandLine {
+  bool ShowUsage = false;      // "/?" or fewer than two arguments
+  std::string InputFileName;   // the first argument as typed
+  std::string OutputFileName;  // last argument ending in ".pdf", as typed; empty if none
+};
+
+/// Applies the arguments (without the program name) to W, left to right; a
+/// later option overwrites an earlier one. Stops at "/?" with ShowUsage set,
+/// leaving W as the arguments before it made it. Fewer than two arguments
+/// also ask for the usage text.
+CommandLine ParseArguments(const std::vector<std::string>& Args, writer::Writer& W);
+
+/// True when Arg is an absolute file path rather than an option: it begins
+/// with "/", has another "/", and the part before its last "/" is an existing
+/// directory. Options cannot contain such a part, so the two never clash
+/// unless someone makes a directory named like an option.
+bool IsAbsolutePath(std::string_view Arg);
+
+/// The usage text, 28 lines each ended by "\n"; line 8 shows W's FontSize.
+std::string UsageText(const writer::Writer& W);
+
+/// Value of SOURCE_DATE_EPOCH when Text is a non-negative decimal integer
+/// that fits 64 bits (digits only, nothing else); otherwise nothing.
+std::optional<std::int64_t> ParseSourceDateEpoch(std::string_view Text);
+
+/// The whole program: identifies it, parses Args, then prints the usage text
+/// or converts. Everything meant for standard output is appended to StdOut.
+/// Returns the exit code: 0 after a conversion, 1 after the usage text or a
+/// failure. Never throws.
+int RunProgram(const std::vector<std::string>& Args, std::string& StdOut);
+
+}  // namespace app

@@ -1,0 +1,19 @@
+// Vellumet: converts a text file to a PDF file. Everything but the process
+// boundary lives in RunProgram, where the tests can reach it.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+int main(int argc, char** argv) {
+  try {
+    const std::vector<std::string> Args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+    std::string StdOut;
+    const int Code = app::RunProgram(Args, StdOut);
+    std::fwrite(StdOut.data(), 1, StdOut.size(), stdout);
+    return Code;
+  } catch (...) {  // only copying the arguments can throw (out of memory)
+    return 1;
+  }
+}

@@ -1,0 +1,127 @@
+#include "convert/convert.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "_StrNum_/strnum.h"
+#include "writer/geometry.h"
+#include "writer/header.h"
+#include "writer/output.h"
+#include "writer/pages.h"
+#include "writer/render.h"
+#include "writer/trailer.h"
+
+namespace convert {
+namespace {
+
+/// Closes the input file however the conversion ends.
+struct InputFile {
+  int Fd = -1;
+  ~InputFile() {
+    if (Fd >= 0) ::close(Fd);
+  }
+};
+
+/// Closes the output without a report when the conversion ends by a failure.
+struct OutputGuard {
+  writer::Writer& W;
+  bool Done = false;
+  ~OutputGuard() {
+    if (!Done) writer::AbandonOutput(W);
+  }
+};
+
+void Convert(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& Reader) {
+  writer::BeginDocument(W);
+  writer::WriteDocumentHeader(W);
+  ConvertLines(W, Marks, Reader);
+  writer::FinishDocument(W);
+}
+
+}  // namespace
+
+std::string DeriveOutputName(const std::string& OutputArgument, const std::string& InputName) {
+  std::string Name(StrNum::Trim(OutputArgument));
+  if (Name.empty()) Name = std::string(StrNum::Trim(InputName));
+  const bool EndsInPdf = Name.size() >= 4 && StrNum::EqualsUpper(std::string_view(Name).substr(Name.size() - 4), ".PDF");
+  if (!EndsInPdf) {
+    std::size_t Dot = StrNum::LastPos(".", Name);
+    if (Dot == 0) Dot = Name.size() + 1;
+    Name = Name.substr(0, Dot - 1) + ".pdf";
+  }
+  return Name;
+}
+
+void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& Reader) {
+  writer::pdf_layoutType& L = W.Layout;
+  std::uint64_t StreamStart = 0;
+  std::string Rendered;
+  char* Text = nullptr;
+  std::size_t Size = 0;
+  while (NextLine(Reader, Text, Size)) {
+    // The pending text is Text[Pos, Size): it is consumed by moving Pos, and text
+    // handed back by the renderer is the piece just before Pos.
+    std::size_t Pos = 0;
+    do {
+      if (L.CurrentColumn == 0 && L.CurrentRow == 0) StreamStart = writer::BeginPage(W);
+      std::size_t Begin = Pos;
+      std::size_t End = Size;
+      if (W.ActiveOptions.WordWrap) {
+        const writer::pdf_cellType& Cell = writer::CellAt(W, L.CurrentColumn, L.CurrentRow);
+        End = Pos + writer::WrapLine(std::string_view(Text + Pos, Size - Pos), Cell.CharsPerLine);
+      }
+      Pos = End;
+      if (writer::HandleDirective(W, Marks, Text, Begin, End)) continue;
+      writer::RenderResult Result = writer::RenderLine(W, Marks, std::string_view(Text + Begin, End - Begin), Rendered);
+      Pos = Begin + Result.Rest;
+      writer::WriteLine(W, Rendered);
+      writer::pdf_cellType& Cell = writer::CellAt(W, L.CurrentColumn, L.CurrentRow);
+      Cell.FillLevel += L.Leading;
+      if (std::uint64_t{Cell.FillLevel} + L.Leading > Cell.Top || Result.Break) writer::NextCell(W, StreamStart);
+    } while (Pos < Size);
+  }
+  if (L.PageCount == 0) {
+    // Readers refuse a document without pages: an empty input gives one empty page.
+    StreamStart = writer::BeginPage(W);
+  }
+  if (L.CurrentColumn >= 1) writer::EndPage(W, StreamStart);
+}
+
+void ConvertFile(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument) {
+  const std::string OutputName = DeriveOutputName(OutputArgument, InputName);
+
+  InputFile Input;
+  Input.Fd = ::open(InputName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Input.Fd < 0) throw writer::IoError{errno, "open", InputName};
+  struct stat InputStat {};
+  if (::fstat(Input.Fd, &InputStat) != 0) throw writer::IoError{errno, "open", InputName};
+  if (S_ISDIR(InputStat.st_mode)) throw writer::IoError{EISDIR, "open", InputName};
+
+  // Never write over the input, whatever name it is reached by.
+  struct stat OutputStat {};
+  if (::stat(OutputName.c_str(), &OutputStat) == 0 && OutputStat.st_dev == InputStat.st_dev &&
+      OutputStat.st_ino == InputStat.st_ino) {
+    throw ConversionRefused{"Vellumet: the output file \"" + OutputName +
+                            "\" is the input file; nothing was converted."};
+  }
+
+  const StrNum::MarkSet Marks = StrNum::SelectMarkSet(InputName);
+  writer::OpenOutput(W, OutputName);
+  OutputGuard Guard{W};
+  LineReader Reader = ReaderForFile(Input.Fd, InputName);
+  Convert(W, Marks, Reader);
+  Guard.Done = true;
+}
+
+std::string ConvertText(writer::Writer& W, std::string_view Text, std::string_view InputName) {
+  std::string Pdf;
+  const StrNum::MarkSet Marks = StrNum::SelectMarkSet(InputName);
+  writer::OpenOutputInMemory(W, Pdf);
+  LineReader Reader = ReaderForText(Text);
+  Convert(W, Marks, Reader);
+  return Pdf;
+}
+
+}  // namespace convert

@@ -1,0 +1,35 @@
+// The conversion driver: output name, input lines, and the line loop that feeds
+// word wrap, directives and rendering into the cells and pages of the writer.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "_StrNum_/marks.h"
+#include "convert/line_reader.h"
+#include "writer/state.h"
+
+namespace convert {
+
+/// The conversion was refused before anything was written (for instance the
+/// output would overwrite the input). Message is one line for the user.
+struct ConversionRefused {
+  std::string Message;
+};
+
+/// Output name for the given output argument (may be empty) and input name:
+/// trimmed, and ".pdf" put in place of the extension unless it ends in .pdf.
+std::string DeriveOutputName(const std::string& OutputArgument, const std::string& InputName);
+
+/// Converts one text file into one PDF file with the settings of W.
+/// Throws writer::IoError on a failed file operation and ConversionRefused.
+void ConvertFile(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument);
+
+/// Converts Text as if read from a file named InputName (which picks the mark
+/// syntax) and returns the PDF bytes. For tests and fuzzing.
+std::string ConvertText(writer::Writer& W, std::string_view Text, std::string_view InputName);
+
+/// The line loop: every input line through wrap, directives and rendering.
+void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& Reader);
+
+}  // namespace convert

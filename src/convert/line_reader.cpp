@@ -1,0 +1,120 @@
+#include "convert/line_reader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include "writer/output.h"
+
+namespace convert {
+namespace {
+
+constexpr char CtrlZ = 26;
+
+/// Refills the block; false when the input has no more bytes.
+bool Refill(LineReader& R) {
+  R.BlockPos = 0;
+  R.BlockEnd = 0;
+  if (R.Fd < 0) {
+    if (R.Memory.empty()) return false;
+    std::size_t N = std::min(R.Memory.size(), R.Block.size());
+    std::memcpy(R.Block.data(), R.Memory.data(), N);
+    R.Memory.remove_prefix(N);
+    R.BlockEnd = N;
+    return true;
+  }
+  for (;;) {
+    ssize_t N = ::read(R.Fd, R.Block.data(), R.Block.size());
+    if (N < 0) {
+      if (errno == EINTR) continue;
+      throw writer::IoError{errno, "read", R.FileName};
+    }
+    R.BlockEnd = static_cast<std::size_t>(N);
+    return N > 0;
+  }
+}
+
+/// Index of the first CR, LF or Ctrl-Z in [From, To), or To.
+std::size_t FindLineEnd(const char* Data, std::size_t From, std::size_t To) {
+  for (std::size_t I = From; I < To; ++I) {
+    char C = Data[I];
+    if (C == '\r' || C == '\n' || C == CtrlZ) return I;
+  }
+  return To;
+}
+
+}  // namespace
+
+LineReader ReaderForFile(int Fd, std::string FileName) {
+  LineReader R;
+  R.Fd = Fd;
+  R.FileName = std::move(FileName);
+  R.Block.resize(ReadBlockSize);
+  return R;
+}
+
+LineReader ReaderForText(std::string_view Text) {
+  LineReader R;
+  R.Memory = Text;
+  R.Block.resize(std::min<std::size_t>(ReadBlockSize, std::max<std::size_t>(Text.size(), 1)));
+  return R;
+}
+
+bool NextLine(LineReader& R, char*& Data, std::size_t& Size) {
+  if (R.AtEnd) return false;
+  R.Carry.clear();
+  bool InCarry = false;
+  for (;;) {
+    if (R.BlockPos >= R.BlockEnd) {
+      if (!Refill(R)) {
+        R.AtEnd = true;
+        // The last line need not be ended; an input that ends with a line end
+        // has no further (empty) line.
+        if (!InCarry) return false;
+        Data = R.Carry.data();
+        Size = R.Carry.size();
+        return true;
+      }
+    }
+    if (R.SkipLineFeed) {
+      R.SkipLineFeed = false;
+      if (R.Block[R.BlockPos] == '\n') {
+        ++R.BlockPos;
+        continue;
+      }
+    }
+    char* Block = R.Block.data();
+    std::size_t Start = R.BlockPos;
+    std::size_t End = FindLineEnd(Block, Start, R.BlockEnd);
+    if (End == R.BlockEnd) {
+      // The line goes on in the next block.
+      R.Carry.append(Block + Start, End - Start);
+      InCarry = true;
+      R.BlockPos = End;
+      continue;
+    }
+    char Terminator = Block[End];
+    R.BlockPos = End + 1;
+    if (Terminator == CtrlZ) {
+      R.AtEnd = true;
+      if (!InCarry && End == Start) return false;
+    } else if (Terminator == '\r') {
+      if (R.BlockPos < R.BlockEnd) {
+        if (Block[R.BlockPos] == '\n') ++R.BlockPos;
+      } else {
+        R.SkipLineFeed = true;
+      }
+    }
+    if (InCarry) {
+      R.Carry.append(Block + Start, End - Start);
+      Data = R.Carry.data();
+      Size = R.Carry.size();
+    } else {
+      Data = Block + Start;
+      Size = End - Start;
+    }
+    return true;
+  }
+}
+
+}  // namespace convert

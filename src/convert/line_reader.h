@@ -1,0 +1,35 @@
+// Reads input text as lines: a line ends at a carriage return, a carriage
+// return and line feed, or a lone line feed; the byte 26 (Ctrl-Z) ends the
+// input. Reads in large blocks and never holds more than one block plus the
+// line being assembled.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace convert {
+
+struct LineReader {
+  int Fd = -1;                  // read from this file, or
+  std::string_view Memory;      // from this text when Fd < 0
+  std::string FileName;         // for error reports
+  std::vector<char> Block;      // the block being split into lines
+  std::size_t BlockPos = 0, BlockEnd = 0;
+  std::string Carry;            // a line that spans blocks
+  bool SkipLineFeed = false;    // the last line ended with CR at a block end
+  bool AtEnd = false;           // end of file or Ctrl-Z reached
+};
+
+inline constexpr std::size_t ReadBlockSize = 1 << 20;
+
+LineReader ReaderForFile(int Fd, std::string FileName);
+LineReader ReaderForText(std::string_view Text);
+
+/// The next line, without its line end, as a writable span (callers may edit
+/// it in place until the next call). False at the end of the input.
+/// Throws writer::IoError when reading fails.
+bool NextLine(LineReader& Reader, char*& Data, std::size_t& Size);
+
+}  // namespace convert

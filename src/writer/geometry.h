@@ -1,0 +1,26 @@
+// Page geometry: line distances, the media box, the text area with its title
+// band, characters per line and the rectangles of the n-up grid.
+#pragma once
+
+#include <cstdint>
+
+#include "writer/state.h"
+
+namespace writer {
+
+/// Line distance for a point size: size x 14.5 / 12 rounded half to even
+/// (a size of 0 counts as 10).
+std::uint32_t LeadingFor(std::uint32_t Size);
+
+/// Characters that fit across a width: width x 11.5 rounded half to even, div 72.
+std::uint32_t CharsPerLineFor(std::uint32_t Width);
+
+/// Computes every derived field of W.Layout from the settings.
+void ComputeLayout(Writer& W);
+
+/// The cell at 1-based column and row.
+inline pdf_cellType& CellAt(Writer& W, unsigned Column, unsigned Row) {
+  return W.Layout.Cells[Column - 1][Row - 1];
+}
+
+}  // namespace writer

@@ -1,0 +1,76 @@
+// The counted writer: every byte of the PDF goes through here, so the byte
+// count doubles as the file position used for object offsets and stream lengths.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace writer {
+
+struct Writer;
+
+/// A failed file operation: the operating system's error code and what failed.
+struct IoError {
+  int Code = 0;                // errno
+  std::string Operation;       // "open", "create", "read", "write", "close"
+  std::string FileName;
+};
+
+/// Report line for a failed file operation, e.g. "EInOutError: File not found".
+std::string IoErrorReport(const IoError& Error);
+
+/// Where the PDF goes: a file descriptor, or memory (tests, fuzzing).
+struct CountedOutput {
+  int Fd = -1;
+  std::string* Memory = nullptr;  // when set, bytes are appended here
+  std::string FileName;
+  std::string Buffer;             // bytes not yet handed to the file
+  std::uint64_t BytesWritten = 0;
+};
+
+inline constexpr std::size_t OutputBufferSize = 1 << 20;
+
+/// Creates (or empties) the file and begins the document. Throws IoError.
+void OpenOutput(Writer& W, const std::string& FileName);
+
+/// Sends the output to a string instead of a file, and begins the document.
+void OpenOutputInMemory(Writer& W, std::string& Target);
+
+/// Writes the bytes of Text with no line end.
+void WriteRaw(Writer& W, std::string_view Text);
+
+/// Writes Text followed by one carriage return.
+void WriteLine(Writer& W, std::string_view Text);
+
+/// Hands buffered bytes to the file. Throws IoError.
+void FlushOutput(Writer& W);
+
+/// Flushes and closes the output. Throws IoError.
+void CloseOutput(Writer& W);
+
+/// Closes the output without reporting (after a failure elsewhere).
+void AbandonOutput(Writer& W) noexcept;
+
+/// "12 0 obj", "12 0 obj <<" for the current ObjectNumber; "3 0 R" for N.
+std::string ObjectHeader(const Writer& W);
+std::string ObjectDictHeader(const Writer& W);
+std::string ObjectRef(std::uint64_t N);
+
+/// Takes the next object number, records its offset and writes its header line.
+void BeginObject(Writer& W, bool Dictionary = true);
+
+/// Records the offset of object N (reserved earlier) and writes its header line.
+void BeginReservedObject(Writer& W, std::uint64_t N);
+
+}  // namespace writer
+
+namespace writer {
+
+/// Text for inside a PDF literal string: "(", ")" and "\" get a backslash.
+std::string EscapeString(std::string_view Text);
+
+/// Appends Text to Out escaped as EscapeString does.
+void AppendEscaped(std::string& Out, std::string_view Text);
+
+}  // namespace writer

@@ -1,0 +1,216 @@
+#include "writer/render.h"
+
+#include <cstring>
+
+#include "_StrNum_/strnum.h"
+#include "writer/styles.h"
+#include "writer/trailer.h"
+
+namespace writer {
+namespace {
+
+bool IsBlank(std::string_view Text) {
+  for (char C : Text)
+    if (!StrNum::IsTrimmed(C)) return false;
+  return true;
+}
+
+bool StartsWith(std::string_view Text, std::size_t At, std::string_view Mark) {
+  return !Mark.empty() && Text.size() - At >= Mark.size() && Text.compare(At, Mark.size(), Mark) == 0;
+}
+
+/// The string-operand clean-up after marks were replaced: empty operands
+/// between and around the replaced marks are dropped and the text is closed
+/// into operands. Only needed when a mark was replaced; otherwise the line is
+/// one operand.
+std::string CloseOperands(std::string_view Pass) {
+  // Every " () " reduced to " ", in one left-to-right pass.
+  std::string Text;
+  Text.reserve(Pass.size() + 2);
+  for (char C : Pass) {
+    Text.push_back(C);
+    std::size_t N = Text.size();
+    if (N >= 4 && Text[N - 1] == ' ' && Text[N - 2] == ')' && Text[N - 3] == '(' && Text[N - 4] == ' ')
+      Text.resize(N - 3);
+  }
+  if (Text.empty()) return "()";
+
+  if (Text.size() >= 2 && Text[0] == ')' && Text[1] == ' ') {
+    Text.erase(0, 2);
+  } else {
+    Text.insert(Text.begin(), '(');
+  }
+  std::size_t FirstOpen = Text.find(" (");
+  if (FirstOpen != std::string::npos && FirstOpen + 2 == Text.size()) {
+    Text.resize(Text.size() - 2);
+  } else {
+    Text.push_back(')');
+  }
+  std::size_t N = Text.size();
+  if (N >= 2 && Text[N - 2] == '(' && Text[N - 1] == ')' && !(N >= 3 && Text[N - 3] == '\\')) {
+    Text.resize(N - 2);
+    Text.resize(StrNum::TrimRight(Text).size());
+  }
+  return Text;
+}
+
+}  // namespace
+
+std::size_t WrapLine(std::string_view Pending, std::size_t Width) {
+  if (Width == 0) Width = 1;
+  if (Pending.size() <= Width) return Pending.size();
+  for (std::size_t K = Width; K >= 1; --K) {
+    char C = Pending[K - 1];
+    if (C == ' ' || C == '(' || C == ')') return K;
+  }
+  return Width;
+}
+
+bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::size_t& Begin, std::size_t End) {
+  std::string_view Line(Text + Begin, End - Begin);
+  StrNum::MarkResult Mark;
+  std::size_t P = StrNum::FindMark(Marks, Line, 0, Mark);
+  if (P == 0) return false;
+
+  const bool PageBreak = StrNum::StartsWithUpper(Mark.MarkContent, "PAGEBREAK");
+  const bool Outline = !PageBreak && StrNum::StartsWithUpper(Mark.MarkContent, "OUTLINE");
+  if (!PageBreak && !Outline) return false;
+  if (Outline) {
+    std::string_view Title = StrNum::GetAttribute("OUTLINE", Mark.MarkContent);
+    if (!Title.empty()) AddOutline(W, 0, Title);
+  }
+
+  // The mark may be reported longer than what is left of the line.
+  const std::size_t At = P - 1;
+  const std::size_t Length = std::min(Mark.MarkLength, Line.size() - At);
+  const bool Blank = IsBlank(Line.substr(0, At)) && IsBlank(Line.substr(At + Length));
+
+  // Remove the mark by moving the text before it to the right: that text is
+  // short (the search just passed over it), the rest of the line may be huge.
+  if (PageBreak) {
+    if (Blank) {
+      Text[End - 1] = '\f';
+      Begin = End - 1;
+    } else {
+      Text[Begin + At + Length - 1] = '\f';
+      std::memmove(Text + Begin + Length - 1, Text + Begin, At);
+      Begin += Length - 1;
+    }
+    return false;
+  }
+  std::memmove(Text + Begin + Length, Text + Begin, At);
+  Begin += Length;
+  return Blank;
+}
+
+RenderResult RenderLine(Writer& W, const StrNum::MarkSet& Marks, std::string_view Line, std::string& Out) {
+  RenderResult Result;
+  Result.Rest = Line.size();
+  const std::size_t TabSize = W.ActiveOptions.TabSize ? W.ActiveOptions.TabSize : 1;
+  const bool HonourFormFeed = W.ActiveOptions.HonourFormFeed;
+
+  // Characters that may begin a mark; only these need a closer look.
+  bool MayOpen[256] = {};
+  const bool Styler = W.StylerEnabled;
+  if (Styler) {
+    for (std::string_view Mark : {Marks.CommentOpenMark, Marks.ElementOpenMark, Marks.LineCommentMark})
+      if (!Mark.empty()) MayOpen[static_cast<unsigned char>(Mark[0])] = true;
+  }
+
+  Out.clear();
+  Out.reserve(Line.size() + Line.size() / 8 + 16);
+  Out.append("T* (");
+  bool Replaced = false;
+  StrNum::MarkResult Mark;
+  StrNum::CloseCache Cache;
+  std::string Replacement;
+
+  std::size_t I = 0;
+  const std::size_t Size = Line.size();
+  while (I < Size) {
+    const char C = Line[I];
+    switch (C) {
+      case '\r':
+        Result.Rest = I + 1;
+        I = Size;
+        continue;
+      case '\n':
+        ++I;
+        continue;
+      case '\t':
+        Out.append(TabSize, ' ');
+        ++I;
+        continue;
+      case '\f':
+        if (HonourFormFeed) {
+          Result.Rest = I + 1;
+          Result.Break = true;
+          I = Size;
+        } else {
+          ++I;
+        }
+        continue;
+      default:
+        break;
+    }
+    if (MayOpen[static_cast<unsigned char>(C)] &&
+        (StartsWith(Line, I, Marks.CommentOpenMark) || StartsWith(Line, I, Marks.ElementOpenMark) ||
+         StartsWith(Line, I, Marks.LineCommentMark))) {
+      StrNum::FindMark(Marks, Line, I + 1, Mark, &Cache);
+      if (Mark.MarkEscaped) {
+        // The doubled first character of a mark stands once, as text.
+        ++I;
+        continue;
+      }
+      Replacement.clear();
+      if (Mark.MarkStart >= 1 && ApplyStyleTag(W, Mark.MarkContent, Replacement)) {
+        Out.append(") ");
+        Out.append(Replacement);
+        Out.append(" (");
+        I += std::max<std::size_t>(1, std::min(Mark.MarkLength, Size - I));
+        Replaced = true;
+        continue;
+      }
+    }
+    if (C == '(' || C == ')' || C == '\\') Out.push_back('\\');
+    Out.push_back(C);
+    ++I;
+  }
+
+  if (!Replaced) {
+    // The whole line is one string operand.
+    if (Out.size() == 4) {
+      Out.assign("()'");
+    } else {
+      Out.append(") Tj");
+    }
+    return Result;
+  }
+  std::string Pass = Out.substr(4);
+  Out = ShowOperators(CloseOperands(Pass));
+  return Result;
+}
+
+std::string ShowOperators(std::string_view Text) {
+  std::string Out;
+  Out.reserve(Text.size() + 32);
+  bool Inside = false, Found = false;
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    char C = Text[I];
+    Out.push_back(C);
+    if (!Inside) {
+      if (C == '(') Inside = true;
+    } else if (C == '\\') {
+      if (I + 1 < Text.size()) Out.push_back(Text[++I]);
+    } else if (C == ')') {
+      Inside = false;
+      Found = true;
+      Out.append(" Tj");
+    }
+  }
+  if (Found) Out.insert(0, "T* ");
+  if (Out == "T* () Tj") Out = "()'";
+  return Out;
+}
+
+}  // namespace writer

@@ -1,0 +1,40 @@
+// Line rendering: word wrap, the PAGEBREAK and OUTLINE directives, and the
+// rewriting of one line of text into content-stream operators.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "_StrNum_/marks.h"
+#include "writer/state.h"
+
+namespace writer {
+
+/// How many characters of Pending make the next output line for a cell Width
+/// characters wide: all of it when it fits, else up to the last blank, "(" or
+/// ")" within Width, else Width (a hard cut). A Width of 0 counts as 1.
+std::size_t WrapLine(std::string_view Pending, std::size_t Width);
+
+/// Acts on a PAGEBREAK or OUTLINE directive that is the first mark of the line
+/// Text[Begin, End). The line is edited in place: the directive's mark is
+/// removed (a page break leaves a form feed where it stood) and Begin moves
+/// right by the characters removed. True when the line is consumed.
+bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::size_t& Begin,
+                     std::size_t End);
+
+struct RenderResult {
+  bool Break = false;     // a form feed asked for the next cell
+  std::size_t Rest = 0;   // index in the line where the text handed back begins
+};
+
+/// Rewrites Line into the content-stream line Out. Text after a carriage
+/// return or an honoured form feed is handed back: it starts at Result.Rest
+/// (Line.size() when nothing is handed back).
+RenderResult RenderLine(Writer& W, const StrNum::MarkSet& Marks, std::string_view Line, std::string& Out);
+
+/// Adds " Tj" after every string operand and "T* " in front when there is one;
+/// an empty operand alone becomes "()'".
+std::string ShowOperators(std::string_view Text);
+
+}  // namespace writer

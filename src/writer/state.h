@@ -1,0 +1,175 @@
+// Every setting of the converter and every piece of state of the document being
+// written, as one plain record. The command line fills the settings; the writer
+// derives and advances the rest. One record per conversion: tests make a fresh one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "writer/output.h"
+
+namespace writer {
+
+/// Switches that the command line sets and the line loop reads.
+struct pdf_optionsType {
+  std::uint8_t HonourFormFeed = 1;  // a form feed starts a new cell
+  std::uint8_t WordWrap = 0;        // long lines are cut at the cell width
+  std::uint16_t TabSize = 8;        // spaces per tab, at least 1
+};
+
+/// Document information entries.
+struct pdf_docInfoType {
+  std::string Title, Subject, Author, Keywords, Creator, Producer;
+};
+
+struct pdf_colorType {
+  std::uint8_t R = 0, G = 0, B = 0;
+  friend bool operator==(const pdf_colorType&, const pdf_colorType&) = default;
+};
+
+/// Width and height in points.
+struct PaperSize {
+  std::uint16_t Width = 0, Height = 0;
+  friend bool operator==(const PaperSize&, const PaperSize&) = default;
+};
+
+/// One cell of the n-up grid; y grows upwards, the first line sits at Top.
+struct pdf_cellType {
+  std::uint16_t Bottom = 0, Top = 0, Left = 0, Right = 0, Width = 0, Height = 0;
+  std::uint16_t CharsPerLine = 0;
+  std::uint32_t FillLevel = 0;  // wide: Bottom + k x Leading never wraps
+};
+
+inline constexpr int MaxColumns = 8;
+inline constexpr int MaxRows = 4;
+
+/// Page geometry, the grid and the page position.
+struct pdf_layoutType {
+  PaperSize PageSize{612, 792};
+  std::uint16_t MediaWidth = 612, MediaHeight = 792;
+  std::uint16_t TopMargin = 36, BottomMargin = 36, LeftMargin = 18, RightMargin = 18;
+  std::uint8_t PageBorder = 0;
+  std::uint8_t BorderKind = 0;   // 0 none, 1 splitters, 2 a border around every cell
+  std::uint8_t DashPattern = 0;  // 0..6
+  std::uint16_t CellPadTop = 3, CellPadBottom = 3, CellPadLeft = 3, CellPadRight = 3;
+  std::uint16_t ColumnGap = 4, RowGap = 4;
+  std::uint16_t ColumnCount = 1, RowCount = 1;
+  std::uint16_t TitleFontSize = 10, FontSize = 10;
+  std::uint32_t TitleLeading = 0, Leading = 0;  // wide: a huge size never wraps its leading
+  std::uint16_t CharsPerLine = 0;
+  std::uint16_t TextBottom = 0, TextTop = 0, TextLeft = 0, TextRight = 0;
+  std::uint16_t TextWidth = 0, TextHeight = 0;
+  std::uint32_t PageCount = 0;  // pages begun; no 16-bit page limit
+  std::uint16_t CurrentColumn = 0, CurrentRow = 0;  // 0, 0: no page open
+  /// Cells[column - 1][row - 1]; column 1 is leftmost, row 1 topmost.
+  std::array<std::array<pdf_cellType, MaxRows>, MaxColumns> Cells{};
+};
+
+/// One recorded outline entry.
+struct pdf_outlineType {
+  std::uint64_t TargetObject = 0;  // page object; 0 until resolved
+  std::uint64_t TargetPage = 0;    // page number looked up at the end
+  std::string OutlineTitle;        // at most 60 characters
+};
+
+inline constexpr std::size_t MaxOutlineEntries = 250;
+inline constexpr std::size_t MaxOutlineTitle = 60;
+
+/// The fourteen standard PDF fonts, in the order the style fonts are taken from.
+inline constexpr std::array<std::string_view, 14> StandardFontNames = {
+    "Courier",      "Courier-Bold",       "Courier-Oblique",  "Courier-BoldOblique",
+    "Helvetica",    "Helvetica-Bold",     "Helvetica-Oblique", "Helvetica-BoldOblique",
+    "Symbol",       "Times-Roman",        "Times-Bold",       "Times-Italic",
+    "Times-BoldItalic", "ZapfDingbats"};
+
+enum PaperIndex { Letter, A4, A3, Legal, B5, C5, Size8x11 };
+
+inline constexpr std::array<PaperSize, 7> PaperSizes = {{
+    {612, 792}, {595, 842}, {842, 1190}, {612, 1008}, {516, 728}, {459, 649}, {595, 792}}};
+
+struct NamedColor {
+  std::string_view Keyword;
+  pdf_colorType Color;
+};
+
+/// The colour keywords of the FONT tag, in the order of the table of names.
+inline constexpr std::array<NamedColor, 15> Palette = {{
+    {"RED", {255, 0, 0}},      {"GREEN", {0, 255, 0}},     {"BLUE", {0, 0, 255}},
+    {"BLACK", {0, 0, 0}},      {"WHITE", {255, 255, 255}}, {"YELLOW", {255, 255, 0}},
+    {"CYAN", {0, 255, 255}},   {"GRAY", {128, 128, 128}},  {"BROWN", {128, 0, 0}},
+    {"LTRED", {255, 64, 64}},  {"LTBLUE", {64, 64, 255}},  {"LTGREEN", {128, 255, 128}},
+    {"MAGENTA", {255, 0, 0}},  {"ORANGE", {255, 128, 0}},  {"TEAL", {0, 127, 127}}}};
+
+inline constexpr pdf_colorType Black = {0, 0, 0};
+
+inline constexpr std::string_view LibraryName = "Brevane";
+inline constexpr std::string_view LibraryVersion = "0.943";
+inline constexpr std::string_view LibraryCompany = "Marrowfield";
+inline constexpr std::string_view PdfVersion = "1.2";
+
+/// The converter's whole state: settings (defaults below, changed by the command
+/// line) followed by the document state (reset by BeginDocument).
+struct Writer {
+  // Identification.
+  std::string ProgramName, ProgramVersion, ProgramContact;
+
+  // Fonts.
+  std::string DefaultFontName = std::string(StandardFontNames[0]);
+  std::string BaseFontName = std::string(StandardFontNames[0]);
+  std::uint8_t FontKind = 0;      // 0 Type 1, 1 TrueType
+  std::uint8_t EncodingKind = 0;  // 0 none, 1 MacRoman, 2 WinAnsi
+  std::uint8_t DeclareCharRange = 0;
+  std::uint8_t StylerEnabled = 0;
+  std::uint8_t SymbolFontEnabled = 0;
+
+  // Viewer settings.
+  std::uint8_t PageModeKind = 0;  // 0 none, 1 UseOutlines, 2 UseThumbs, 3 FullScreen
+  std::uint16_t ViewerFlags = 0;  // 1 HideToolbar, 2 HideMenubar, 4 HideWindowUI, 8 FitWindow, 16 CenterWindow
+  std::uint8_t PageLayoutKind = 0;
+  std::uint8_t ViewerPageModeKind = 0;
+  std::string PageTitle;
+
+  // Options and document information.
+  pdf_optionsType CommandLineOptions;
+  pdf_optionsType ActiveOptions;
+  pdf_docInfoType CommandLineDocInfo;
+  pdf_docInfoType ActiveDocInfo;
+
+  std::uint8_t Landscape = 0;
+  pdf_layoutType Layout;
+
+  /// Seconds since 1970 (UTC) written as the creation date.
+  std::int64_t CreationTime = 0;
+
+  // ---- Document state ----
+  std::uint64_t PagesObjectNumber = 0;
+  std::uint64_t ResourcesObjectNumber = 0;
+  std::uint64_t FirstFontObjectNumber = 0;
+  std::uint64_t SymbolFontObjectNumber = 0;
+  std::uint64_t OutlinesObjectNumber = 0;
+  std::uint8_t OutlinesWanted = 0;
+  std::uint16_t TextFontCount = 0;
+  std::uint16_t SymbolFontNumber = 0;
+
+  // Style state, changed by style tags.
+  std::uint16_t FontStyle = 0;  // 0 regular, 1 bold, 2 italic, 3 bold italic
+  pdf_colorType CurrentColor = Black;
+  std::vector<pdf_colorType> ColorStack;
+  std::vector<std::uint16_t> SizeStack;
+
+  // Output and object bookkeeping.
+  CountedOutput Out;
+  std::uint64_t ObjectNumber = 0;
+  std::vector<std::uint64_t> ObjectOffsets;  // [n] = offset of object n; [0] unused
+  std::vector<std::uint64_t> PageObjects;    // [k] = object of page k; [0] unused
+  std::vector<pdf_outlineType> OutlineEntries;
+};
+
+/// Sets every default; a fresh Writer already holds them, so this resets one.
+void InitDefaults(Writer& W);
+
+}  // namespace writer

@@ -1,0 +1,476 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+using app::CommandLine;
+using writer::PaperSize;
+using writer::Writer;
+
+std::string ReadFile(const std::filesystem::path& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+std::string ExpectedUsage() { return ReadFile(std::filesystem::path(VELLUMET_SOURCE_DIR) / "tests/e2e/usage.txt"); }
+
+/// Line N (1-based) of Text, without its "\n".
+std::string LineOf(const std::string& Text, int N) {
+  std::istringstream In(Text);
+  std::string Line;
+  for (int I = 0; I < N; ++I) std::getline(In, Line);
+  return Line;
+}
+
+// ---- Usage text ----
+
+TEST(CommandLineUsage, TextMatchesGoldenFileByteForByte) {
+  const std::string Expected = ExpectedUsage();
+  ASSERT_FALSE(Expected.empty()) << "tests/e2e/usage.txt not found";
+  EXPECT_EQ(app::UsageText(Writer{}), Expected);
+}
+
+TEST(CommandLineUsage, RunsOnlyForHelpOrTooFewArguments) {
+  const std::string Expected = ExpectedUsage();
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Args;
+  };
+  const Case Cases[] = {
+      {"no argument", {}},
+      {"input name alone", {"readme.txt"}},
+      {"single option alone", {"/S12"}},
+      {"help after the input", {"readme.txt", "/?"}},
+      {"help as the first argument", {"/?", "readme.txt"}},
+      {"help on a missing input: nothing is opened", {"/no/such/dir/missing.txt", "/?"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::string Out;
+    EXPECT_EQ(app::RunProgram(C.Args, Out), 1);
+    EXPECT_EQ(Out, Expected);
+  }
+}
+
+TEST(CommandLineUsage, SizeLineShowsFontSizeSetBeforeHelp) {
+  std::string Out;
+  EXPECT_EQ(app::RunProgram({"in.txt", "/S12", "/?"}, Out), 1);
+  EXPECT_EQ(LineOf(Out, 8), "  /S<size>   use font at given pointsize (default 12)");
+  // Only line 8 differs from the default text.
+  std::string Default = ExpectedUsage();
+  const std::string From = "(default 10)\n", To = "(default 12)\n";
+  Default.replace(Default.find(From), From.size(), To);
+  EXPECT_EQ(Out, Default);
+
+  // Arguments after "/?" are never read.
+  Out.clear();
+  EXPECT_EQ(app::RunProgram({"in.txt", "/?", "/S12"}, Out), 1);
+  EXPECT_EQ(LineOf(Out, 8), "  /S<size>   use font at given pointsize (default 10)");
+}
+
+TEST(CommandLineUsage, ParseStopsAtHelp) {
+  Writer W;
+  const CommandLine Line = app::ParseArguments({"in.txt", "/S12", "/?", "/S14", "/L", "out.pdf"}, W);
+  EXPECT_TRUE(Line.ShowUsage);
+  EXPECT_EQ(W.Layout.FontSize, 12);
+  EXPECT_EQ(W.Landscape, 0);
+  EXPECT_EQ(Line.OutputFileName, "");
+}
+
+// ---- Options, one row per precedence rule or setting ----
+
+struct OptionCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  void (*Check)(const Writer& W, const CommandLine& Line);
+};
+
+const OptionCase OptionCases[] = {
+    // /S alone, /S<size>, /SB
+    {"/S turns on styler and symbol font", {"in.txt", "/S"},
+     [](const Writer& W, const CommandLine&) {
+       EXPECT_EQ(W.StylerEnabled, 1);
+       EXPECT_EQ(W.SymbolFontEnabled, 1);
+       EXPECT_EQ(W.Layout.FontSize, 10);
+     }},
+    {"/S12 sets the size only", {"in.txt", "/S12"},
+     [](const Writer& W, const CommandLine&) {
+       EXPECT_EQ(W.Layout.FontSize, 12);
+       EXPECT_EQ(W.StylerEnabled, 0);
+       EXPECT_EQ(W.SymbolFontEnabled, 0);
+     }},
+    {"/SB is the splitter border", {"in.txt", "/SB"},
+     [](const Writer& W, const CommandLine&) {
+       EXPECT_EQ(W.Layout.BorderKind, 1);
+       EXPECT_EQ(W.StylerEnabled, 0);
+       EXPECT_EQ(W.Layout.FontSize, 10);
+     }},
+    {"options are case-blind", {"in.txt", "/s9", "/sb"},
+     [](const Writer& W, const CommandLine&) {
+       EXPECT_EQ(W.Layout.FontSize, 9);
+       EXPECT_EQ(W.Layout.BorderKind, 1);
+     }},
+    {"/S65548 keeps the low 16 bits", {"in.txt", "/S65548"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.FontSize, 12); }},
+    {"/Sxyz stores 0 (the layout makes it 10)", {"in.txt", "/Sxyz"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.FontSize, 0); }},
+    // /L alone, /L<lines>
+    {"/L is landscape", {"in.txt", "/L"},
+     [](const Writer& W, const CommandLine&) {
+       EXPECT_EQ(W.Landscape, 1);
+       EXPECT_EQ(W.Layout.PageSize, (PaperSize{792, 612}));
+     }},
+    {"/L60 is ignored", {"in.txt", "/L60"},
+     [](const Writer& W, const CommandLine&) {
+       EXPECT_EQ(W.Landscape, 0);
+       EXPECT_EQ(W.Layout.PageSize, (PaperSize{612, 792}));
+     }},
+    // /FF, /FF0, /FITW, /FWIN, /F<font>
+    {"/FF turns form feeds back on", {"in.txt", "/FF0", "/FF"},
+     [](const Writer& W, const CommandLine&) {
+       EXPECT_EQ(W.CommandLineOptions.HonourFormFeed, 1);
+       EXPECT_EQ(W.BaseFontName, "Courier");
+     }},
+    {"/FF0 ignores form feeds", {"in.txt", "/FF0"},
+     [](const Writer& W, const CommandLine&) {
+       EXPECT_EQ(W.CommandLineOptions.HonourFormFeed, 0);
+       EXPECT_EQ(W.BaseFontName, "Courier");
+     }},
+    {"/FITW is FitWindow, not a font", {"in.txt", "/FITW"},
+     [](const Writer& W, const CommandLine&) {
+       EXPECT_EQ(W.ViewerFlags, 8);
+       EXPECT_EQ(W.BaseFontName, "Courier");
+     }},
+    {"/F<font> keeps the case typed", {"in.txt", "/fTimes-Roman"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.BaseFontName, "Times-Roman"); }},
+    {"/FF1 is a font name", {"in.txt", "/FF1"},
+     [](const Writer& W, const CommandLine&) {
+       EXPECT_EQ(W.BaseFontName, "F1");
+       EXPECT_EQ(W.CommandLineOptions.HonourFormFeed, 1);
+     }},
+    {"/FWIN is full screen, not a font", {"in.txt", "/FWIN"},
+     [](const Writer& W, const CommandLine&) {
+       EXPECT_EQ(W.PageModeKind, 3);
+       EXPECT_EQ(W.BaseFontName, "Courier");
+     }},
+    // /TT, /T<spaces>
+    {"/TT is TrueType", {"in.txt", "/TT"},
+     [](const Writer& W, const CommandLine&) {
+       EXPECT_EQ(W.FontKind, 1);
+       EXPECT_EQ(W.CommandLineOptions.TabSize, 8);
+     }},
+    {"/T4 is the tab size", {"in.txt", "/T4"},
+     [](const Writer& W, const CommandLine&) {
+       EXPECT_EQ(W.CommandLineOptions.TabSize, 4);
+       EXPECT_EQ(W.FontKind, 0);
+     }},
+    {"/T0 becomes 1", {"in.txt", "/T0"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CommandLineOptions.TabSize, 1); }},
+    {"/Tabc becomes 1", {"in.txt", "/Tabc"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CommandLineOptions.TabSize, 1); }},
+    {"/T65536 is 0 in 16 bits, then 1", {"in.txt", "/T65536"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CommandLineOptions.TabSize, 1); }},
+    // /CB, /C5, /C<columns>, /CWIN
+    {"/CB is the cell border", {"in.txt", "/CB"},
+     [](const Writer& W, const CommandLine&) {
+       EXPECT_EQ(W.Layout.BorderKind, 2);
+       EXPECT_EQ(W.Layout.ColumnCount, 1);
+     }},
+    {"/C5 is the paper size", {"in.txt", "/C5"},
+     [](const Writer& W, const CommandLine&) {
+       EXPECT_EQ(W.Layout.PageSize, (PaperSize{459, 649}));
+       EXPECT_EQ(W.Layout.ColumnCount, 1);
+     }},
+    {"/C3 sets three columns", {"in.txt", "/C3"},
+     [](const Writer& W, const CommandLine&) {
+       EXPECT_EQ(W.Layout.ColumnCount, 3);
+       EXPECT_EQ(W.Layout.PageSize, (PaperSize{612, 792}));
+     }},
+    {"/C9 is stored unclamped", {"in.txt", "/C9"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.ColumnCount, 9); }},
+    {"/C-1 keeps the low 16 bits", {"in.txt", "/C-1"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.ColumnCount, 65535); }},
+    {"/CWIN is CenterWindow, not columns", {"in.txt", "/CWIN"},
+     [](const Writer& W, const CommandLine&) {
+       EXPECT_EQ(W.ViewerFlags, 16);
+       EXPECT_EQ(W.Layout.ColumnCount, 1);
+     }},
+    {"/R0 is stored as 0", {"in.txt", "/R3", "/R0"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.RowCount, 0); }},
+    {"/R3 sets three rows", {"in.txt", "/r3"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.RowCount, 3); }},
+    // /BDP<n>
+    {"/BDP3 sets pattern 3", {"in.txt", "/BDP3"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.DashPattern, 3); }},
+    {"/bdp6 sets pattern 6", {"in.txt", "/bdp6"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.DashPattern, 6); }},
+    {"/BDP7 leaves the pattern", {"in.txt", "/BDP3", "/BDP7"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.DashPattern, 3); }},
+    {"/BDP0 leaves the pattern", {"in.txt", "/BDP2", "/BDP0"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.DashPattern, 2); }},
+    {"/BDP alone leaves the pattern", {"in.txt", "/BDP5", "/BDP"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.DashPattern, 5); }},
+    // /X, /Y
+    {"/X50 becomes 72", {"in.txt", "/X50"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{72, 792})); }},
+    {"/X0 becomes 72", {"in.txt", "/X0"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize.Width, 72); }},
+    {"/Xabc becomes 72", {"in.txt", "/Xabc"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize.Width, 72); }},
+    {"/X72 stays 72", {"in.txt", "/X72"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize.Width, 72); }},
+    {"/X700 sets the width only", {"in.txt", "/X700"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{700, 792})); }},
+    {"/X65600 is 64 in 16 bits, then 72", {"in.txt", "/X65600"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize.Width, 72); }},
+    {"/X-1 is large as unsigned, not below 72", {"in.txt", "/X-1"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize.Width, 65535); }},
+    {"/Y alone becomes 72", {"in.txt", "/Y"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{612, 72})); }},
+    {"/Y1000 sets the height only", {"in.txt", "/y1000"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{612, 1000})); }},
+    {"/X and /Y then landscape", {"in.txt", "/L", "/X300", "/Y400"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{400, 300})); }},
+    // Viewer settings replace each other
+    {"/FITW then /CWIN: CenterWindow alone", {"in.txt", "/FITW", "/CWIN"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.ViewerFlags, 16); }},
+    {"/CWIN then /FITW: FitWindow alone", {"in.txt", "/CWIN", "/FITW"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.ViewerFlags, 8); }},
+    {"/OUTL uses outlines", {"in.txt", "/OUTL"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.PageModeKind, 1); }},
+    {"/OUTL then /THUM: thumbnails", {"in.txt", "/OUTL", "/THUM"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.PageModeKind, 2); }},
+    {"/THUM then /OUTL: outlines", {"in.txt", "/thumbs", "/outlines"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.PageModeKind, 1); }},
+    // Paper sizes, and landscape after all of them
+    {"/A4", {"in.txt", "/A4"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{595, 842})); }},
+    {"/A3", {"in.txt", "/A3"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{842, 1190})); }},
+    {"/LEGAL", {"in.txt", "/legal"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{612, 1008})); }},
+    {"/B5", {"in.txt", "/B5"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{516, 728})); }},
+    {"/8x11", {"in.txt", "/8x11"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{595, 792})); }},
+    {"later paper wins", {"in.txt", "/A3", "/B5"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{516, 728})); }},
+    {"/A4 then /L", {"in.txt", "/A4", "/L"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{842, 595})); }},
+    {"/L then /A4", {"in.txt", "/L", "/A4"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{842, 595})); }},
+    // Fonts, encodings, switches
+    {"/PS1 after /TT is Type 1", {"in.txt", "/TT", "/PS1"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.FontKind, 0); }},
+    {"/EW is WinAnsi", {"in.txt", "/EW"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.EncodingKind, 2); }},
+    {"/EM is MacRoman", {"in.txt", "/em"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.EncodingKind, 1); }},
+    {"/EN is no encoding", {"in.txt", "/EW", "/EN"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.EncodingKind, 0); }},
+    {"/ASC declares the range", {"in.txt", "/ASCII"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.DeclareCharRange, 1); }},
+    {"/WW wraps", {"in.txt", "/WW"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CommandLineOptions.WordWrap, 1); }},
+    {"/PB draws the page border", {"in.txt", "/PB"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageBorder, 1); }},
+    // Document information and page title, as typed after three characters
+    {"/dt keeps a mixed-case title", {"in.txt", "/dtQuarterly Report FY99"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CommandLineDocInfo.Title, "Quarterly Report FY99"); }},
+    {"document fields as typed", {"in.txt", "/dsSub Ject", "/DAAnn Author", "/dkOne, Two", "/dcMy Tool", "/dPMe Too", "/ptPage Head"},
+     [](const Writer& W, const CommandLine&) {
+       EXPECT_EQ(W.CommandLineDocInfo.Subject, "Sub Ject");
+       EXPECT_EQ(W.CommandLineDocInfo.Author, "Ann Author");
+       EXPECT_EQ(W.CommandLineDocInfo.Keywords, "One, Two");
+       EXPECT_EQ(W.CommandLineDocInfo.Creator, "My Tool");
+       EXPECT_EQ(W.CommandLineDocInfo.Producer, "Me Too");
+       EXPECT_EQ(W.PageTitle, "Page Head");
+       EXPECT_EQ(W.CommandLineDocInfo.Title, "in.txt");
+     }},
+    {"title defaults to the input as typed", {"Notes.TXT", "/S12"},
+     [](const Writer& W, const CommandLine& Line) {
+       EXPECT_EQ(W.CommandLineDocInfo.Title, "Notes.TXT");
+       EXPECT_EQ(Line.InputFileName, "Notes.TXT");
+     }},
+    {"an empty /dt falls back to the input", {"in.txt", "/dt"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CommandLineDocInfo.Title, "in.txt"); }},
+    // Output name
+    {"report.pdf keeps its case", {"in.txt", "report.pdf"},
+     [](const Writer&, const CommandLine& Line) { EXPECT_EQ(Line.OutputFileName, "report.pdf"); }},
+    {"x.PDF keeps its case", {"in.txt", "x.PDF"},
+     [](const Writer&, const CommandLine& Line) { EXPECT_EQ(Line.OutputFileName, "x.PDF"); }},
+    {"the last .pdf argument wins", {"in.txt", "a.pdf", "/S12", "B.Pdf"},
+     [](const Writer&, const CommandLine& Line) { EXPECT_EQ(Line.OutputFileName, "B.Pdf"); }},
+    {"other names are ignored", {"in.txt", "report.txt", "pdf"},
+     [](const Writer& W, const CommandLine& Line) {
+       EXPECT_EQ(Line.OutputFileName, "");
+       EXPECT_EQ(W.CommandLineDocInfo.Title, "in.txt");
+     }},
+    {"/notes.pdf is an option, not the output", {"in.txt", "/notes.pdf"},
+     [](const Writer&, const CommandLine& Line) { EXPECT_EQ(Line.OutputFileName, ""); }},
+    {"unknown options are ignored", {"in.txt", "/ZZZ", "/Q5"},
+     [](const Writer& W, const CommandLine& Line) {
+       EXPECT_FALSE(Line.ShowUsage);
+       EXPECT_EQ(Line.OutputFileName, "");
+       EXPECT_EQ(W.Layout.FontSize, 10);
+       EXPECT_EQ(W.Layout.PageSize, (PaperSize{612, 792}));
+       EXPECT_EQ(W.BaseFontName, "Courier");
+     }},
+    // The first argument is the input and goes through the tests too
+    {"an input named like an option also sets it", {"/T4", "out.pdf"},
+     [](const Writer& W, const CommandLine& Line) {
+       EXPECT_EQ(Line.InputFileName, "/T4");
+       EXPECT_EQ(W.CommandLineOptions.TabSize, 4);
+       EXPECT_EQ(W.CommandLineDocInfo.Title, "/T4");
+       EXPECT_EQ(Line.OutputFileName, "out.pdf");
+     }},
+    {"an input ending in .pdf also names the output", {"Old.pdf", "/S"},
+     [](const Writer&, const CommandLine& Line) {
+       EXPECT_EQ(Line.InputFileName, "Old.pdf");
+       EXPECT_EQ(Line.OutputFileName, "Old.pdf");
+     }},
+};
+
+TEST(CommandLineOptions, EachOptionSetsItsSetting) {
+  for (const OptionCase& C : OptionCases) {
+    SCOPED_TRACE(C.Name);
+    Writer W;
+    const CommandLine Line = app::ParseArguments(C.Args, W);
+    EXPECT_FALSE(Line.ShowUsage);
+    EXPECT_EQ(Line.InputFileName, C.Args.front());
+    C.Check(W, Line);
+  }
+}
+
+// ---- Absolute paths begin with "/" like options ----
+
+/// A fresh directory under the system's temporary directory, removed at the end.
+class CommandLinePaths : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device Random;
+    const auto Base = std::filesystem::temp_directory_path();
+    for (int Try = 0; Try < 100 && Dir.empty(); ++Try) {
+      auto Candidate = Base / ("vellumet-cl-" + std::to_string(Random()));
+      if (std::filesystem::create_directory(Candidate)) Dir = Candidate;
+    }
+    ASSERT_FALSE(Dir.empty());
+    ASSERT_EQ(Dir.string().front(), '/');
+  }
+  void TearDown() override {
+    std::error_code Ignored;
+    if (!Dir.empty()) std::filesystem::remove_all(Dir, Ignored);
+  }
+  std::string In(const std::string& Name) const { return (Dir / Name).string(); }
+
+  std::filesystem::path Dir;
+};
+
+TEST_F(CommandLinePaths, PathsAreFilesNotOptions) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string Input, Output, Title;
+  };
+  const Case Cases[] = {
+      {"output path", {"in.txt", In("out.pdf")}, "in.txt", In("out.pdf"), "in.txt"},
+      {"output path keeps its case", {"in.txt", In("Report.PDF")}, "in.txt", In("Report.PDF"), "in.txt"},
+      {"input path", {In("notes.txt"), "out.pdf"}, In("notes.txt"), "out.pdf", In("notes.txt")},
+      {"input and output paths", {In("notes.txt"), In("notes.pdf")}, In("notes.txt"), In("notes.pdf"), In("notes.txt")},
+      {"path not ending in .pdf is ignored", {"in.txt", In("other.txt")}, "in.txt", "", "in.txt"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Writer W;
+    const CommandLine Line = app::ParseArguments(C.Args, W);
+    EXPECT_FALSE(Line.ShowUsage);
+    EXPECT_EQ(Line.InputFileName, C.Input);
+    EXPECT_EQ(Line.OutputFileName, C.Output);
+    EXPECT_EQ(W.CommandLineDocInfo.Title, C.Title);
+    // A path skips the option tests: "/tmp/..." must not set the tab size.
+    EXPECT_EQ(W.CommandLineOptions.TabSize, 8);
+    EXPECT_EQ(W.BaseFontName, "Courier");
+    EXPECT_EQ(W.Layout.FontSize, 10);
+    EXPECT_EQ(W.Layout.PageSize, (PaperSize{612, 792}));
+  }
+}
+
+TEST_F(CommandLinePaths, IsAbsolutePathNeedsAnExistingParent) {
+  std::filesystem::create_directory(Dir / "sub");
+  { std::ofstream(Dir / "plain.txt") << "x"; }
+  struct Case {
+    std::string Arg;
+    bool Path;
+  };
+  const Case Cases[] = {
+      {In("x.pdf"), true},
+      {In("sub") + "/x.pdf", true},
+      {In("sub") + "/", true},
+      {In("missing") + "/x.pdf", false},
+      {In("plain.txt") + "/x.pdf", false},  // a file is no directory
+      {"/dtA/B", false},
+      {"/notes.pdf", false},
+      {"/S12", false},
+      {Dir.filename().string() + "/x.pdf", false},  // relative: no leading "/"
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Arg);
+    EXPECT_EQ(app::IsAbsolutePath(C.Arg), C.Path);
+  }
+}
+
+TEST_F(CommandLinePaths, OptionWithSlashStaysAnOption) {
+  Writer W;
+  const CommandLine Line = app::ParseArguments({"in.txt", "/dtA/B", "/ptx/y.pdf"}, W);
+  EXPECT_EQ(W.CommandLineDocInfo.Title, "A/B");
+  EXPECT_EQ(W.PageTitle, "x/y.pdf");
+  EXPECT_EQ(Line.OutputFileName, "");
+}
+
+TEST_F(CommandLinePaths, MissingInputGivesReportAndExitCode1) {
+  std::string Out;
+  EXPECT_EQ(app::RunProgram({In("missing.txt"), In("out.pdf")}, Out), 1);
+  ASSERT_FALSE(Out.empty());
+  EXPECT_EQ(Out.back(), '\n');
+  EXPECT_NE(Out, ExpectedUsage());
+}
+
+// ---- SOURCE_DATE_EPOCH ----
+
+TEST(CommandLineEpoch, OnlyPlainNonNegativeIntegersCount) {
+  struct Case {
+    const char* Text;
+    std::optional<std::int64_t> Seconds;
+  };
+  const Case Cases[] = {
+      {"0", 0},
+      {"946684800", 946684800},
+      {"9223372036854775807", INT64_MAX},
+      {"9223372036854775808", std::nullopt},  // does not fit
+      {"", std::nullopt},
+      {"-1", std::nullopt},
+      {"+5", std::nullopt},
+      {" 5", std::nullopt},
+      {"5 ", std::nullopt},
+      {"12a", std::nullopt},
+      {"1.5", std::nullopt},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    EXPECT_EQ(app::ParseSourceDateEpoch(C.Text), C.Seconds);
+  }
+}
+
+}  // namespace
