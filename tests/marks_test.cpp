@@ -121,7 +121,7 @@ const SelectCase SelectCases[] = {
     {"dir.c/readme", Kind::Markup},
 };
 
-INSTANTIATE_TEST_SUITE_P(Names, MarksSelectMarkSet, testing::ValuesIn(SelectCases));
+INSTANTIATE_TEST_SUITE_P(Marks, MarksSelectMarkSet, testing::ValuesIn(SelectCases));
 
 // ------------------------------------------------------------------- FindMark
 
@@ -210,6 +210,7 @@ std::vector<FindCase> FindCases() {
       {"whole line passes escaped comment", Kind::Pascal, "a((*b*) {C}", 0, 9, 3, "C", false, "{",
        "}"},
       {"escaped element", Kind::Pascal, "{{B}", 2, 0, 0, "", true, "", ""},
+      {"whole line reports last position only", Kind::Pascal, "x((*", 0, 0, 0, "", false, "", ""},
       {"comment close passed over stays open", Kind::Pascal, "(*a*))", 1, 1, 6, "a", false, "(*",
        "*)"},
       {"two-character open mark cut by line end", Kind::Pascal, "a(", 2, 0, 0, "", false, "", ""},
@@ -265,7 +266,7 @@ TEST_P(MarksFindMark, Results) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, MarksFindMark, testing::ValuesIn(FindCases()));
+INSTANTIATE_TEST_SUITE_P(Marks, MarksFindMark, testing::ValuesIn(FindCases()));
 
 // ---------------------------------------------------------------- CloseCache
 
@@ -404,9 +405,9 @@ TEST(MarksCloseCache, ResetAndLineChange) {
   EXPECT_EQ(R.MarkLength, Buffer.size());
   EXPECT_EQ(R.MarkContent, "ax <");
 
-  const std::string Other = "<<c>>";
+  const std::string Other = "<<c>>";  // closes at the second ">"
   FindMark(Set, Other, 1, R, &Cache);
-  EXPECT_EQ(R.MarkLength, 4u);
+  EXPECT_EQ(R.MarkLength, 5u);
   EXPECT_EQ(R.MarkContent, "<c");
 }
 
@@ -457,15 +458,16 @@ const AttributeCase AttributeCases[] = {
     // Name trimmed and matched in any letter case; Text trimmed at both ends.
     {" color\t", "Font Color=Navy", "Navy"},
     {"COLOR", "  COLOR=Red  ", "Red"},
-    // Tabs and blanks around any number of "=".
-    {"COLOR", "FONT COLOR \t=\t==\t Red\tX", "Red"},
+    // Tabs and blanks around one run of any number of "=".
+    {"COLOR", "FONT COLOR \t==\t Red\tX", "Red"},
     {"COLOR", "FONT COLOR==Red", "Red"},
+    {"COLOR", "FONT COLOR= =Red", "=Red"},
     // The first occurrence counts; a quote inside an unquoted value is kept.
     {"COLOR", "A COLOR=x COLOR=y", "x"},
     {"COLOR", "FONT COLOR=a\"b c", "a\"b"},
     {"COLOR", "FONT COLOR=\"dark blue\"x", "dark blue"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Texts, MarksGetAttribute, testing::ValuesIn(AttributeCases));
+INSTANTIATE_TEST_SUITE_P(Marks, MarksGetAttribute, testing::ValuesIn(AttributeCases));
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Tests of the number and string helpers (Part 4.1).
+// Tests of the number and string helpers.
 #include "_StrNum_/strnum.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ std::string FixedText(std::int64_t Scaled, int Decimals) {
   return std::to_string(Scaled / Unit) + "." + Fraction;
 }
 
-/// The rule of Part 4.1 computed independently on the exact fraction c/255:
+/// The compact-number rule computed independently on the exact fraction c/255:
 /// round half away from zero with integers, three decimals, two decimals
 /// unless the third is 5, strip trailing "0" and ".", empty gives "0".
 std::string ExpectedCompact(int C) {
@@ -270,7 +270,7 @@ TEST(StrNumCenterStr, Table) {
   }
 }
 
-/// The passes of Part 4.1 literally, to compare the direct construction against.
+/// The centring passes done literally, to compare the direct construction against.
 std::string CenterByPasses(std::string Text, std::size_t Width, std::string Fill) {
   if (Fill.empty()) Fill = " ";
   bool Left = true;

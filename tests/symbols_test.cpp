@@ -1,4 +1,4 @@
-// Tests of the symbol-name table (Part 5.1).
+// Tests of the symbol-name table.
 #include "pdfSign/symbols.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ TEST(SymbolsTable, NamesAndCodesAreDistinctAndShort) {
 }
 
 TEST(SymbolsTable, CodesOfTheFullTable) {
-  // The Code column of Part 5.1, entries 1 to 60.
+  // The character codes of entries 1 to 60.
   const int Codes[60] = {51, 52, 55, 56, 48, 46, 47, 49, 50,  45,  43,  42,  37,  38,  40,
                          41, 44, 54, 64, 58, 57, 36, 34, 35,  33,  96,  95,  97,  94,  99,
                          61, 62, 63, 73, 72, 80, 70, 86, 88,  89,  76,  75,  77,  78,  110,

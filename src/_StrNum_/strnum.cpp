@@ -1,4 +1,4 @@
-// Number and string helpers (Part 4.1). Every function is pure: no state, no
+// Number and string helpers. Every function is pure: no state, no
 // errors, arguments never changed.
 #include "_StrNum_/strnum.h"
 
@@ -20,7 +20,7 @@ namespace {
 /// Value in fixed notation with exactly Decimals decimals.
 ///
 /// std::to_chars(fixed, precision) rounds the exact binary value to the
-/// nearest, sending an exact tie to the even neighbour, while Part 4.1 asks
+/// nearest, sending an exact tie to the even neighbour, while colour components call
 /// for ties away from zero. The difference never shows in RealToStrCompact's
 /// result, for any double:
 /// - A tie at three decimals is a value ending exactly in a fourth decimal 5

@@ -1,5 +1,4 @@
-// The sixty pictogram names of the symbol tag and their ZapfDingbats characters
-// (Part 5.1).
+// The sixty pictogram names of the symbol tag and their ZapfDingbats characters.
 #include "pdfSign/symbols.h"
 
 #include "_StrNum_/strnum.h"

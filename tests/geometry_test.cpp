@@ -1,0 +1,144 @@
+// Page geometry: line distances, characters per line and the cells of the grid.
+#include <gtest/gtest.h>
+
+#include "writer/geometry.h"
+#include "writer/state.h"
+
+namespace {
+
+using writer::Writer;
+
+TEST(GeometryLeading, RoundsHalvesToEven) {
+  const std::pair<unsigned, unsigned> Cases[] = {{0, 12},  {6, 7},   {8, 10},  {9, 11},  {10, 12}, {11, 13},
+                                                 {12, 14}, {14, 17}, {18, 22}, {24, 29}, {36, 44}, {72, 87}};
+  for (auto [Size, Leading] : Cases) {
+    SCOPED_TRACE(Size);
+    EXPECT_EQ(writer::LeadingFor(Size), Leading);
+  }
+}
+
+TEST(GeometryCharsPerLine, RoundsThenDividesBy72) {
+  const std::pair<unsigned, unsigned> Cases[] = {{577, 92}, {279, 44}, {560, 89}, {578, 92}, {7, 1}, {6, 0}};
+  for (auto [Width, Chars] : Cases) {
+    SCOPED_TRACE(Width);
+    EXPECT_EQ(writer::CharsPerLineFor(Width), Chars);
+  }
+}
+
+struct CellCase {
+  const char* Name;
+  unsigned Columns, Rows;
+  unsigned Column, Row;
+  unsigned Bottom, Top, Left, Right, Width, Height, CharsPerLine;
+};
+
+class GeometryCells : public testing::TestWithParam<CellCase> {};
+
+TEST_P(GeometryCells, MatchTheWorkedLetterNumbers) {
+  const CellCase& C = GetParam();
+  Writer W;
+  W.Layout.ColumnCount = static_cast<std::uint16_t>(C.Columns);
+  W.Layout.RowCount = static_cast<std::uint16_t>(C.Rows);
+  writer::ComputeLayout(W);
+  const writer::pdf_cellType& Cell = writer::CellAt(W, C.Column, C.Row);
+  EXPECT_EQ(Cell.Bottom, C.Bottom);
+  EXPECT_EQ(Cell.Top, C.Top);
+  EXPECT_EQ(Cell.Left, C.Left);
+  EXPECT_EQ(Cell.Right, C.Right);
+  EXPECT_EQ(Cell.Width, C.Width);
+  EXPECT_EQ(Cell.Height, C.Height);
+  EXPECT_EQ(Cell.CharsPerLine, C.CharsPerLine);
+}
+
+const CellCase kCells[] = {
+    {"OneByOne", 1, 1, 1, 1, 36, 756, 18, 594, 577, 721, 92},
+    {"TwoColumnsLeft", 2, 1, 1, 1, 36, 757, 21, 299, 279, 722, 44},
+    {"TwoColumnsRight", 2, 1, 2, 1, 36, 757, 309, 587, 279, 722, 44},
+    {"TwoRowsTop", 1, 2, 1, 1, 399, 749, 18, 595, 578, 351, 92},
+    {"TwoRowsBottom", 1, 2, 1, 2, 39, 389, 18, 595, 578, 351, 92},
+    // Three rows: h = 721 div 3 - 10 = 230; rows start at 39, 279, 519 and the
+    // mirror swaps the outer ones while the middle row stays.
+    {"ThreeRowsTop", 1, 3, 1, 1, 519, 749, 18, 595, 578, 231, 92},
+    {"ThreeRowsMiddle", 1, 3, 1, 2, 279, 509, 18, 595, 578, 231, 92},
+    {"ThreeRowsBottom", 1, 3, 1, 3, 39, 269, 18, 595, 578, 231, 92},
+    // Nine columns are clamped to eight: w = 577 div 8 - 10 = 62.
+    {"NineColumnsClampedToEight", 9, 1, 8, 1, 36, 757, 21 + 7 * 72, 21 + 7 * 72 + 62, 63, 722, 10},
+};
+
+INSTANTIATE_TEST_SUITE_P(Letter, GeometryCells, testing::ValuesIn(kCells),
+                         [](const testing::TestParamInfo<CellCase>& Info) { return Info.param.Name; });
+
+TEST(GeometryLayout, DefaultsTitleAndPaper) {
+  Writer W;
+  writer::ComputeLayout(W);
+  EXPECT_EQ(W.Layout.Leading, 12u);
+  EXPECT_EQ(W.Layout.TitleLeading, 12u);
+  EXPECT_EQ(W.Layout.TextBottom, 36);
+  EXPECT_EQ(W.Layout.TextTop, 756);
+  EXPECT_EQ(W.Layout.TextLeft, 18);
+  EXPECT_EQ(W.Layout.TextRight, 594);
+  EXPECT_EQ(W.Layout.TextWidth, 577);
+  EXPECT_EQ(W.Layout.TextHeight, 721);
+  EXPECT_EQ(W.Layout.CharsPerLine, 92);
+
+  Writer Titled;
+  Titled.PageTitle = "Report";
+  writer::ComputeLayout(Titled);
+  EXPECT_EQ(Titled.Layout.TextBottom, 54);
+  EXPECT_EQ(Titled.Layout.TextHeight, 703);
+
+  Writer A4;
+  A4.Layout.PageSize = writer::PaperSizes[writer::A4];
+  writer::ComputeLayout(A4);
+  EXPECT_EQ(A4.Layout.TextTop, 806);
+  EXPECT_EQ(A4.Layout.TextRight, 577);
+  EXPECT_EQ(A4.Layout.TextWidth, 560);
+  EXPECT_EQ(A4.Layout.CharsPerLine, 89);
+}
+
+TEST(GeometryLayout, ZeroSizesAndCountsAreReplaced) {
+  Writer W;
+  W.Layout.FontSize = 0;
+  W.Layout.TitleFontSize = 0;
+  W.Layout.ColumnCount = 0;
+  W.Layout.RowCount = 9;
+  writer::ComputeLayout(W);
+  EXPECT_EQ(W.Layout.FontSize, 10);
+  EXPECT_EQ(W.Layout.TitleFontSize, 10);
+  EXPECT_EQ(W.Layout.Leading, 12u);
+  EXPECT_EQ(W.Layout.ColumnCount, 1);
+  EXPECT_EQ(W.Layout.RowCount, 4);
+}
+
+// A page too small for its margins or its grid must not wrap around: every used
+// cell keeps at least one character per line and sane coordinates.
+TEST(GeometryLayout, TinyPagesClampToAMinimalCell) {
+  struct Case {
+    std::uint16_t Width, Height, Columns, Rows;
+    bool Title;
+  };
+  const Case Cases[] = {{72, 72, 1, 1, true}, {72, 72, 8, 4, false}, {72, 72, 8, 4, true}, {100, 80, 3, 2, true}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Width << "x" << C.Height << " grid " << C.Columns << "x" << C.Rows);
+    Writer W;
+    W.Layout.PageSize = {C.Width, C.Height};
+    W.Layout.ColumnCount = C.Columns;
+    W.Layout.RowCount = C.Rows;
+    if (C.Title) W.PageTitle = "T";
+    writer::ComputeLayout(W);
+    EXPECT_LE(W.Layout.TextBottom, W.Layout.TextTop);
+    EXPECT_LT(W.Layout.TextHeight, 1000);
+    for (unsigned Column = 1; Column <= C.Columns; ++Column) {
+      for (unsigned Row = 1; Row <= C.Rows; ++Row) {
+        const writer::pdf_cellType& Cell = writer::CellAt(W, Column, Row);
+        EXPECT_GE(Cell.CharsPerLine, 1) << Column << "," << Row;
+        EXPECT_LE(Cell.Bottom, Cell.Top);
+        EXPECT_LT(Cell.Left, Cell.Right);
+        EXPECT_LT(Cell.Right, 2000);
+        EXPECT_LT(Cell.Top, 2000);
+      }
+    }
+  }
+}
+
+}  // namespace

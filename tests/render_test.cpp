@@ -1,0 +1,235 @@
+// Line rendering: word wrap, directives, and the content-stream text written
+// for a line, with the styler off and on, in the three mark syntaxes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "_StrNum_/marks.h"
+#include "writer/render.h"
+#include "writer/state.h"
+
+namespace {
+
+using writer::Writer;
+
+enum class Syntax { Markup, Pascal, C };
+
+StrNum::MarkSet MarksFor(Syntax S) {
+  switch (S) {
+    case Syntax::Pascal: return StrNum::UsePascalMarks();
+    case Syntax::C: return StrNum::UseCMarks();
+    default: return StrNum::UseMarkupMarks();
+  }
+}
+
+/// Renders one input line the way the line loop does (without word wrap) and
+/// returns every written line; a line that asked for the next cell ends in " |".
+std::vector<std::string> Render(Writer& W, Syntax S, std::string Line) {
+  const StrNum::MarkSet Marks = MarksFor(S);
+  std::vector<std::string> Written;
+  std::size_t Pos = 0;
+  do {
+    std::size_t Begin = Pos, End = Line.size();
+    Pos = End;
+    if (writer::HandleDirective(W, Marks, Line.data(), Begin, End)) continue;
+    std::string Out;
+    writer::RenderResult Result = writer::RenderLine(W, Marks, std::string_view(Line).substr(Begin, End - Begin), Out);
+    Pos = Begin + Result.Rest;
+    Written.push_back(Result.Break ? Out + " |" : Out);
+  } while (Pos < Line.size());
+  return Written;
+}
+
+struct RenderCase {
+  const char* Name;
+  Syntax Marks;
+  bool Styler;
+  std::string Input;
+  std::vector<std::string> Written;
+};
+
+class RenderLines : public testing::TestWithParam<RenderCase> {};
+
+TEST_P(RenderLines, WriteTheExpectedOperators) {
+  const RenderCase& C = GetParam();
+  Writer W;
+  W.StylerEnabled = C.Styler;
+  W.SymbolFontEnabled = C.Styler;
+  W.SymbolFontNumber = 5;
+  EXPECT_EQ(Render(W, C.Marks, C.Input), C.Written);
+}
+
+using S = Syntax;
+const RenderCase kPlain[] = {
+    {"Text", S::Markup, false, "Hello world", {"T* (Hello world) Tj"}},
+    {"Escapes", S::Markup, false, "f(a) = \\x", {"T* (f\\(a\\) = \\\\x) Tj"}},
+    {"Tab", S::Markup, false, "a\tb", {"T* (a        b) Tj"}},
+    {"Empty", S::Markup, false, "", {"()'"}},
+    {"Blanks", S::Markup, false, "   ", {"T* (   ) Tj"}},
+    {"OpenParenthesisAtEnd", S::Markup, false, "f(", {"T* (f\\() Tj"}},
+    {"BackslashAtEnd", S::Markup, false, "dir\\", {"T* (dir\\\\) Tj"}},
+    {"LineFeedRemoved", S::Markup, false, "a\nb", {"T* (ab) Tj"}},
+    {"CarriageReturnSplits", S::Markup, false, "line one\rline two", {"T* (line one) Tj", "T* (line two) Tj"}},
+    {"FormFeedBreaks", S::Markup, false, "end of part\fNext part", {"T* (end of part) Tj |", "T* (Next part) Tj"}},
+    {"LeadingFormFeed", S::Markup, false, "\fabc", {"()' |", "T* (abc) Tj"}},
+    {"TwoFormFeeds", S::Markup, false, "\f\f", {"()' |", "()' |"}},
+    {"TagsAreTextWithoutStyler", S::Markup, false, "Hello <B>World</B>!", {"T* (Hello <B>World</B>!) Tj"}},
+    // Directives work with the styler off.
+    {"PageBreakAlone", S::Markup, false, "<PAGEBREAK>", {"()' |"}},
+    {"PageBreakInside", S::Markup, false, "Intro<PAGEBREAK>Body", {"T* (Intro) Tj |", "T* (Body) Tj"}},
+    {"PageBreakWithBlanks", S::Markup, false, "  <pagebreak>  ", {"()' |"}},
+    {"BlankInsideIsNoDirective", S::Markup, false, "< PAGEBREAK>", {"T* (< PAGEBREAK>) Tj"}},
+    {"OutlineConsumed", S::Markup, false, "<OUTLINE=\"Chapter 1\">", {}},
+    {"OutlineWithoutValueConsumed", S::Markup, false, "<OUTLINE>", {}},
+    {"OutlineBeforeText", S::Markup, false, "<OUTLINE=Intro>Text (1)", {"T* (Text \\(1\\)) Tj"}},
+    {"CLineCommentOutline", S::C, false, "int x; // OUTLINE=Setup", {"T* (int x; ) Tj"}},
+    {"CHasNoElements", S::C, false, "<PAGEBREAK>", {"T* (<PAGEBREAK>) Tj"}},
+    {"CCommentPageBreak", S::C, false, "a/*PAGEBREAK*/b", {"T* (a) Tj |", "T* (b) Tj"}},
+    {"PascalElementPageBreak", S::Pascal, false, "{PAGEBREAK}", {"()' |"}},
+};
+
+const RenderCase kStyled[] = {
+    {"Bold", S::Markup, true, "Hello <B>World</B>!", {"T* (Hello ) Tj /F2 10 Tf (World) Tj /F1 10 Tf (!) Tj"}},
+    {"TagOnly", S::Markup, true, "<B>", {"/F2 10 Tf"}},
+    {"TagFirst", S::Markup, true, "<B>Hello", {"T* /F2 10 Tf (Hello) Tj"}},
+    {"TagLast", S::Markup, true, "Hello<B>", {"T* (Hello) Tj /F2 10 Tf"}},
+    {"UnknownTag", S::Markup, true, "a<X>b", {"T* (a<X>b) Tj"}},
+    {"EscapedMark", S::Markup, true, "<<B>", {"T* (<B>) Tj"}},
+    {"TagWithBlankIsText", S::Markup, true, "<B >", {"T* (<B >) Tj"}},
+    {"LowerCase", S::Markup, true, "<b>x</b>", {"T* /F2 10 Tf (x) Tj /F1 10 Tf"}},
+    {"Merged", S::Markup, true, "<B><I>x</I></B>", {"T* /F2 10 Tf /F4 10 Tf (x) Tj /F2 10 Tf /F1 10 Tf"}},
+    {"BackslashBeforeTag", S::Markup, true, "dir\\<B>x</B>", {"T* (dir\\\\) Tj /F2 10 Tf (x) Tj /F1 10 Tf"}},
+    {"UnclosedFontTag", S::Markup, true, "x <FONT COLOR=RED", {"T* (x ) Tj 0 0 0 rg /F1 10 Tf 12 TL"}},
+    {"UnclosedNoTag", S::Markup, true, "x <B y", {"T* (x <B y) Tj"}},
+    {"LaterDirectiveIsText", S::Markup, true, "<B>text <PAGEBREAK>", {"T* /F2 10 Tf (text <PAGEBREAK>) Tj"}},
+    {"ItalicBold", S::Markup, true, "<I>x <B>y</B></I>z",
+     {"T* /F3 10 Tf (x ) Tj /F4 10 Tf (y) Tj /F3 10 Tf /F1 10 Tf (z) Tj"}},
+    {"OffWhatIsNotOn", S::Markup, true, "<I>a</B>b", {"T* /F3 10 Tf (a) Tj /F2 10 Tf (b) Tj"}},
+    {"FontColourAndSize", S::Markup, true, "<FONT COLOR=RED POINTSIZE=+2>Big red</FONT> back",
+     {"T* 1 0 0 rg /F1 12 Tf 14 TL (Big red) Tj /F1 10 Tf 12 TL 0 0 0 rg ( back) Tj"}},
+    {"NestedFonts", S::Markup, true, "<FONT COLOR=BLUE>a<FONT POINTSIZE=14>b</FONT>c</FONT>d",
+     {"T* 0 0 1 rg /F1 10 Tf 12 TL (a) Tj 0 0 1 rg /F1 14 Tf 17 TL (b) Tj /F1 10 Tf 12 TL 0 0 1 rg (c) Tj "
+      "/F1 10 Tf 12 TL 0 0 0 rg (d) Tj"}},
+    {"HexColour", S::Markup, true, "<FONT COLOR=#FF8000>o</FONT>",
+     {"T* 1 .5 0 rg /F1 10 Tf 12 TL (o) Tj /F1 10 Tf 12 TL 0 0 0 rg"}},
+    {"LowerCaseAttributes", S::Markup, true, "<FONT color=green pointsize=8>g", {"T* 0 1 0 rg /F1 8 Tf 10 TL (g) Tj"}},
+    {"FontWithoutAttributes", S::Markup, true, "<FONT>x</FONT>",
+     {"T* 0 0 0 rg /F1 10 Tf 12 TL (x) Tj /F1 10 Tf 12 TL 0 0 0 rg"}},
+    {"RestoreWithNothingSaved", S::Markup, true, "</FONT>x", {"T*   (x) Tj"}},
+    {"SymbolByName", S::Markup, true, "<S.Yes> done", {"T* /F5 10 Tf (3) Tj /F1 10 Tf ( done) Tj"}},
+    {"SymbolParenthesis", S::Markup, true, "<S.Airplane>", {"T* /F5 10 Tf (\\() Tj /F1 10 Tf"}},
+    {"SymbolByCode", S::Markup, true, "<S.#41>", {"T* /F5 10 Tf (A) Tj /F1 10 Tf"}},
+    {"SymbolLowerCase", S::Markup, true, "<s.yes>", {"T* /F5 10 Tf (3) Tj /F1 10 Tf"}},
+    {"CommentTag", S::Markup, true, "<!B->x", {"T* /F2 10 Tf (x) Tj"}},
+    {"PascalBraces", S::Pascal, true, "x := f(y); {B}bold{/B}", {"T* (x := f\\(y\\); ) Tj /F2 10 Tf (bold) Tj /F1 10 Tf"}},
+    {"PascalCommentIsText", S::Pascal, true, "x := f(y); (* note *)", {"T* (x := f\\(y\\); \\(* note *\\)) Tj"}},
+    {"PascalDirectiveIsText", S::Pascal, true, "{$IFDEF X} (a)", {"T* ({$IFDEF X} \\(a\\)) Tj"}},
+    {"PascalElements", S::Pascal, true, "{B}x{/B}", {"T* /F2 10 Tf (x) Tj /F1 10 Tf"}},
+    {"PascalComments", S::Pascal, true, "(*I*)x(*/I*)", {"T* /F3 10 Tf (x) Tj /F1 10 Tf"}},
+    // A comment mark right after a replaced one is a mark of its own.
+    {"PascalConsecutiveComments", S::Pascal, true, "(*B*)(*I*)x", {"T* /F2 10 Tf /F4 10 Tf (x) Tj"}},
+    {"PascalEscapedComment", S::Pascal, true, "a((*B*)", {"T* (a\\(*B*\\)) Tj"}},
+    {"PascalLineComment", S::Pascal, true, "x; //B", {"T* (x; ) Tj /F2 10 Tf"}},
+    {"CComments", S::C, true, "int x; /*B*/y/*/B*/", {"T* (int x; ) Tj /F2 10 Tf (y) Tj /F1 10 Tf"}},
+    {"CFont", S::C, true, "/*FONT COLOR=RED*/x", {"T* 1 0 0 rg /F1 10 Tf 12 TL (x) Tj"}},
+};
+
+auto CaseName = [](const testing::TestParamInfo<RenderCase>& Info) { return std::string(Info.param.Name); };
+INSTANTIATE_TEST_SUITE_P(Plain, RenderLines, testing::ValuesIn(kPlain), CaseName);
+INSTANTIATE_TEST_SUITE_P(Styled, RenderLines, testing::ValuesIn(kStyled), CaseName);
+
+TEST(RenderOptions, TabSizeAndIgnoredFormFeeds) {
+  Writer W;
+  W.ActiveOptions.TabSize = 3;
+  W.ActiveOptions.HonourFormFeed = 0;
+  EXPECT_EQ(Render(W, S::Markup, "a\tb"), std::vector<std::string>{"T* (a   b) Tj"});
+  EXPECT_EQ(Render(W, S::Markup, "end of part\fNext part"), std::vector<std::string>{"T* (end of partNext part) Tj"});
+  EXPECT_EQ(Render(W, S::Markup, "<PAGEBREAK>"), std::vector<std::string>{"()'"});
+}
+
+TEST(RenderDirectives, OutlineTitlesAreRecorded) {
+  const std::pair<std::string, std::string> Cases[] = {
+      {"<OUTLINE=\"Chapter 1\">", "Chapter 1"},
+      {"<OUTLINE=Chapter 1>", "Chapter"},
+      {"<outline intro>", "intro"},
+      {"<OUTLINE=\"  padded  \">", "padded"},
+  };
+  for (const auto& [Line, Title] : Cases) {
+    SCOPED_TRACE(Line);
+    Writer W;
+    Render(W, S::Markup, Line);
+    ASSERT_EQ(W.OutlineEntries.size(), 1u);
+    EXPECT_EQ(W.OutlineEntries[0].OutlineTitle, Title);
+  }
+  Writer W;
+  Render(W, S::Markup, "<OUTLINE>");
+  Render(W, S::Markup, "text <OUTLINE=Late>");  // text before the first mark is no mark
+  Render(W, S::Markup, "<B>x<OUTLINE=NotFirst>");
+  ASSERT_EQ(W.OutlineEntries.size(), 1u);
+  EXPECT_EQ(W.OutlineEntries[0].OutlineTitle, "Late");
+}
+
+TEST(RenderStyle, StateCarriesAcrossLines) {
+  Writer W;
+  W.StylerEnabled = 1;
+  EXPECT_EQ(Render(W, S::Markup, "<FONT POINTSIZE=20><B>"), std::vector<std::string>{"0 0 0 rg /F1 20 Tf 24 TL /F2 20 Tf"});
+  EXPECT_EQ(W.Layout.Leading, 24u);
+  EXPECT_EQ(Render(W, S::Markup, "x</B></FONT>"), std::vector<std::string>{"T* (x) Tj /F1 20 Tf /F1 10 Tf 12 TL 0 0 0 rg"});
+  EXPECT_EQ(W.Layout.Leading, 12u);
+}
+
+TEST(RenderWrap, CutsAtBlanksAndParentheses) {
+  struct Case {
+    std::string Text;
+    std::size_t Width;
+    std::vector<std::string> Pieces;
+  };
+  const Case Cases[] = {
+      {"The quick brown fox jumps over the lazy dog", 20, {"The quick brown fox ", "jumps over the lazy ", "dog"}},
+      {"Supercalifragilisticexpialidocious!", 20, {"Supercalifragilistic", "expialidocious!"}},
+      {"call(alpha,beta)+gamma(delta)", 12, {"call(", "alpha,beta)", "+gamma(", "delta)"}},
+      {"abc", 3, {"abc"}},
+      {"", 5, {}},
+      {"abc", 0, {"a", "b", "c"}},  // a width of 0 counts as 1
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    std::vector<std::string> Pieces;
+    std::string_view Pending = C.Text;
+    while (!Pending.empty()) {
+      std::size_t K = writer::WrapLine(Pending, C.Width);
+      ASSERT_GE(K, 1u);
+      Pieces.emplace_back(Pending.substr(0, K));
+      Pending.remove_prefix(K);
+    }
+    EXPECT_EQ(Pieces, C.Pieces);
+  }
+}
+
+TEST(RenderOperators, ShowOperatorsMarksEveryOperand) {
+  const std::pair<std::string_view, std::string_view> Cases[] = {
+      {"(a)", "T* (a) Tj"},
+      {"()", "()'"},
+      {"/F2 10 Tf", "/F2 10 Tf"},
+      {"(a\\)b) /F1 10 Tf (c)", "T* (a\\)b) Tj /F1 10 Tf (c) Tj"},
+      {"(a\\\\) x", "T* (a\\\\) Tj x"},
+  };
+  for (auto [Text, Shown] : Cases) EXPECT_EQ(writer::ShowOperators(Text), Shown) << Text;
+}
+
+// Many parentheses and many marks on one line still render; the result is
+// checked, the time is left to the benchmark.
+TEST(RenderLong, ManyTagsAndParenthesesOnOneLine) {
+  Writer W;
+  W.StylerEnabled = 1;
+  std::string Line;
+  for (int I = 0; I < 20000; ++I) Line += "(<B>x</B>";
+  std::vector<std::string> Out = Render(W, S::Markup, Line);
+  ASSERT_EQ(Out.size(), 1u);
+  std::string Unit = "\\() Tj /F2 10 Tf (x) Tj /F1 10 Tf (";
+  EXPECT_EQ(Out[0].substr(0, 4 + Unit.size()), "T* (" + Unit);
+  EXPECT_EQ(Out[0].size(), 4 + 20000 * Unit.size() - 1 - 1 + 0);
+}
+
+}  // namespace

@@ -1,0 +1,431 @@
+// The PDF writer: counted output, header objects, pages and cells, outlines,
+// page tree, cross-reference table and trailer.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "convert/convert.h"
+#include "writer/header.h"
+#include "writer/output.h"
+#include "writer/pages.h"
+#include "writer/state.h"
+#include "writer/trailer.h"
+
+namespace {
+
+using writer::Writer;
+
+/// The output with every carriage return shown as a line feed, for readable
+/// comparisons of whole blocks of lines.
+std::string Lines(std::string_view Pdf) {
+  std::string Text(Pdf);
+  for (char& C : Text)
+    if (C == '\r') C = '\n';
+  return Text;
+}
+
+/// The text between the first line equal to From and the next line equal to To,
+/// both included, with carriage returns shown as line feeds.
+std::string Between(std::string_view Pdf, std::string_view From, std::string_view To, std::size_t Skip = 0) {
+  std::string Text = Lines(Pdf);
+  std::size_t Start = 0;
+  for (std::size_t I = 0; I <= Skip; ++I) {
+    Start = Text.find("\n" + std::string(From) + "\n", I == 0 ? 0 : Start + 1);
+    if (Start == std::string::npos) return "<no " + std::string(From) + ">";
+  }
+  std::size_t End = Text.find("\n" + std::string(To) + "\n", Start + 1);
+  if (End == std::string::npos) return "<no " + std::string(To) + ">";
+  return Text.substr(Start + 1, End + To.size() + 1 - Start);
+}
+
+Writer Fresh() {
+  Writer W;
+  W.ProgramName = "Vellumet";
+  W.ProgramVersion = "0.943";
+  W.CreationTime = 1700000000;  // 2023-11-14 22:13:20 UTC
+  W.CommandLineDocInfo.Title = "in.txt";
+  return W;
+}
+
+std::string Convert(Writer& W, std::string_view Text, std::string_view Name = "in.txt") {
+  return convert::ConvertText(W, Text, Name);
+}
+
+TEST(WriterOutput, CountsEveryByte) {
+  Writer W;
+  std::string Pdf;
+  writer::OpenOutputInMemory(W, Pdf);
+  EXPECT_EQ(W.Out.BytesWritten, 0u);
+  writer::WriteLine(W, "%PDF-1.2");
+  EXPECT_EQ(W.Out.BytesWritten, 9u);
+  writer::WriteLine(W, "");
+  EXPECT_EQ(W.Out.BytesWritten, 10u);
+  writer::WriteRaw(W, "");
+  writer::WriteRaw(W, "ab");
+  EXPECT_EQ(W.Out.BytesWritten, 12u);
+  EXPECT_EQ(Pdf, "%PDF-1.2\r\rab");
+  writer::BeginObject(W);
+  EXPECT_EQ(W.ObjectOffsets[1], 12u);
+  EXPECT_EQ(writer::ObjectRef(3), "3 0 R");
+  W.ObjectNumber = 12;
+  EXPECT_EQ(writer::ObjectDictHeader(W), "12 0 obj <<");
+  EXPECT_EQ(writer::ObjectHeader(W), "12 0 obj");
+}
+
+TEST(WriterOutput, EscapesStringOperands) {
+  const std::pair<std::string_view, std::string_view> Cases[] = {
+      {"", ""}, {"plain", "plain"}, {"f(a)", "f\\(a\\)"}, {"C:\\docs\\a.txt", "C:\\\\docs\\\\a.txt"},
+      {")(", "\\)\\("}, {"end\\", "end\\\\"}};
+  for (auto [Text, Escaped] : Cases) EXPECT_EQ(writer::EscapeString(Text), Escaped) << Text;
+}
+
+TEST(WriterHeader, DefaultDocumentBeginsAsDescribed) {
+  Writer W = Fresh();
+  std::string Pdf = Convert(W, "x");
+  const std::string Expected =
+      "%PDF-1.2\r"
+      "1 0 obj <<\r"
+      "/CreationDate(D:20231114221320)\r"
+      "/Title(in.txt)\r"
+      "/Creator(Brevane v0.943 \\251 Marrowfield)\r"
+      "/Producer(Vellumet v0.943)\r"
+      ">> endobj\r"
+      "2 0 obj <<\r"
+      "/Type/Catalog\r/Pages 3 0 R\r"
+      ">> endobj\r"
+      "4 0 obj <<\r"
+      "/Type/Font/Subtype/Type1/Name/F1/BaseFont/Courier\r"
+      ">> endobj\r"
+      "5 0 obj <<\r"
+      "/Font << /F1 4 0 R >>\r/ProcSet [ /PDF/Text ]\r"
+      ">> endobj\r"
+      "6 0 obj <<\r"
+      "/Type/Page\r/Parent 3 0 R\r/Resources 5 0 R\r/Contents 7 0 R\r"
+      ">> endobj\r"
+      "7 0 obj <<\r"
+      "/Length 8 0 R\r"
+      ">>\rstream\r\n"
+      "BT\r/F1 10 Tf\r1 0 0 1 18 756 Tm\r12 TL\rT* (x) Tj\rET\r"
+      "endstream\rendobj\r"
+      "8 0 obj\r"
+      "50\r"
+      "endobj\r";
+  ASSERT_GE(Pdf.size(), Expected.size());
+  EXPECT_EQ(Lines(Pdf.substr(0, Expected.size())), Lines(Expected));
+  EXPECT_EQ(W.ObjectOffsets[1], 9u);
+}
+
+TEST(WriterHeader, CreationDateIsUtcDigits) {
+  const std::pair<std::int64_t, std::string_view> Cases[] = {
+      {0, "D:19700101000000"}, {951782400, "D:20000229000000"}, {1700000000, "D:20231114221320"},
+      {4102444799, "D:20991231235959"}};
+  for (auto [Seconds, Text] : Cases) EXPECT_EQ(writer::FormatCreationDate(Seconds), Text);
+}
+
+TEST(WriterHeader, InformationIsEscapedAndCreatorCanBeGiven) {
+  Writer W = Fresh();
+  W.CommandLineDocInfo = {"Notes (draft", "C:\\docs", "Ann", "a)b", "My Tool (1)", "Maker\\"};
+  std::string Pdf = Convert(W, "x");
+  EXPECT_EQ(Between(Pdf, "1 0 obj <<", ">> endobj"),
+            "1 0 obj <<\n/CreationDate(D:20231114221320)\n/Title(Notes \\(draft)\n/Subject(C:\\\\docs)\n"
+            "/Author(Ann)\n/Keywords(a\\)b)\n/Creator(My Tool \\(1\\))\n/Producer(Maker\\\\)\n>> endobj\n");
+}
+
+TEST(WriterHeader, StylerAndOutlinesNumberTheObjects) {
+  Writer W = Fresh();
+  W.StylerEnabled = 1;
+  W.SymbolFontEnabled = 1;
+  W.PageModeKind = 1;
+  std::string Pdf = Convert(W, "x");
+  EXPECT_EQ(Between(Pdf, "2 0 obj <<", ">> endobj"),
+            "2 0 obj <<\n/Type/Catalog\n/Pages 3 0 R\n/Outlines 4 0 R\n/PageMode/UseOutlines\n>> endobj\n");
+  EXPECT_EQ(Between(Pdf, "5 0 obj <<", "/Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R /F5 9 0 R >>"),
+            "5 0 obj <<\n/Type/Font/Subtype/Type1/Name/F1/BaseFont/Courier\n>> endobj\n"
+            "6 0 obj <<\n/Type/Font/Subtype/Type1/Name/F2/BaseFont/Courier-Bold\n>> endobj\n"
+            "7 0 obj <<\n/Type/Font/Subtype/Type1/Name/F3/BaseFont/Courier-Oblique\n>> endobj\n"
+            "8 0 obj <<\n/Type/Font/Subtype/Type1/Name/F4/BaseFont/Courier-BoldOblique\n>> endobj\n"
+            "9 0 obj <<\n/Type/Font/Subtype/Type1/Name/F5/BaseFont/ZapfDingbats\n>> endobj\n"
+            "10 0 obj <<\n/Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R /F5 9 0 R >>\n");
+  EXPECT_EQ(W.ResourcesObjectNumber, 10u);
+  EXPECT_EQ(W.SymbolFontNumber, 5);
+  EXPECT_NE(Lines(Pdf).find("\n11 0 obj <<\n/Type/Page\n"), std::string::npos);
+}
+
+struct FontCase {
+  const char* Name;
+  std::uint8_t Kind;
+  const char* Base;
+  const char* F1;
+  const char* F2;
+  const char* F3;
+  const char* F4;
+};
+
+TEST(WriterHeader, StyleFontsFollowTheBaseFont) {
+  const FontCase Cases[] = {
+      {"TimesRoman", 0, "Times-Roman", "Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic"},
+      {"Symbol", 0, "symbol", "Symbol", "Times-Roman", "Times-Bold", "Times-Italic"},
+      {"CaseFromTable", 0, "helvetica-boldoblique", "Helvetica-BoldOblique", "Symbol", "Times-Roman", "Times-Bold"},
+      {"UnknownIsCourier", 0, "Arial", "Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique"},
+      // Past the end of the table the names continue from its start.
+      {"TimesItalicWraps", 0, "Times-Italic", "Times-Italic", "Times-BoldItalic", "ZapfDingbats", "Courier"},
+      {"ZapfDingbatsWraps", 0, "ZapfDingbats", "ZapfDingbats", "Courier", "Courier-Bold", "Courier-Oblique"},
+      {"TrueType", 1, "Arial", "Arial", "Arial,Bold", "Arial,Italic", "Arial,BoldItalic"},
+      {"TrueTypeBlanksDropped", 1, "Times New Roman", "TimesNewRoman", "TimesNewRoman,Bold", "TimesNewRoman,Italic",
+       "TimesNewRoman,BoldItalic"},
+      {"TrueTypeDelimitersHexed", 1, "A(b)/c#\xE9", "A#28b#29#2Fc#23#E9", "A#28b#29#2Fc#23#E9,Bold",
+       "A#28b#29#2Fc#23#E9,Italic", "A#28b#29#2Fc#23#E9,BoldItalic"},
+  };
+  for (const FontCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Writer W = Fresh();
+    W.StylerEnabled = 1;
+    W.FontKind = C.Kind;
+    W.BaseFontName = C.Base;
+    std::string Text = Lines(Convert(W, "x"));
+    const std::string Type = C.Kind == 0 ? "Type1" : "TrueType";
+    const char* Expected[] = {C.F1, C.F2, C.F3, C.F4};
+    for (int K = 0; K < 4; ++K) {
+      std::string Line = "\n/Type/Font/Subtype/" + Type + "/Name/F" + std::to_string(K + 1) + "/BaseFont/" +
+                         Expected[K] + "\n";
+      EXPECT_NE(Text.find(Line), std::string::npos) << Line;
+    }
+  }
+}
+
+TEST(WriterHeader, CharRangeAndEncodingButNoneForBuiltInEncodings) {
+  Writer W = Fresh();
+  W.StylerEnabled = 1;
+  W.SymbolFontEnabled = 1;
+  W.DeclareCharRange = 1;
+  W.EncodingKind = 2;
+  W.BaseFontName = "Helvetica-Oblique";  // /F3 is Symbol
+  std::string Text = Lines(Convert(W, "x"));
+  EXPECT_NE(Text.find("/Name/F1/BaseFont/Helvetica-Oblique\n/FirstChar 0 /LastChar 255\n"
+                      "/Encoding/WinAnsiEncoding\n>> endobj"),
+            std::string::npos);
+  EXPECT_NE(Text.find("/Name/F3/BaseFont/Symbol\n/FirstChar 0 /LastChar 255\n>> endobj"), std::string::npos);
+  EXPECT_NE(Text.find("/Name/F5/BaseFont/ZapfDingbats\n/FirstChar 0 /LastChar 255\n>> endobj"), std::string::npos);
+
+  Writer Mac = Fresh();
+  Mac.EncodingKind = 1;
+  EXPECT_NE(Lines(Convert(Mac, "x")).find("/BaseFont/Courier\n/Encoding/MacRomanEncoding\n>> endobj"),
+            std::string::npos);
+}
+
+TEST(WriterHeader, CatalogPageModesAndViewerPreferences) {
+  struct Case {
+    std::uint8_t Mode;
+    std::uint16_t Flags;
+    std::uint8_t PageLayout, ViewerMode;
+    const char* Catalog;
+  };
+  const Case Cases[] = {
+      {0, 0, 0, 0, "/Type/Catalog\n/Pages 3 0 R\n"},
+      {2, 0, 0, 0, "/Type/Catalog\n/Pages 3 0 R\n/PageMode/UseThumbs\n"},
+      {3, 0, 0, 0, "/Type/Catalog\n/Pages 3 0 R\n/PageMode/FullScreen\n"},
+      {0, 8, 0, 0, "/Type/Catalog\n/Pages 3 0 R\n/ViewerPreferences << /FitWindow true >>\n"},
+      {0, 16, 0, 0, "/Type/Catalog\n/Pages 3 0 R\n/ViewerPreferences << /CenterWindow true >>\n"},
+      {1, 31, 2, 0,
+       "/Type/Catalog\n/Pages 3 0 R\n/Outlines 4 0 R\n/PageMode/UseOutlines\n/ViewerPreferences << /HideToolbar true"
+       " /HideMenubar true /HideWindowUI true /FitWindow true /CenterWindow true >>\n/PageLayout /OneColumn\n"},
+      {3, 0, 4, 1,
+       "/Type/Catalog\n/Pages 3 0 R\n/PageMode/FullScreen\n/ViewerPreferences << /NonFullScreenPageMode "
+       "/UseOutlines >>\n/PageLayout /TwoColumnRight\n"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Catalog);
+    Writer W = Fresh();
+    W.PageModeKind = C.Mode;
+    W.ViewerFlags = C.Flags;
+    W.PageLayoutKind = C.PageLayout;
+    W.ViewerPageModeKind = C.ViewerMode;
+    EXPECT_EQ(Between(Convert(W, "x"), "2 0 obj <<", ">> endobj"), "2 0 obj <<\n" + std::string(C.Catalog) + ">> endobj\n");
+  }
+}
+
+/// The content stream of page N (1-based), from BT to ET, lines joined by \n.
+std::string Stream(std::string_view Pdf, int Page = 1) {
+  std::string Text(Pdf);
+  std::size_t At = 0;
+  for (int I = 0; I < Page; ++I) {
+    At = Text.find("stream\r\n", At);
+    if (At == std::string::npos) return "<no stream>";
+    At += 8;
+  }
+  std::size_t End = Text.find("endstream", At);
+  return Lines(Text.substr(At, End - At));
+}
+
+TEST(WriterPages, TitleAndBorderLinesStandOutsideTheTextObject) {
+  Writer W = Fresh();
+  W.PageTitle = "Report";
+  W.Layout.PageBorder = 1;
+  EXPECT_EQ(Stream(Convert(W, "x")),
+            "BT\n/F1 10 Tf\n1 0 0 1 18 781 Tm\n12 TL\n("
+            "                                           Report)'\n"
+            "ET\n16 764 m 596 764 l 596 780 l 16 780 l 16 764 l S\n"
+            "16 758 m 596 758 l 596 52 l 16 52 l 16 758 l S\nBT\n"
+            "/F1 10 Tf\n1 0 0 1 18 756 Tm\n12 TL\nT* (x) Tj\nET\n");
+}
+
+TEST(WriterPages, PageBorderAloneKeepsItsPositionLine) {
+  Writer W = Fresh();
+  W.Layout.PageBorder = 1;
+  W.Layout.DashPattern = 3;
+  EXPECT_EQ(Stream(Convert(W, "x")),
+            "BT\n1 0 0 1 18 781 Tm\nET\n[2] 0 d 16 758 m 596 758 l 596 34 l 16 34 l 16 758 l S\nBT\n"
+            "/F1 10 Tf\n1 0 0 1 18 756 Tm\n12 TL\nT* (x) Tj\nET\n");
+}
+
+TEST(WriterPages, TitleIsCentredCutAndEscaped) {
+  Writer W = Fresh();
+  W.PageTitle = std::string(100, 'a') + "(";
+  std::string Page = Stream(Convert(W, "x"));
+  EXPECT_NE(Page.find("\n(" + std::string(92, 'a') + ")'\n"), std::string::npos);
+  Writer Short = Fresh();
+  Short.PageTitle = "a(b";
+  // 92 - 3 = 89 blanks, the odd one on the left: 45 before, 44 after (trimmed).
+  EXPECT_NE(Stream(Convert(Short, "x")).find("\n(" + std::string(45, ' ') + "a\\(b)'\n"), std::string::npos);
+}
+
+TEST(WriterPages, PageBorderIsNotDrawnWithCellBorders) {
+  for (std::uint8_t Kind : {1, 2}) {
+    Writer W = Fresh();
+    W.Layout.PageBorder = 1;
+    W.Layout.BorderKind = Kind;
+    std::string Page = Stream(Convert(W, "x"));
+    EXPECT_EQ(Page.find("16 758 m"), std::string::npos) << Page;
+  }
+}
+
+TEST(WriterPages, SplittersOnATwoByTwoGrid) {
+  Writer W = Fresh();
+  W.Layout.ColumnCount = 2;
+  W.Layout.RowCount = 2;
+  W.Layout.BorderKind = 1;
+  // Four cells of 29 lines each: the form feeds move on one cell per line.
+  std::string Page = Stream(Convert(W, "a\fb\fc\fd"));
+  // Cells 2 x 2: w = 278, h = 350; columns at 21 and 309, rows 399 and 39; the
+  // lines sit midway in the gaps: x = 299 + 3 + 2, y = 399 - 3 - 2.
+  EXPECT_EQ(Page,
+            "BT\n/F1 10 Tf\n"
+            "ET\n304 754 m 304 394 l S\n16 394 m 304 394 l S\nBT\n1 0 0 1 21 749 Tm\n12 TL\nT* (a) Tj\n"
+            "ET\n304 394 m 592 394 l S\nBT\n1 0 0 1 309 749 Tm\nT* (b) Tj\n"
+            "ET\n304 394 m 304 34 l S\nBT\n1 0 0 1 21 389 Tm\nT* (c) Tj\n"
+            "1 0 0 1 309 389 Tm\nT* (d) Tj\nET\n");
+}
+
+TEST(WriterPages, CellBordersWithADashPattern) {
+  Writer W = Fresh();
+  W.Layout.ColumnCount = 2;
+  W.Layout.BorderKind = 2;
+  W.Layout.DashPattern = 3;
+  EXPECT_EQ(Stream(Convert(W, "a\fb")),
+            "BT\n/F1 10 Tf\nET\n[2] 0 d 18 760 m 302 760 l 302 33 l 18 33 l 18 760 l S\nBT\n1 0 0 1 21 757 Tm\n"
+            "12 TL\nT* (a) Tj\nET\n[2] 0 d 306 760 m 590 760 l 590 33 l 306 33 l 306 760 l S\nBT\n"
+            "1 0 0 1 309 757 Tm\nT* (b) Tj\nET\n");
+}
+
+TEST(WriterPages, DashPatterns) {
+  const std::string_view Expected[] = {"", "[] 0 d", "[3] 0 d", "[2] 0 d", "[2 1] 0 d", "[3 5] 6 d", "[2 3] 11 d", ""};
+  for (std::uint8_t P = 0; P < 8; ++P) EXPECT_EQ(writer::DashOperator(P), Expected[P]);
+}
+
+std::string Repeat(std::string_view Line, int Count) {
+  std::string Text;
+  for (int I = 0; I < Count; ++I) {
+    Text += Line;
+    Text += '\n';
+  }
+  return Text;
+}
+
+TEST(WriterTrailer, SixtyLinesFillOnePageAndSixtyOneTwo) {
+  Writer One = Fresh();
+  std::string Pdf = Convert(One, Repeat("line", 60));
+  EXPECT_EQ(One.Layout.PageCount, 1u);
+  EXPECT_NE(Lines(Pdf).find("/Count 1\n"), std::string::npos);
+
+  Writer Two = Fresh();
+  Pdf = Convert(Two, Repeat("line", 61));
+  EXPECT_EQ(Two.Layout.PageCount, 2u);
+  const std::string Text = Lines(Pdf);
+  // Pages are objects 6 and 9, the page tree is written last, then the table.
+  EXPECT_NE(Text.find("\n9 0 obj <<\n/Type/Page\n/Parent 3 0 R\n/Resources 5 0 R\n/Contents 10 0 R\n"),
+            std::string::npos);
+  EXPECT_NE(Text.find("\n3 0 obj <<\n/Type/Pages\n/Count 2\n/MediaBox [ 0 0 612 792 ]\n/Kids [ 6 0 R 9 0 R ]\n"
+                      ">> endobj\nxref\n0 12\n0000000000 65535 f \n"),
+            std::string::npos);
+  EXPECT_NE(Text.find("trailer\n<<\n/Size 12\n/Root 2 0 R\n/Info 1 0 R\n>>\nstartxref\n"), std::string::npos);
+  EXPECT_EQ(Pdf.substr(Pdf.size() - 6), "%%EOF\r");
+  EXPECT_EQ(Stream(Pdf, 2), "BT\n/F1 10 Tf\n1 0 0 1 18 756 Tm\n12 TL\nT* (line) Tj\nET\n");
+}
+
+TEST(WriterTrailer, CrossReferenceEntriesPointAtTheirObjects) {
+  Writer W = Fresh();
+  W.PageModeKind = 1;
+  std::string Pdf = Convert(W, "<OUTLINE=One>\na\fb\n");
+  const std::size_t Xref = Pdf.rfind("\rxref\r") + 1;
+  const std::size_t StartXref = Pdf.rfind("startxref\r");
+  EXPECT_EQ(std::stoull(Pdf.substr(StartXref + 10)), Xref);
+  const std::size_t Size = W.ObjectNumber + 0;  // left at the page tree, 3
+  EXPECT_EQ(Size, 3u);
+  std::size_t Entries = Pdf.find('\r', Xref + 5) + 1;
+  const std::size_t Count = std::stoull(Pdf.substr(Xref + 7));
+  for (std::size_t K = 1; K < Count; ++K) {
+    std::string Entry = Pdf.substr(Entries + 20 * K, 20);
+    ASSERT_EQ(Entry.substr(10), " 00000 n \r") << K;
+    std::size_t Offset = std::stoull(Entry.substr(0, 10));
+    EXPECT_EQ(Pdf.substr(Offset, std::to_string(K).size() + 6), std::to_string(K) + " 0 obj") << K;
+  }
+}
+
+TEST(WriterTrailer, EmptyInputGivesOneEmptyPage) {
+  Writer W = Fresh();
+  std::string Pdf = Convert(W, "");
+  EXPECT_EQ(Stream(Pdf), "BT\n/F1 10 Tf\n1 0 0 1 18 756 Tm\n12 TL\nET\n");
+  EXPECT_NE(Lines(Pdf).find("/Count 1\n/MediaBox [ 0 0 612 792 ]\n/Kids [ 6 0 R ]\n"), std::string::npos);
+}
+
+TEST(WriterTrailer, OutlinesLeadToTheirPages) {
+  Writer W = Fresh();
+  W.PageModeKind = 1;
+  std::string Long = "  " + std::string(70, 'x') + "  ";
+  std::string Pdf = Convert(W, "<OUTLINE=\"Chapter 1\">\nText\n\f\n<OUTLINE=Two words>\n<OUTLINE=\"" + Long + "\">\n");
+  // Objects: 5 font, 6 resources, pages at 7 and 10; entries after the last length object (12).
+  EXPECT_EQ(Between(Pdf, "4 0 obj <<", ">> endobj"), "4 0 obj <<\n/Count 3\n/First 13 0 R\n/Last 15 0 R\n>> endobj\n");
+  const std::string Text = Lines(Pdf);
+  EXPECT_NE(Text.find("13 0 obj <<\n/Title (Chapter 1) /Dest [7 0 R /XYZ null null null] /Parent 4 0 R /Next 14 0 R\n"),
+            std::string::npos);
+  EXPECT_NE(Text.find("14 0 obj <<\n/Title (Two) /Dest [10 0 R /XYZ null null null] /Parent 4 0 R /Previous 13 0 R "
+                      "/Next 15 0 R\n"),
+            std::string::npos);
+  EXPECT_NE(Text.find("15 0 obj <<\n/Title (" + std::string(60, 'x') + ") /Dest [10 0 R /XYZ null null null] "
+                      "/Parent 4 0 R /Previous 14 0 R\n"),
+            std::string::npos);
+  EXPECT_NE(Text.find("trailer\n<<\n/Size 16\n"), std::string::npos);
+}
+
+TEST(WriterTrailer, OutlinesWithoutTheOptionAddNoObjects) {
+  Writer W = Fresh();
+  std::string Pdf = Convert(W, "<OUTLINE=A>\nx\n");
+  EXPECT_EQ(W.OutlineEntries.size(), 1u);
+  EXPECT_NE(Lines(Pdf).find("/Size 9\n"), std::string::npos);
+
+  Writer Empty = Fresh();
+  Empty.PageModeKind = 1;
+  EXPECT_EQ(Between(Convert(Empty, "x"), "4 0 obj <<", ">> endobj"), "4 0 obj <<\n/Count 0\n>> endobj\n");
+}
+
+TEST(WriterTrailer, EntriesBeyondTwoHundredFiftyAreDropped) {
+  Writer W = Fresh();
+  std::string Text;
+  for (int I = 1; I <= 260; ++I) Text += "<OUTLINE=E" + std::to_string(I) + ">\n";
+  writer::pdf_layoutType Layout;
+  Convert(W, Text);
+  ASSERT_EQ(W.OutlineEntries.size(), 250u);
+  EXPECT_EQ(W.OutlineEntries.back().OutlineTitle, "E250");
+}
+
+}  // namespace
