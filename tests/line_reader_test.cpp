@@ -1,0 +1,78 @@
+// The input line reader: line ends, Ctrl-Z, and lines that cross read blocks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "convert/convert.h"
+#include "convert/line_reader.h"
+
+namespace {
+
+std::vector<std::string> ReadAll(std::string_view Text, std::size_t BlockSize = 0) {
+  convert::LineReader Reader = convert::ReaderForText(Text);
+  if (BlockSize) Reader.Block.resize(BlockSize);
+  std::vector<std::string> Lines;
+  char* Data = nullptr;
+  std::size_t Size = 0;
+  while (convert::NextLine(Reader, Data, Size)) Lines.emplace_back(Data, Size);
+  return Lines;
+}
+
+struct ReaderCase {
+  std::string Text;
+  std::vector<std::string> Lines;
+};
+
+TEST(LineReader, SplitsAtEveryKindOfLineEnd) {
+  const ReaderCase Cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r", {"a"}},
+      {"a\rb", {"a", "b"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"\r\r", {"", ""}},
+      {"a\r\n\nb", {"a", "", "b"}},
+      {"a\x1a" "b\rc", {"a"}},
+      {"a\r\x1a" "b", {"a"}},
+      {"\x1a", {}},
+      {std::string("a\0b\r", 4), {std::string("a\0b", 3)}},
+      {"\f\t(x)\\", {"\f\t(x)\\"}},
+  };
+  for (const ReaderCase& C : Cases) {
+    SCOPED_TRACE(testing::PrintToString(C.Text));
+    EXPECT_EQ(ReadAll(C.Text), C.Lines);
+    // The same lines when every block holds only a few bytes.
+    for (std::size_t Block : {1u, 2u, 3u}) EXPECT_EQ(ReadAll(C.Text, Block), C.Lines) << "block " << Block;
+  }
+}
+
+TEST(LineReader, CarriageReturnAndLineFeedSplitAcrossBlocks) {
+  EXPECT_EQ(ReadAll("ab\r\ncd", 3), (std::vector<std::string>{"ab", "cd"}));
+  EXPECT_EQ(ReadAll("ab\r\n\r\ncd", 3), (std::vector<std::string>{"ab", "", "cd"}));
+}
+
+TEST(LineReader, LongLinesStayWhole) {
+  std::string Long(3'000'000, 'x');
+  std::vector<std::string> Lines = ReadAll(Long + "\r\nend");
+  ASSERT_EQ(Lines.size(), 2u);
+  EXPECT_EQ(Lines[0], Long);
+  EXPECT_EQ(Lines[1], "end");
+}
+
+TEST(ConvertNames, OutputNameIsDerivedFromTheInput) {
+  const std::tuple<std::string, std::string, std::string> Cases[] = {
+      {"", "notes.txt", "notes.pdf"},
+      {"", "readme", "readme.pdf"},
+      {"", "a.b.txt", "a.b.pdf"},
+      {"out", "notes.txt", "out.pdf"},
+      {"  out.PDF ", "notes.txt", "out.PDF"},
+      {"", " x.Pdf ", "x.Pdf"},
+      {"", "dir.v2/notes", "dir.pdf"},
+  };
+  for (const auto& [Output, Input, Expected] : Cases) EXPECT_EQ(convert::DeriveOutputName(Output, Input), Expected);
+}
+
+}  // namespace
