@@ -23,7 +23,7 @@ constexpr pdf_colorType Green{0, 255, 0};
 constexpr pdf_colorType Blue{0, 0, 255};
 constexpr pdf_colorType Orange{255, 128, 0};
 
-/// The style state a document starts with: regular, 10 points (leading 12),
+/// The style state a conversion starts with: regular, 10 points (leading 12),
 /// black, nothing saved, ZapfDingbats as /F5.
 Writer FreshWriter() {
   Writer W;

@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Writes the benchmark inputs into the folder given as the first argument.
+
+Fixed seed, so every run measures the same bytes:
+  log.txt      about 20 MB of log-like lines, 20 to 140 characters, with some
+               tabs, parentheses and backslashes
+  longline.txt one line of 5 MB of words
+  tagged.txt   about 20 MB of lines with two or three style tags each
+  source.c     about 2 MB of C source with comments
+"""
+import os
+import random
+import sys
+
+MB = 1 << 20
+
+
+def words(rng, n):
+    vocab = ["alpha", "beta", "gamma", "delta", "request", "done", "error", "user", "id", "value",
+             "path", "C:\\tmp\\x", "f(x)", "(ok)", "len", "0x1F", "retry", "cache", "miss", "hit"]
+    return " ".join(rng.choice(vocab) for _ in range(n))
+
+
+def log_line(rng, i):
+    head = "2026-12-15 04:%02d:%02d.%03d [%s] " % (i // 60 % 60, i % 60, i % 1000,
+                                                  rng.choice(["INFO", "WARN", "DEBUG", "ERROR"]))
+    body = words(rng, rng.randint(1, 20))
+    if rng.random() < 0.2:
+        body = "\t" + body
+    line = (head + body)[: rng.randint(20, 140)]
+    return line
+
+
+def write_until(path, size, make):
+    with open(path, "w", newline="") as f:
+        total, i = 0, 0
+        while total < size:
+            line = make(i) + "\n"
+            f.write(line)
+            total += len(line)
+            i += 1
+
+
+def main():
+    out = sys.argv[1]
+    scale = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
+    os.makedirs(out, exist_ok=True)
+    rng = random.Random(20261215)
+    write_until(os.path.join(out, "log.txt"), int(20 * MB * scale), lambda i: log_line(rng, i))
+    tags = ["<B>%s</B>", "<I>%s</I>", "<FONT COLOR=RED>%s</FONT>", "<FONT POINTSIZE=+2>%s</FONT>", "<S.Yes> %s"]
+
+    def tagged(i):
+        parts = [rng.choice(tags) % words(rng, rng.randint(1, 4)) for _ in range(rng.randint(2, 3))]
+        return " ".join(parts)[:160]
+
+    write_until(os.path.join(out, "tagged.txt"), int(20 * MB * scale), tagged)
+
+    def c_line(i):
+        k = i % 7
+        if k == 0:
+            return "/*B*/int f%d(int x)/*/B*/ { // compute" % i
+        if k == 1:
+            return "  return g(x) * %d; /* note (%d) */" % (i, i)
+        if k == 2:
+            return "  // OUTLINE=Section %d" % i if i % 700 == 2 else "  if (x > 0) x--;"
+        return "  " + words(rng, rng.randint(1, 8)) + ";"
+
+    write_until(os.path.join(out, "source.c"), int(2 * MB * scale), c_line)
+    with open(os.path.join(out, "longline.txt"), "w", newline="") as f:
+        text = words(rng, int(5 * MB * scale) // 6)
+        f.write(text[: int(5 * MB * scale)])
+
+
+if __name__ == "__main__":
+    main()
