@@ -362,6 +362,33 @@ TEST(WriterTrailer, SixtyLinesFillOnePageAndSixtyOneTwo) {
   EXPECT_EQ(Stream(Pdf, 2), "BT\n/F1 10 Tf\n1 0 0 1 18 756 Tm\n12 TL\nT* (line) Tj\nET\n");
 }
 
+// A size set by a tag carries to the next page; bold and colour are not shown
+// there until the next tag, although the style state keeps them.
+TEST(WriterPages, NewPageStartsAtTheCurrentSizeInTheRegularFont) {
+  Writer W = Fresh();
+  W.StylerEnabled = 1;
+  W.SymbolFontEnabled = 1;
+  std::string Pdf = Convert(W, "<FONT POINTSIZE=20 COLOR=RED><B>big\f</B>x");
+  EXPECT_EQ(Stream(Pdf, 1), "BT\n/F1 10 Tf\n1 0 0 1 18 756 Tm\n12 TL\nT* 1 0 0 rg /F1 20 Tf 24 TL /F2 20 Tf (big) Tj\n"
+                            "ET\n");
+  EXPECT_EQ(Stream(Pdf, 2), "BT\n/F1 20 Tf\n1 0 0 1 18 756 Tm\n24 TL\nT* /F1 20 Tf (x) Tj\nET\n");
+}
+
+// Lines move down by the leading in force: 20-point text (leading 24) fits 30
+// lines in the 720 points of the default cell, the 31st starts a new page.
+TEST(WriterPages, SizeTagChangesTheLinesPerCell) {
+  Writer W = Fresh();
+  W.StylerEnabled = 1;
+  std::string Text = "<FONT POINTSIZE=20>\n";
+  for (int I = 0; I < 30; ++I) Text += "x\n";
+  Convert(W, Text);
+  EXPECT_EQ(W.Layout.PageCount, 2u);  // the tag line plus 29 lines fill page 1
+  Writer Exact = Fresh();
+  Exact.StylerEnabled = 1;
+  Convert(Exact, "<FONT POINTSIZE=20>x\n" + Repeat("x", 29));
+  EXPECT_EQ(Exact.Layout.PageCount, 1u);
+}
+
 TEST(WriterTrailer, CrossReferenceEntriesPointAtTheirObjects) {
   Writer W = Fresh();
   W.PageModeKind = 1;

@@ -215,11 +215,22 @@ std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Star
       Firsts[FirstCount++] = Open.front();
     }
   }
-  const std::string_view Candidates(Firsts, FirstCount);
+  // One candidate (the mark-up and C sets) is a memchr over the line; two or
+  // three go through a small table, since find_first_of would search the
+  // candidate list once for every character of the line.
+  bool IsCandidate[256] = {};
+  for (std::size_t I = 0; I < FirstCount; ++I) IsCandidate[static_cast<unsigned char>(Firsts[I])] = true;
+  auto NextCandidate = [&](std::size_t From) -> std::size_t {
+    if (FirstCount == 0) return std::string_view::npos;
+    if (FirstCount == 1) return Line.find(Firsts[0], From);
+    for (std::size_t I = From; I < Line.size(); ++I)
+      if (IsCandidate[static_cast<unsigned char>(Line[I])]) return I;
+    return std::string_view::npos;
+  };
 
   std::size_t LastTested = 0;
   bool LastEscaped = false;
-  std::size_t Index = FirstCount == 0 ? std::string_view::npos : Line.find_first_of(Candidates);
+  std::size_t Index = NextCandidate(0);
   while (Index != std::string_view::npos) {
     const std::size_t P = Index + 1;
     if (TestPosition(Set, Line, P, Result, Cache)) {
@@ -228,7 +239,7 @@ std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Star
     }
     LastTested = P;
     LastEscaped = Result.MarkEscaped;
-    Index = Line.find_first_of(Candidates, Index + 1);
+    Index = NextCandidate(Index + 1);
   }
   // MarkEscaped tells about the last position of the line, as if every
   // position had been tested.

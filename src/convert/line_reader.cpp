@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "_StrNum_/scan.h"
 #include "writer/output.h"
 
 namespace convert {
@@ -36,11 +37,8 @@ bool Refill(LineReader& R) {
 
 /// Index of the first CR, LF or Ctrl-Z in [From, To), or To.
 std::size_t FindLineEnd(const char* Data, std::size_t From, std::size_t To) {
-  for (std::size_t I = From; I < To; ++I) {
-    char C = Data[I];
-    if (C == '\r' || C == '\n' || C == CtrlZ) return I;
-  }
-  return To;
+  static const StrNum::ByteSet LineEnds = StrNum::MakeByteSet({'\r', '\n', CtrlZ});
+  return StrNum::FindFirstIn(Data, From, To, LineEnds);
 }
 
 }  // namespace

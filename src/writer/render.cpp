@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "_StrNum_/scan.h"
 #include "_StrNum_/strnum.h"
 #include "writer/styles.h"
 #include "writer/trailer.h"
@@ -109,12 +110,17 @@ RenderResult RenderLine(Writer& W, const StrNum::MarkSet& Marks, std::string_vie
   const std::size_t TabSize = W.ActiveOptions.TabSize ? W.ActiveOptions.TabSize : 1;
   const bool HonourFormFeed = W.ActiveOptions.HonourFormFeed;
 
-  // Characters that may begin a mark; only these need a closer look.
+  // Characters that need a closer look: control characters, the three that
+  // are escaped, and with the styler those that may begin a mark. Runs of all
+  // other characters are copied as they are.
   bool MayOpen[256] = {};
-  const bool Styler = W.StylerEnabled;
-  if (Styler) {
-    for (std::string_view Mark : {Marks.CommentOpenMark, Marks.ElementOpenMark, Marks.LineCommentMark})
-      if (!Mark.empty()) MayOpen[static_cast<unsigned char>(Mark[0])] = true;
+  StrNum::ByteSet Specials = StrNum::MakeByteSet({'(', ')', '\\'}, /*Controls=*/true);
+  if (W.StylerEnabled) {
+    for (std::string_view Mark : {Marks.CommentOpenMark, Marks.ElementOpenMark, Marks.LineCommentMark}) {
+      if (Mark.empty()) continue;
+      MayOpen[static_cast<unsigned char>(Mark[0])] = true;
+      Specials.Add(Mark[0]);
+    }
   }
 
   Out.clear();
@@ -128,6 +134,10 @@ RenderResult RenderLine(Writer& W, const StrNum::MarkSet& Marks, std::string_vie
   std::size_t I = 0;
   const std::size_t Size = Line.size();
   while (I < Size) {
+    const std::size_t Plain = StrNum::FindFirstIn(Line.data(), I, Size, Specials);
+    Out.append(Line.data() + I, Plain - I);
+    I = Plain;
+    if (I == Size) break;
     const char C = Line[I];
     switch (C) {
       case '\r':
