@@ -58,6 +58,7 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
   writer::pdf_layoutType& L = W.Layout;
   std::uint64_t StreamStart = 0;
   std::string Rendered;
+  const writer::RenderSetup Setup = writer::MakeRenderSetup(W, Marks);
   char* Text = nullptr;
   std::size_t Size = 0;
   while (NextLine(Reader, Text, Size)) {
@@ -74,7 +75,7 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
       }
       Pos = End;
       if (writer::HandleDirective(W, Marks, Text, Begin, End)) continue;
-      writer::RenderResult Result = writer::RenderLine(W, Marks, std::string_view(Text + Begin, End - Begin), Rendered);
+      writer::RenderResult Result = writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin), Rendered);
       Pos = Begin + Result.Rest;
       writer::WriteLine(W, Rendered);
       writer::pdf_cellType& Cell = writer::CellAt(W, L.CurrentColumn, L.CurrentRow);

@@ -104,24 +104,32 @@ bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::s
   return Blank;
 }
 
+RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks) {
+  RenderSetup Setup;
+  Setup.Marks = Marks;
+  Setup.Specials = StrNum::MakeByteSet({'(', ')', '\\'}, /*Controls=*/true);
+  if (W.StylerEnabled) {
+    for (std::string_view Mark : {Marks.CommentOpenMark, Marks.ElementOpenMark, Marks.LineCommentMark}) {
+      if (Mark.empty()) continue;
+      Setup.MayOpen[static_cast<unsigned char>(Mark[0])] = true;
+      Setup.Specials.Add(Mark[0]);
+    }
+  }
+  return Setup;
+}
+
 RenderResult RenderLine(Writer& W, const StrNum::MarkSet& Marks, std::string_view Line, std::string& Out) {
+  return RenderLine(W, MakeRenderSetup(W, Marks), Line, Out);
+}
+
+RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, std::string& Out) {
   RenderResult Result;
   Result.Rest = Line.size();
   const std::size_t TabSize = W.ActiveOptions.TabSize ? W.ActiveOptions.TabSize : 1;
   const bool HonourFormFeed = W.ActiveOptions.HonourFormFeed;
-
-  // Characters that need a closer look: control characters, the three that
-  // are escaped, and with the styler those that may begin a mark. Runs of all
-  // other characters are copied as they are.
-  bool MayOpen[256] = {};
-  StrNum::ByteSet Specials = StrNum::MakeByteSet({'(', ')', '\\'}, /*Controls=*/true);
-  if (W.StylerEnabled) {
-    for (std::string_view Mark : {Marks.CommentOpenMark, Marks.ElementOpenMark, Marks.LineCommentMark}) {
-      if (Mark.empty()) continue;
-      MayOpen[static_cast<unsigned char>(Mark[0])] = true;
-      Specials.Add(Mark[0]);
-    }
-  }
+  const StrNum::MarkSet& Marks = Setup.Marks;
+  const StrNum::ByteSet& Specials = Setup.Specials;
+  const auto& MayOpen = Setup.MayOpen;
 
   Out.clear();
   Out.reserve(Line.size() + Line.size() / 8 + 16);

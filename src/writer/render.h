@@ -2,11 +2,13 @@
 // rewriting of one line of text into content-stream operators.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "_StrNum_/marks.h"
+#include "_StrNum_/scan.h"
 #include "writer/state.h"
 
 namespace writer {
@@ -28,9 +30,20 @@ struct RenderResult {
   std::size_t Rest = 0;   // index in the line where the text handed back begins
 };
 
+/// What the renderer looks for, fixed for one conversion: the marks and the
+/// characters that need more than a copy.
+struct RenderSetup {
+  StrNum::MarkSet Marks;
+  StrNum::ByteSet Specials;         // control characters, ( ) \ and mark openers
+  std::array<bool, 256> MayOpen{};  // first characters of the open marks (styler on)
+};
+
+RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks);
+
 /// Rewrites Line into the content-stream line Out. Text after a carriage
 /// return or an honoured form feed is handed back: it starts at Result.Rest
 /// (Line.size() when nothing is handed back).
+RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, std::string& Out);
 RenderResult RenderLine(Writer& W, const StrNum::MarkSet& Marks, std::string_view Line, std::string& Out);
 
 /// Adds " Tj" after every string operand and "T* " in front when there is one;
