@@ -87,31 +87,80 @@ bool IsTextObjectLine(string_view Line) {
   return EndsWith(Line, " Tj") || EndsWith(Line, " Tm") || EndsWith(Line, "'") || Line.substr(0, 2) == "T*";
 }
 
-/// Checks the lines of one content stream (Data ends with the carriage return
-/// of its last line).
-string CheckContent(string_view Data, std::uint64_t Object) {
-  bool InText = false;
-  size_t Pos = 0;
-  while (Pos < Data.size()) {
-    size_t End = Data.find('\r', Pos);
-    if (End == string_view::npos) End = Data.size();
-    const string_view Line = Data.substr(Pos, End - Pos);
-    Pos = End + 1;
-    const string Where = "content stream of object " + Num(Object) + ": ";
-    if (Line == "BT") {
-      if (InText) return Where + "BT inside BT..ET";
-      InText = true;
-    } else if (Line == "ET") {
-      if (!InText) return Where + "ET without BT";
-      InText = false;
-    } else if (InText && IsPathLine(Line)) {
-      return Where + "path operator line inside BT..ET: " + Shown(Line);
-    } else if (!InText && IsTextObjectLine(Line)) {
-      return Where + "text operator line outside BT..ET: " + Shown(Line);
+/// Where the line that starts at Pos ends: at the next carriage return that
+/// is not inside a literal string, or at To. A string may hold a raw carriage
+/// return (text from the command line can), and it belongs to the string.
+size_t LineEnd(string_view Pdf, size_t Pos, size_t To) {
+  size_t Depth = 0;
+  for (; Pos < To; ++Pos) {
+    const char C = Pdf[Pos];
+    if (Depth == 0) {
+      if (C == '\r') return Pos;
+      if (C == '(') Depth = 1;
+    } else if (C == '\\') {
+      ++Pos;  // an escaped character neither opens nor closes anything
+    } else if (C == '(') {
+      ++Depth;
+    } else if (C == ')') {
+      --Depth;
     }
   }
-  if (InText) return "content stream of object " + Num(Object) + ": BT without ET";
-  return "";
+  return To;
+}
+
+/// The position of Key in Line outside literal strings, or npos.
+size_t FindOutsideStrings(string_view Line, string_view Key) {
+  size_t Depth = 0;
+  for (size_t Pos = 0; Pos < Line.size(); ++Pos) {
+    const char C = Line[Pos];
+    if (Depth == 0) {
+      if (C == '(') Depth = 1;
+      else if (StartsAt(Line, Pos, Key)) return Pos;
+    } else if (C == '\\') {
+      ++Pos;
+    } else if (C == '(') {
+      ++Depth;
+    } else if (C == ')') {
+      --Depth;
+    }
+  }
+  return string_view::npos;
+}
+
+struct ContentEnd {
+  string Problem;
+  size_t End = 0;  // offset of the line "endstream"
+};
+
+/// Walks the lines of a content stream from Start to its line "endstream",
+/// checking that BT and ET alternate and that path and text operators stay
+/// on their side of them.
+ContentEnd CheckContent(string_view Pdf, size_t Start, size_t To, std::uint64_t Object) {
+  const auto Problem = [Object](string_view What) {
+    return ContentEnd{"content stream of object " + Num(Object) + ": " + string(What)};
+  };
+  bool InText = false;
+  for (size_t Pos = Start; Pos < To;) {
+    const size_t End = LineEnd(Pdf, Pos, To);
+    const string_view Line = Pdf.substr(Pos, End - Pos);
+    if (Line == "endstream") {
+      if (InText) return Problem("BT without ET");
+      return {"", Pos};
+    }
+    Pos = End + 1;
+    if (Line == "BT") {
+      if (InText) return Problem("BT inside BT..ET");
+      InText = true;
+    } else if (Line == "ET") {
+      if (!InText) return Problem("ET without BT");
+      InText = false;
+    } else if (InText && IsPathLine(Line)) {
+      return Problem("path operator line inside BT..ET: " + Shown(Line));
+    } else if (!InText && IsTextObjectLine(Line)) {
+      return Problem("text operator line outside BT..ET: " + Shown(Line));
+    }
+  }
+  return {"stream of object " + Num(Object) + ": no endstream"};
 }
 
 struct StreamFound {
@@ -127,12 +176,13 @@ string CheckBody(string_view Pdf, size_t From, size_t To) {
   std::vector<StreamFound> Streams;
   std::optional<std::uint64_t> Object;
   bool ExpectInteger = false;
-  std::optional<std::pair<bool, std::uint64_t>> Length;
+  // The /Length of the current object: found, a reference, its number.
+  bool HasLength = false, LengthIsReference = false;
+  std::uint64_t LengthValue = 0;
 
   size_t Pos = From;
   while (Pos < To) {
-    size_t End = Pdf.find('\r', Pos);
-    if (End == string_view::npos || End > To) End = To;
+    const size_t End = LineEnd(Pdf, Pos, To);
     const string_view Line = Pdf.substr(Pos, End - Pos);
     Pos = End + 1;
 
@@ -140,44 +190,38 @@ string CheckBody(string_view Pdf, size_t From, size_t To) {
       Object = Number;
       // An object whose header has no "<<" is a bare value: a stream length.
       ExpectInteger = Line.find("<<") == string_view::npos;
-      Length.reset();
+      HasLength = false;
       continue;
     }
     if (ExpectInteger) {
       ExpectInteger = false;
       if (const auto Value = WholeNumber(Line); Value && Object) IntegerObjects[*Object] = *Value;
     }
-    if (const size_t Key = Line.find("/Length "); Key != string_view::npos) {
+    if (const size_t Key = FindOutsideStrings(Line, "/Length "); Key != string_view::npos) {
       size_t At = Key + 8;
       const auto Value = ReadNumber(Line, At);
       if (!Value) return "object " + (Object ? Num(*Object) : string("?")) + ": /Length without a number";
-      Length = std::make_pair(StartsAt(Line, At, " 0 R"), *Value);
+      HasLength = true;
+      LengthIsReference = StartsAt(Line, At, " 0 R");
+      LengthValue = *Value;
     }
     if (Line == "stream") {
       if (!Object) return "stream keyword outside an object at offset " + Num(End - 6);
       const string Where = "stream of object " + Num(*Object);
       if (End >= To || !StartsAt(Pdf, End, "\r\n")) return Where + ": \"stream\" is not followed by CR LF";
-      if (!Length) return Where + ": no /Length";
+      if (!HasLength) return Where + ": no /Length";
       const size_t DataStart = End + 2;
-      size_t DataEnd;
-      if (StartsAt(Pdf, DataStart, "endstream")) {
-        DataEnd = DataStart;
-      } else {
-        DataEnd = Pdf.find("\rendstream", DataStart);
-        if (DataEnd != string_view::npos) ++DataEnd;
-      }
-      if (DataEnd == string_view::npos || DataEnd > To) return Where + ": no endstream";
-      Streams.push_back({*Object, Length->first, Length->second, DataEnd - DataStart});
-      if (string Problem = CheckContent(Pdf.substr(DataStart, DataEnd - DataStart), *Object); !Problem.empty())
-        return Problem;
-      Pos = DataEnd;
-      Length.reset();
+      const ContentEnd Content = CheckContent(Pdf, DataStart, To, *Object);
+      if (!Content.Problem.empty()) return Content.Problem;
+      Streams.push_back({*Object, LengthIsReference, LengthValue, Content.End - DataStart});
+      Pos = Content.End;
+      HasLength = false;
       continue;
     }
     if (EndsWith(Line, "endobj")) {
       Object.reset();
       ExpectInteger = false;
-      Length.reset();
+      HasLength = false;
     }
   }
 

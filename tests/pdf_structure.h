@@ -16,6 +16,9 @@
 /// - in every content stream, BT and ET alternate, no path operator line
 ///   (ending in " m", " l", " S" or the dash operator " d") stands between a
 ///   BT and its ET, and no text positioning or showing line stands outside.
+/// Lines end at a carriage return outside literal strings: a raw carriage
+/// return inside a string (text from the command line may hold one) is part
+/// of the string, as a PDF reader takes it.
 /// Returns "" when all of these hold, else a one-line description of the
 /// first problem found. Never reads out of bounds, whatever the bytes, and
 /// runs in time linear in the size of the input.

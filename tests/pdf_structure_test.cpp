@@ -93,6 +93,17 @@ TEST(PdfStructure, DirectLengthIsAcceptedWhenRight) {
             "stream of object 4: /Length 104 but 103 bytes before endstream");
 }
 
+TEST(PdfStructure, CarriageReturnInsideAStringBelongsToTheString) {
+  // What looks like keywords at a line start is string content here; an
+  // escaped parenthesis does not end the string, nor does a backslash-CR.
+  EXPECT_EQ(CheckPdfStructure(Edited("/Type/Catalog", "/T(\rstream)  ")), "");
+  EXPECT_EQ(CheckPdfStructure(Edited("/Type/Catalog", "/T(/Length x)")), "");
+  EXPECT_EQ(CheckPdfStructure(Edited("T* (Hi) Tj", "T* (\rET)Tj")), "");
+  EXPECT_EQ(CheckPdfStructure(Edited("T* (Hi) Tj", "T* (\\\r0 m)")), "");
+  EXPECT_EQ(CheckPdfStructure(Edited("T* (Yo) Tj", "(\\))\r0 0 m")),
+            "content stream of object 4: path operator line inside BT..ET: \"0 0 m\"");
+}
+
 TEST(PdfStructure, ReportsEachCorruption) {
   struct Case {
     const char* Name;

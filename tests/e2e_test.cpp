@@ -1,0 +1,462 @@
+// End-to-end tests of the real program: every fixture of tests/e2e is converted
+// in a fresh directory and compared byte for byte with its expected PDF, then
+// read back with qpdf and pdftotext. Below them, the command-line outcomes of
+// failed file operations.
+//
+// A fixture NAME is tests/e2e/NAME.args (the arguments, one per line, the
+// first naming an input file of tests/e2e), tests/e2e/NAME.pdf (the expected
+// output), optionally NAME.words (the words pdftotext must give back; by
+// default those of the input) and NAME.outlines (one line "PAGE TITLE" per
+// outline entry; required when the PDF has outlines).
+// UPDATE_GOLDEN=1 writes the produced PDF to NAME.pdf instead of comparing.
+
+#include "pdf_structure.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path SourceDir = VELLUMET_SOURCE_DIR;
+const fs::path FixtureDir = SourceDir / "tests" / "e2e";
+const std::string Binary = VELLUMET_BINARY;
+
+std::string ReadFile(const fs::path& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& Path, std::string_view Bytes) {
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+  Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+}
+
+/// A directory of its own under the system's temporary directory, removed
+/// with everything in it (permissions given back first) at the end of a test.
+class TempDir {
+ public:
+  TempDir() {
+    std::string Template = (fs::temp_directory_path() / "vellumet-e2e-XXXXXX").string();
+    if (mkdtemp(Template.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    Path = Template;
+  }
+  ~TempDir() {
+    std::error_code Ignored;
+    for (auto It = fs::recursive_directory_iterator(Path, Ignored); !Ignored && It != fs::recursive_directory_iterator();
+         It.increment(Ignored)) {
+      if (It->is_directory(Ignored) && !It->is_symlink(Ignored))
+        fs::permissions(It->path(), fs::perms::owner_all, fs::perm_options::add, Ignored);
+    }
+    fs::remove_all(Path, Ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  fs::path Path;
+};
+
+struct RunResult {
+  int ExitCode = -1;  // 128 + signal when the child was killed
+  std::string Out;    // standard output
+  std::string Err;    // standard error
+};
+
+/// Runs Argv[0] (searched in PATH when it has no "/") in Dir, with the
+/// creation date fixed by SOURCE_DATE_EPOCH; its standard output and error are
+/// caught in files of CaptureDir, outside the directory the child works in.
+RunResult RunProcess(const std::vector<std::string>& Argv, const fs::path& Dir, const fs::path& CaptureDir) {
+  const std::string OutFile = (CaptureDir / "stdout.txt").string();
+  const std::string ErrFile = (CaptureDir / "stderr.txt").string();
+
+  std::vector<std::string> Env;
+  for (char** E = environ; *E != nullptr; ++E) {
+    if (std::string_view(*E).substr(0, 18) != "SOURCE_DATE_EPOCH=") Env.emplace_back(*E);
+  }
+  Env.emplace_back("SOURCE_DATE_EPOCH=1700000000");
+  std::vector<char*> EnvPtrs, ArgPtrs;
+  for (std::string& S : Env) EnvPtrs.push_back(S.data());
+  EnvPtrs.push_back(nullptr);
+  std::vector<std::string> Args = Argv;
+  for (std::string& S : Args) ArgPtrs.push_back(S.data());
+  ArgPtrs.push_back(nullptr);
+
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&Actions, 1, OutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&Actions, 2, ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&Actions, Dir.c_str());
+
+  RunResult Result;
+  pid_t Pid = 0;
+  const int Failed = posix_spawnp(&Pid, ArgPtrs[0], &Actions, nullptr, ArgPtrs.data(), EnvPtrs.data());
+  posix_spawn_file_actions_destroy(&Actions);
+  if (Failed != 0) {
+    Result.Err = "cannot start " + Argv[0] + ": " + std::strerror(Failed);
+    return Result;
+  }
+  int Status = 0;
+  while (waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(Status)) Result.ExitCode = WEXITSTATUS(Status);
+  else if (WIFSIGNALED(Status)) Result.ExitCode = 128 + WTERMSIG(Status);
+  Result.Out = ReadFile(OutFile);
+  Result.Err = ReadFile(ErrFile);
+  return Result;
+}
+
+/// Control bytes made visible, so that a carriage return shows as \r.
+std::string Visible(std::string_view Text) {
+  std::string Out;
+  for (const char C : Text) {
+    const auto U = static_cast<unsigned char>(C);
+    if (C == '\r') Out += "\\r";
+    else if (C == '\n') Out += "\\n";
+    else if (U < 32 || U >= 127) {
+      char Buf[8];
+      std::snprintf(Buf, sizeof Buf, "\\x%02X", U);
+      Out += Buf;
+    } else Out += C;
+  }
+  return Out;
+}
+
+/// Two lines before and after Offset (lines end at \r), with line ends shown.
+std::string Around(std::string_view Pdf, size_t Offset) {
+  size_t Begin = std::min(Offset, Pdf.size());
+  for (int Lines = 0; Lines < 3 && Begin > 0; --Begin) {
+    if (Pdf[Begin - 1] == '\r' && ++Lines == 3) break;
+  }
+  size_t End = std::min(Offset, Pdf.size());
+  for (int Lines = 0; End < Pdf.size() && Lines < 3; ++End) {
+    if (Pdf[End] == '\r') ++Lines;
+  }
+  std::string Out;
+  for (size_t Pos = Begin; Pos < End;) {
+    size_t Next = Pdf.find('\r', Pos);
+    Next = Next == std::string_view::npos || Next >= End ? End : Next + 1;
+    Out += "    " + Visible(Pdf.substr(Pos, Next - Pos)) + "\n";
+    Pos = Next;
+  }
+  return Out;
+}
+
+/// "" when equal, else the first differing offset and the lines around it.
+std::string FirstDifference(std::string_view Expected, std::string_view Actual) {
+  if (Expected == Actual) return "";
+  size_t At = 0;
+  while (At < Expected.size() && At < Actual.size() && Expected[At] == Actual[At]) ++At;
+  std::ostringstream Out;
+  Out << "first difference at byte " << At << " (expected " << Expected.size() << " bytes, got " << Actual.size()
+      << ")\n  expected:\n"
+      << Around(Expected, At) << "  actual:\n"
+      << Around(Actual, At);
+  return Out.str();
+}
+
+std::vector<std::string> Words(std::string_view Text) {
+  std::vector<std::string> Result;
+  std::istringstream In{std::string(Text)};
+  for (std::string Word; In >> Word;) Result.push_back(Word);
+  return Result;
+}
+
+std::string OnePerLine(const std::vector<std::string>& Items) {
+  std::string Out;
+  for (const std::string& Item : Items) Out += Item + "\n";
+  return Out;
+}
+
+/// The lines of a text file, without their line ends.
+std::vector<std::string> Lines(const std::string& Text) {
+  std::vector<std::string> Result;
+  std::istringstream In(Text);
+  for (std::string Line; std::getline(In, Line);) Result.push_back(Line);
+  return Result;
+}
+
+/// The outline entries as qpdf resolves them: "PAGE TITLE" each, in order,
+/// from the keys "destpageposfrom1" and "title" of its JSON, which it writes
+/// in this order within every entry.
+std::vector<std::string> OutlinesFromQpdfJson(const std::string& Json) {
+  std::vector<std::string> Result;
+  const std::string PageKey = "\"destpageposfrom1\": ", TitleKey = "\"title\": \"";
+  size_t Pos = 0;
+  while ((Pos = Json.find(PageKey, Pos)) != std::string::npos) {
+    Pos += PageKey.size();
+    const size_t PageEnd = Json.find_first_of(",\n", Pos);
+    std::string Entry = Json.substr(Pos, PageEnd - Pos) + " ";
+    const size_t Title = Json.find(TitleKey, Pos);
+    if (Title == std::string::npos) break;
+    Pos = Title + TitleKey.size();
+    for (; Pos < Json.size() && Json[Pos] != '"'; ++Pos) {
+      if (Json[Pos] == '\\' && Pos + 1 < Json.size()) ++Pos;  // \" and \\ stand for the character
+      Entry += Json[Pos];
+    }
+    Result.push_back(Entry);
+  }
+  return Result;
+}
+
+/// The *.pdf files (any letter case) directly in Dir.
+std::set<std::string> PdfFilesIn(const fs::path& Dir) {
+  std::set<std::string> Result;
+  for (const auto& Entry : fs::directory_iterator(Dir)) {
+    std::string Ext = Entry.path().extension().string();
+    std::transform(Ext.begin(), Ext.end(), Ext.begin(), [](unsigned char C) { return std::tolower(C); });
+    if (Ext == ".pdf") Result.insert(Entry.path().filename().string());
+  }
+  return Result;
+}
+
+/// The output name the program is to choose: the last argument after the
+/// input that is no option and ends in ".pdf" (any case, kept as typed), else
+/// the input name with its extension replaced by ".pdf".
+std::string ExpectedOutputName(const std::vector<std::string>& Args) {
+  std::string Named;
+  for (size_t I = 1; I < Args.size(); ++I) {
+    std::string Tail = Args[I].size() >= 4 ? Args[I].substr(Args[I].size() - 4) : "";
+    std::transform(Tail.begin(), Tail.end(), Tail.begin(), [](unsigned char C) { return std::tolower(C); });
+    if (Args[I][0] != '/' && Tail == ".pdf") Named = Args[I];
+  }
+  if (!Named.empty()) return Named;
+  const size_t Dot = Args[0].rfind('.');
+  return (Dot == std::string::npos ? Args[0] : Args[0].substr(0, Dot)) + ".pdf";
+}
+
+// ---- Fixtures ----
+
+std::vector<std::string> FixtureNames() {
+  std::vector<std::string> Names;
+  std::error_code Error;
+  for (const auto& Entry : fs::directory_iterator(FixtureDir, Error)) {
+    if (Entry.path().extension() == ".args") Names.push_back(Entry.path().stem().string());
+  }
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
+/// A test name from a fixture name: letters and digits, a dash giving way to
+/// a capital ("paper-a4" becomes "paperA4").
+std::string TestName(const testing::TestParamInfo<std::string>& Info) {
+  std::string Out;
+  bool Upper = false;
+  for (const char C : Info.param) {
+    if (std::isalnum(static_cast<unsigned char>(C))) {
+      Out += Upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(C))) : C;
+      Upper = false;
+    } else {
+      Upper = true;
+    }
+  }
+  return Out;
+}
+
+class EndToEnd : public testing::TestWithParam<std::string> {};
+
+TEST_P(EndToEnd, ConvertsToExpectedPdf) {
+  const std::string Name = GetParam();
+  const std::vector<std::string> Args = Lines(ReadFile(FixtureDir / (Name + ".args")));
+  ASSERT_FALSE(Args.empty()) << Name << ".args names no input file";
+  const fs::path Input = FixtureDir / Args[0];
+  ASSERT_TRUE(fs::is_regular_file(Input)) << Input;
+
+  TempDir Tmp;
+  const fs::path Work = Tmp.Path / "work";
+  fs::create_directory(Work);
+  fs::copy_file(Input, Work / Args[0]);
+  const std::set<std::string> Before = PdfFilesIn(Work);
+
+  std::vector<std::string> Argv{Binary};
+  Argv.insert(Argv.end(), Args.begin(), Args.end());
+  const RunResult Conversion = RunProcess(Argv, Work, Tmp.Path);
+  ASSERT_EQ(Conversion.ExitCode, 0) << Conversion.Out << Conversion.Err;
+
+  std::vector<std::string> Made;
+  for (const std::string& File : PdfFilesIn(Work)) {
+    if (!Before.count(File)) Made.push_back(File);
+  }
+  ASSERT_EQ(Made.size(), 1u) << "expected one new PDF, got " << OnePerLine(Made);
+  EXPECT_EQ(Made[0], ExpectedOutputName(Args));
+  const fs::path Output = Work / Made[0];
+  const std::string Pdf = ReadFile(Output);
+
+  const fs::path Golden = FixtureDir / (Name + ".pdf");
+  const char* Update = std::getenv("UPDATE_GOLDEN");
+  if (Update != nullptr && std::string_view(Update) == "1") {
+    WriteFile(Golden, Pdf);
+  } else {
+    ASSERT_TRUE(fs::exists(Golden)) << Golden << " is missing (UPDATE_GOLDEN=1 writes it)";
+    if (const std::string Difference = FirstDifference(ReadFile(Golden), Pdf); !Difference.empty())
+      ADD_FAILURE() << "the PDF differs from " << Golden.filename() << ": " << Difference;
+  }
+
+  EXPECT_EQ(CheckPdfStructure(Pdf), "");
+
+  const RunResult Check = RunProcess({"qpdf", "--check", Output.string()}, Work, Tmp.Path);
+  EXPECT_EQ(Check.ExitCode, 0) << Check.Out << Check.Err;
+  EXPECT_EQ((Check.Out + Check.Err).find("WARNING"), std::string::npos) << Check.Out << Check.Err;
+
+  // -raw keeps the content-stream order, which is the order of the input,
+  // also when the text of one page stands in several cells, and keeps the
+  // blanks between pictograms that the layout mode would run together.
+  const RunResult Text = RunProcess({"pdftotext", "-raw", Output.string(), "-"}, Work, Tmp.Path);
+  EXPECT_EQ(Text.ExitCode, 0) << Text.Err;
+  const fs::path WordsFile = FixtureDir / (Name + ".words");
+  const std::string Expected = ReadFile(fs::exists(WordsFile) ? WordsFile : Input);
+  EXPECT_EQ(OnePerLine(Words(Text.Out)), OnePerLine(Words(Expected))) << "words of pdftotext";
+
+  const fs::path OutlinesFile = FixtureDir / (Name + ".outlines");
+  if (Pdf.find("\r/Outlines ") != std::string::npos) {
+    ASSERT_TRUE(fs::exists(OutlinesFile)) << OutlinesFile << " is needed: the PDF has outlines";
+  }
+  if (fs::exists(OutlinesFile)) {
+    const RunResult Json = RunProcess({"qpdf", "--json", "--json-key=outlines", Output.string()}, Work, Tmp.Path);
+    EXPECT_EQ(Json.ExitCode, 0) << Json.Err;
+    EXPECT_EQ(OnePerLine(OutlinesFromQpdfJson(Json.Out)), ReadFile(OutlinesFile)) << "outline entries (page title)";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, EndToEnd, testing::ValuesIn(FixtureNames()), TestName);
+
+// ---- Outcomes of failed file operations ----
+
+const std::string NotesText = "first line\r\nsecond (line)\n";
+
+/// One line of report: the text and a single line break at its end.
+bool IsOneLine(const std::string& Out) { return !Out.empty() && Out.find('\n') == Out.size() - 1; }
+
+TEST(CommandLineOutcome, MissingInputCreatesAndEmptiesNothing) {
+  for (const bool OutputExists : {false, true}) {
+    SCOPED_TRACE(OutputExists ? "output exists" : "no output yet");
+    TempDir Tmp;
+    const std::string Kept = "%PDF-1.2\rkept\r";
+    if (OutputExists) WriteFile(Tmp.Path / "out.pdf", Kept);
+    const RunResult R = RunProcess({Binary, "missing.txt", "out.pdf"}, Tmp.Path, Tmp.Path);
+    EXPECT_EQ(R.ExitCode, 1);
+    EXPECT_EQ(R.Out.rfind("EInOutError: File not found", 0), 0u) << R.Out;
+    EXPECT_TRUE(IsOneLine(R.Out)) << R.Out;
+    if (OutputExists) EXPECT_EQ(ReadFile(Tmp.Path / "out.pdf"), Kept);
+    else EXPECT_FALSE(fs::exists(Tmp.Path / "out.pdf"));
+  }
+}
+
+TEST(CommandLineOutcome, OutputThatCannotBeWrittenIsReported) {
+  struct Case {
+    const char* Name;
+    std::string Output;
+    const char* Reported;  // expected in the report after "EInOutError: "
+    bool Applies;
+  };
+  const bool Root = geteuid() == 0;  // root writes into read-only directories
+  const Case Cases[] = {
+      {"missing directory", "nodir/out.pdf", "File not found", true},
+      {"output is a directory", "dir.pdf", "", true},
+      {"read-only directory", "ro/out.pdf", "File access denied", !Root},
+      {"inside /proc", "/proc/vellumet-e2e-out.pdf", "", fs::is_directory("/proc")},
+      {"disk full", "full.pdf", "Disk full", fs::exists("/dev/full")},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (!C.Applies) continue;
+    TempDir Tmp;
+    WriteFile(Tmp.Path / "notes.txt", NotesText);
+    fs::create_directory(Tmp.Path / "dir.pdf");
+    fs::create_directory(Tmp.Path / "ro");
+    fs::permissions(Tmp.Path / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    fs::create_symlink("/dev/full", Tmp.Path / "full.pdf");
+
+    const RunResult R = RunProcess({Binary, "notes.txt", C.Output}, Tmp.Path, Tmp.Path);
+    EXPECT_EQ(R.ExitCode, 1);
+    EXPECT_EQ(R.Out.rfind("EInOutError: ", 0), 0u) << R.Out;
+    EXPECT_NE(R.Out.find(C.Reported), std::string::npos) << R.Out;
+    EXPECT_TRUE(IsOneLine(R.Out)) << R.Out;
+    EXPECT_EQ(ReadFile(Tmp.Path / "notes.txt"), NotesText);
+    EXPECT_TRUE(fs::is_directory(Tmp.Path / "dir.pdf"));
+  }
+}
+
+TEST(CommandLineOutcome, InputIsNeverWrittenOver) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Args;
+  };
+  const Case Cases[] = {
+      {"output is a hard link to the input", {"notes.txt", "hard.pdf"}},
+      {"output is a symbolic link to the input", {"notes.txt", "soft.pdf"}},
+      {"input named .pdf, output name derived from it", {"notes.pdf", "/WW"}},
+      {"input named .pdf, given again as the output", {"notes.pdf", "./notes.pdf"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TempDir Tmp;
+    WriteFile(Tmp.Path / "notes.txt", NotesText);
+    WriteFile(Tmp.Path / "notes.pdf", NotesText);
+    fs::create_hard_link(Tmp.Path / "notes.txt", Tmp.Path / "hard.pdf");
+    fs::create_symlink("notes.txt", Tmp.Path / "soft.pdf");
+
+    const RunResult R = RunProcess({Binary, C.Args[0], C.Args[1]}, Tmp.Path, Tmp.Path);
+    EXPECT_EQ(R.ExitCode, 1);
+    EXPECT_TRUE(IsOneLine(R.Out)) << R.Out;
+    EXPECT_EQ(ReadFile(Tmp.Path / "notes.txt"), NotesText);
+    EXPECT_EQ(ReadFile(Tmp.Path / "notes.pdf"), NotesText);
+    EXPECT_TRUE(fs::is_symlink(Tmp.Path / "soft.pdf"));
+  }
+}
+
+TEST(CommandLineOutcome, ExistingOutputIsReplacedWhole) {
+  TempDir Tmp;
+  WriteFile(Tmp.Path / "notes.txt", NotesText);
+  const std::string Old(100000, 'x');
+  WriteFile(Tmp.Path / "out.pdf", Old);
+  const RunResult R = RunProcess({Binary, "notes.txt", "out.pdf"}, Tmp.Path, Tmp.Path);
+  EXPECT_EQ(R.ExitCode, 0) << R.Out;
+  EXPECT_EQ(R.Out, "");
+  const std::string Pdf = ReadFile(Tmp.Path / "out.pdf");
+  EXPECT_LT(Pdf.size(), Old.size());
+  EXPECT_EQ(CheckPdfStructure(Pdf), "");
+}
+
+TEST(CommandLineOutcome, TooFewArgumentsPrintUsageAndWriteNothing) {
+  const std::string Usage = ReadFile(FixtureDir / "usage.txt");
+  ASSERT_FALSE(Usage.empty());
+  for (const std::vector<std::string>& Args : {std::vector<std::string>{}, std::vector<std::string>{"notes.txt"}}) {
+    SCOPED_TRACE(Args.size());
+    TempDir Tmp;
+    WriteFile(Tmp.Path / "notes.txt", NotesText);
+    std::vector<std::string> Argv{Binary};
+    Argv.insert(Argv.end(), Args.begin(), Args.end());
+    const RunResult R = RunProcess(Argv, Tmp.Path, Tmp.Path);
+    EXPECT_EQ(R.ExitCode, 1);
+    EXPECT_EQ(R.Out, Usage);
+    EXPECT_TRUE(PdfFilesIn(Tmp.Path).empty());
+  }
+}
+
+}  // namespace
