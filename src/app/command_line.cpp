@@ -48,6 +48,7 @@ enum class Action : std::uint8_t {
   Creator,
   Producer,
   PageTitle,
+  Utf8Input,
 };
 
 /// One option: the upper-case text it is recognised by, and what it sets.
@@ -105,6 +106,8 @@ constexpr OptionTest OptionTests[] = {
     {"/DC", Match::Prefix, Action::Creator},
     {"/DP", Match::Prefix, Action::Producer},
     {"/PT", Match::Prefix, Action::PageTitle},
+    {"/U8", Match::Exact, Action::Utf8Input, writer::Utf8Forced},
+    {"/U0", Match::Exact, Action::Utf8Input, writer::Utf8Off},
 };
 
 // Arguments are upper-cased before the search, so a lower-case letter in the
@@ -184,6 +187,7 @@ void Apply(const OptionTest& Test, std::string_view Typed, writer::Writer& W) {
     case Action::Creator: Info.Creator = std::string(Rest3); break;
     case Action::Producer: Info.Producer = std::string(Rest3); break;
     case Action::PageTitle: W.PageTitle = std::string(Rest3); break;
+    case Action::Utf8Input: W.Utf8Input = Byte; break;
   }
 }
 

@@ -35,6 +35,8 @@ struct OutputGuard {
 
 void Convert(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& Reader) {
   writer::BeginDocument(W);
+  Reader.Transcode = W.InputIsUtf8;
+  Reader.Encoding = writer::TextEncoding(W);
   writer::WriteDocumentHeader(W);
   ConvertLines(W, Marks, Reader);
   writer::FinishDocument(W);
@@ -94,8 +96,12 @@ void ConvertFile(writer::Writer& W, const std::string& InputName, const std::str
   const std::string OutputName = DeriveOutputName(OutputArgument, InputName);
 
   InputFile Input;
-  Input.Fd = ::open(InputName.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking, so that a named pipe nobody writes to reads as
+  // an empty input instead of waiting forever; reads then block as usual.
+  Input.Fd = ::open(InputName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (Input.Fd < 0) throw writer::IoError{errno, "open", InputName};
+  const int Flags = ::fcntl(Input.Fd, F_GETFL);
+  if (Flags < 0 || ::fcntl(Input.Fd, F_SETFL, Flags & ~O_NONBLOCK) < 0) throw writer::IoError{errno, "open", InputName};
   struct stat InputStat {};
   if (::fstat(Input.Fd, &InputStat) != 0) throw writer::IoError{errno, "open", InputName};
   if (S_ISDIR(InputStat.st_mode)) throw writer::IoError{EISDIR, "open", InputName};
@@ -108,6 +114,8 @@ void ConvertFile(writer::Writer& W, const std::string& InputName, const std::str
                             "\" is the input file; nothing was converted."};
   }
 
+  W.InputIsUtf8 = W.Utf8Input == writer::Utf8Forced ||
+                  (W.Utf8Input == writer::Utf8Detect && FileLooksLikeUtf8(Input.Fd, InputName));
   const StrNum::MarkSet Marks = StrNum::SelectMarkSet(InputName);
   writer::OpenOutput(W, OutputName);
   OutputGuard Guard{W};
@@ -118,6 +126,7 @@ void ConvertFile(writer::Writer& W, const std::string& InputName, const std::str
 
 std::string ConvertText(writer::Writer& W, std::string_view Text, std::string_view InputName) {
   std::string Pdf;
+  W.InputIsUtf8 = W.Utf8Input == writer::Utf8Forced || (W.Utf8Input == writer::Utf8Detect && LooksLikeUtf8(Text));
   const StrNum::MarkSet Marks = StrNum::SelectMarkSet(InputName);
   writer::OpenOutputInMemory(W, Pdf);
   LineReader Reader = ReaderForText(Text);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "_StrNum_/scan.h"
@@ -58,6 +59,56 @@ LineReader ReaderForText(std::string_view Text) {
   return R;
 }
 
+bool LooksLikeUtf8(std::string_view Text) {
+  StrNum::Utf8Check Check;
+  Check.Feed(Text.substr(0, Text.find(CtrlZ)));
+  return Check.Finish();
+}
+
+bool FileLooksLikeUtf8(int Fd, const std::string& FileName) {
+  struct stat Info {};
+  if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) return false;
+  std::vector<char> Block(ReadBlockSize);
+  StrNum::Utf8Check Check;
+  for (;;) {
+    ssize_t N = ::read(Fd, Block.data(), Block.size());
+    if (N < 0) {
+      if (errno == EINTR) continue;
+      throw writer::IoError{errno, "read", FileName};
+    }
+    if (N == 0) break;
+    std::string_view Bytes(Block.data(), static_cast<std::size_t>(N));
+    const std::size_t End = Bytes.find(CtrlZ);
+    Check.Feed(Bytes.substr(0, End));
+    if (End != std::string_view::npos || !Check.Valid) break;
+  }
+  if (::lseek(Fd, 0, SEEK_SET) != 0) throw writer::IoError{errno, "read", FileName};
+  return Check.Finish();
+}
+
+namespace {
+
+/// UTF-8 lines become the fonts' single bytes; pure ASCII lines stay as they are.
+void TranscodeLine(LineReader& R, char*& Data, std::size_t& Size) {
+  if (R.FirstLine) {
+    R.FirstLine = false;
+    if (Size >= 3 && std::memcmp(Data, "\xEF\xBB\xBF", 3) == 0) {
+      Data += 3;
+      Size -= 3;
+    }
+  }
+  if (StrNum::HasNonAscii(std::string_view(Data, Size))) Size = StrNum::TranscodeUtf8InPlace(Data, Size, R.Encoding);
+}
+
+bool TakeLine(LineReader& R, char*& Data, std::size_t& Size, char* From, std::size_t Length) {
+  Data = From;
+  Size = Length;
+  if (R.Transcode) TranscodeLine(R, Data, Size);
+  return true;
+}
+
+}  // namespace
+
 bool NextLine(LineReader& R, char*& Data, std::size_t& Size) {
   if (R.AtEnd) return false;
   R.Carry.clear();
@@ -69,9 +120,7 @@ bool NextLine(LineReader& R, char*& Data, std::size_t& Size) {
         // The last line need not be ended; an input that ends with a line end
         // has no further (empty) line.
         if (!InCarry) return false;
-        Data = R.Carry.data();
-        Size = R.Carry.size();
-        return true;
+        return TakeLine(R, Data, Size, R.Carry.data(), R.Carry.size());
       }
     }
     if (R.SkipLineFeed) {
@@ -105,13 +154,9 @@ bool NextLine(LineReader& R, char*& Data, std::size_t& Size) {
     }
     if (InCarry) {
       R.Carry.append(Block + Start, End - Start);
-      Data = R.Carry.data();
-      Size = R.Carry.size();
-    } else {
-      Data = Block + Start;
-      Size = End - Start;
+      return TakeLine(R, Data, Size, R.Carry.data(), R.Carry.size());
     }
-    return true;
+    return TakeLine(R, Data, Size, Block + Start, End - Start);
   }
 }
 

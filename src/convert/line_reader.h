@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "_StrNum_/encoding.h"
+
 namespace convert {
 
 struct LineReader {
@@ -20,12 +22,24 @@ struct LineReader {
   std::string Carry;            // a line that spans blocks
   bool SkipLineFeed = false;    // the last line ended with CR at a block end
   bool AtEnd = false;           // end of file or Ctrl-Z reached
+  bool Transcode = false;       // UTF-8 input: lines are transcoded to Encoding
+  StrNum::SingleByte Encoding = StrNum::SingleByte::WinAnsi;
+  bool FirstLine = true;        // a UTF-8 byte-order mark may start it
 };
 
 inline constexpr std::size_t ReadBlockSize = 1 << 20;
 
 LineReader ReaderForFile(int Fd, std::string FileName);
 LineReader ReaderForText(std::string_view Text);
+
+/// True when the text up to its first Ctrl-Z is valid UTF-8 and holds at least
+/// one multi-byte sequence.
+bool LooksLikeUtf8(std::string_view Text);
+
+/// The same for a file, read once from its start and rewound. A file that
+/// cannot be rewound (a pipe) is not looked at and counts as not UTF-8.
+/// Throws writer::IoError when reading fails.
+bool FileLooksLikeUtf8(int Fd, const std::string& FileName);
 
 /// The next line, without its line end, as a writable span (callers may edit
 /// it in place until the next call). False at the end of the input.

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "_StrNum_/encoding.h"
 #include "_StrNum_/strnum.h"
 #include "writer/geometry.h"
 #include "writer/output.h"
@@ -182,28 +183,46 @@ void BeginDocument(Writer& W) {
   W.SymbolFontObjectNumber = 0;
   W.OutlinesObjectNumber = 0;
 
-  // Values typed by the user are escaped; the built-in identification strings
-  // hold the \251 escape on purpose and are written as they are.
+  // UTF-8 text is shown through the fonts' single-byte encoding, which the
+  // fonts must then declare.
+  if (W.InputIsUtf8 && W.EncodingKind != 1) W.EncodingKind = 2;
+  W.PageTitleShown = W.InputIsUtf8 ? StrNum::TranscodeUtf8(W.PageTitle, TextEncoding(W)) : W.PageTitle;
+
+  // ActiveDocInfo holds each entry as the string operand to write. Values typed
+  // by the user are escaped, or written as UTF-16 when they are UTF-8 beyond
+  // ASCII; the built-in identification strings hold the \251 escape on purpose
+  // and are written as they are.
   const pdf_docInfoType& From = W.CommandLineDocInfo;
   pdf_docInfoType& To = W.ActiveDocInfo;
-  To.Title = EscapeString(From.Title);
-  To.Subject = EscapeString(From.Subject);
-  To.Author = EscapeString(From.Author);
-  To.Keywords = EscapeString(From.Keywords);
+  To.Title = UserTextString(From.Title);
+  To.Subject = UserTextString(From.Subject);
+  To.Author = UserTextString(From.Author);
+  To.Keywords = UserTextString(From.Keywords);
   if (!From.Creator.empty()) {
-    To.Creator = EscapeString(From.Creator);
+    To.Creator = UserTextString(From.Creator);
   } else {
-    To.Creator = std::string(LibraryName) + " v" + std::string(LibraryVersion) + " \\251 " +
-                 std::string(LibraryCompany);
+    To.Creator = "(" + std::string(LibraryName) + " v" + std::string(LibraryVersion) + " \\251 " +
+                 std::string(LibraryCompany) + ")";
   }
   if (!From.Producer.empty()) {
-    To.Producer = EscapeString(From.Producer);
+    To.Producer = UserTextString(From.Producer);
   } else {
-    To.Producer = W.ProgramName;
-    if (!W.ProgramName.empty() && !W.ProgramVersion.empty()) To.Producer += " v" + W.ProgramVersion;
+    std::string Producer = W.ProgramName;
+    if (!W.ProgramName.empty() && !W.ProgramVersion.empty()) Producer += " v" + W.ProgramVersion;
     if (!W.ProgramContact.empty())
-      To.Producer = To.Producer.empty() ? W.ProgramContact : To.Producer + " \\251 " + W.ProgramContact;
+      Producer = Producer.empty() ? W.ProgramContact : Producer + " \\251 " + W.ProgramContact;
+    To.Producer = Producer.empty() ? "" : "(" + Producer + ")";
   }
+}
+
+StrNum::SingleByte TextEncoding(const Writer& W) {
+  return W.EncodingKind == 1 ? StrNum::SingleByte::MacRoman : StrNum::SingleByte::WinAnsi;
+}
+
+std::string UserTextString(std::string_view Value) {
+  if (Value.empty()) return "";
+  if (StrNum::HasNonAscii(Value) && StrNum::IsValidUtf8(Value)) return StrNum::Utf16HexString(Value);
+  return "(" + EscapeString(Value) + ")";
 }
 
 void WriteDocumentHeader(Writer& W) {
@@ -215,10 +234,10 @@ void WriteDocumentHeader(Writer& W) {
   WriteLine(W, "/CreationDate(" + FormatCreationDate(W.CreationTime) + ")");
   const pdf_docInfoType& Info = W.ActiveDocInfo;
   const std::pair<std::string_view, const std::string*> Entries[] = {
-      {"/Title(", &Info.Title},       {"/Subject(", &Info.Subject}, {"/Author(", &Info.Author},
-      {"/Keywords(", &Info.Keywords}, {"/Creator(", &Info.Creator}, {"/Producer(", &Info.Producer}};
+      {"/Title", &Info.Title},       {"/Subject", &Info.Subject}, {"/Author", &Info.Author},
+      {"/Keywords", &Info.Keywords}, {"/Creator", &Info.Creator}, {"/Producer", &Info.Producer}};
   for (const auto& [Key, Value] : Entries)
-    if (!Value->empty()) WriteLine(W, std::string(Key) + *Value + ")");
+    if (!Value->empty()) WriteLine(W, std::string(Key) + *Value);
   WriteLine(W, ">> endobj");
 
   W.OutlinesObjectNumber = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "_StrNum_/encoding.h"
 #include "writer/state.h"
 
 namespace writer {
@@ -16,6 +17,13 @@ void BeginDocument(Writer& W);
 /// Writes "%PDF-1.2", the Info object (1), the Catalog (2), the fonts and the
 /// resources; reserves object 3 for the page tree and 4 for the outline root.
 void WriteDocumentHeader(Writer& W);
+
+/// The single-byte encoding the text fonts show: MacRoman with /EM, else WinAnsi.
+StrNum::SingleByte TextEncoding(const Writer& W);
+
+/// A value typed by the user as a PDF string operand: "(" escaped ")", or
+/// "<FEFF...>" (UTF-16BE) when it is UTF-8 beyond ASCII; "" for "".
+std::string UserTextString(std::string_view Value);
 
 /// "D:" and the UTC date and time as YYYYMMDDHHMMSS.
 std::string FormatCreationDate(std::int64_t SecondsSince1970);

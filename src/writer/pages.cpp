@@ -98,7 +98,7 @@ std::uint64_t BeginPage(Writer& W) {
   const std::uint64_t StreamStart = W.Out.BytesWritten;
   WriteLine(W, "BT");
 
-  const bool HasTitle = !W.PageTitle.empty();
+  const bool HasTitle = !W.PageTitleShown.empty();
   const bool DrawPageBorder = L.PageBorder && L.BorderKind == 0;
   if (HasTitle || DrawPageBorder) {
     std::int64_t X1 = std::int64_t{L.TextLeft} - 2, X2 = std::int64_t{L.TextRight} + 2;
@@ -115,7 +115,7 @@ std::uint64_t BeginPage(Writer& W) {
     std::string TitleBox;
     if (HasTitle) {
       WriteLine(W, Operands({L.TitleLeading}, "TL"));
-      std::string Title(StrNum::TrimRight(StrNum::CenterStr(W.PageTitle, L.CharsPerLine, "")));
+      std::string Title(StrNum::TrimRight(StrNum::CenterStr(W.PageTitleShown, L.CharsPerLine, "")));
       WriteLine(W, "(" + EscapeString(Title) + ")'");
       const std::int64_t Y1 = Top + L.RowGap + 4, Y2 = Top + 2 * L.RowGap + L.TitleFontSize + 6;
       TitleBox = PathLine(W, {X1, Y1, X2, Y1, X2, Y2, X1, Y2, X1, Y1}, /*WithDash=*/false);

@@ -111,6 +111,8 @@ inline constexpr std::string_view LibraryVersion = "0.943";
 inline constexpr std::string_view LibraryCompany = "Marrowfield";
 inline constexpr std::string_view PdfVersion = "1.2";
 
+enum Utf8Mode : std::uint8_t { Utf8Detect = 0, Utf8Forced = 1, Utf8Off = 2 };
+
 /// The converter's whole state: settings (defaults below, changed by the command
 /// line) followed by the document state (reset by BeginDocument).
 struct Writer {
@@ -142,10 +144,18 @@ struct Writer {
   std::uint8_t Landscape = 0;
   pdf_layoutType Layout;
 
+  /// How the input's characters are read: detected UTF-8 (default), always
+  /// UTF-8 (/U8), or bytes as they stand (/U0).
+  std::uint8_t Utf8Input = Utf8Detect;
+
   /// Seconds since 1970 (UTC) written as the creation date.
   std::int64_t CreationTime = 0;
 
   // ---- Document state ----
+  /// The input is UTF-8 text: its characters are transcoded to the fonts'
+  /// single-byte encoding (WinAnsi, or MacRoman with /EM) as lines are read.
+  std::uint8_t InputIsUtf8 = 0;
+  std::string PageTitleShown;  // PageTitle in the bytes the text font shows
   std::uint64_t PagesObjectNumber = 0;
   std::uint64_t ResourcesObjectNumber = 0;
   std::uint64_t FirstFontObjectNumber = 0;

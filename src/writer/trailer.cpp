@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "_StrNum_/encoding.h"
 #include "_StrNum_/strnum.h"
+#include "writer/header.h"
 #include "writer/output.h"
 
 namespace writer {
@@ -31,7 +33,12 @@ void WriteOutlines(Writer& W) {
     if (I < Count) Links += " /Next " + ObjectRef(Last + I + 1);
     if (Entry.TargetObject == 0 && Entry.TargetPage >= 1 && Entry.TargetPage <= W.Layout.PageCount)
       Entry.TargetObject = W.PageObjects[Entry.TargetPage];
-    WriteLine(W, "/Title (" + EscapeString(Entry.OutlineTitle) + ") /Dest [" + ObjectRef(Entry.TargetObject) +
+    // Titles from UTF-8 text hold the fonts' bytes; beyond ASCII they are read
+    // back to their characters and written as UTF-16.
+    const std::string Title = W.InputIsUtf8 && StrNum::HasNonAscii(Entry.OutlineTitle)
+                                  ? StrNum::Utf16HexStringFrom(Entry.OutlineTitle, TextEncoding(W))
+                                  : "(" + EscapeString(Entry.OutlineTitle) + ")";
+    WriteLine(W, "/Title " + Title + " /Dest [" + ObjectRef(Entry.TargetObject) +
                      " /XYZ null null null] /Parent " + ObjectRef(W.OutlinesObjectNumber) + Links);
     WriteLine(W, ">> endobj");
   }

@@ -1,0 +1,190 @@
+#include "_StrNum_/encoding.h"
+
+#include <array>
+
+namespace StrNum {
+namespace {
+
+constexpr std::uint32_t Replacement = 0xFFFD;
+
+/// Windows-1252 codes 128..159 (0: no character there).
+constexpr std::array<std::uint16_t, 32> WinAnsiHigh = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+/// MacRomanEncoding of PDF, codes 128..255 (0: no character there). It lacks
+/// the mathematical signs and the Apple logo of the Mac OS character set, and
+/// has the currency sign at 219.
+constexpr std::array<std::uint16_t, 128> MacRomanHigh = {
+    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1, 0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5,
+    0x00E7, 0x00E9, 0x00E8, 0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3, 0x00F2, 0x00F4,
+    0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC, 0x2020, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6,
+    0x00DF, 0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0,      0x00C6, 0x00D8, 0,      0x00B1, 0,      0,
+    0x00A5, 0x00B5, 0,      0,      0,      0,      0,      0x00AA, 0x00BA, 0,      0x00E6, 0x00F8, 0x00BF,
+    0x00A1, 0x00AC, 0,      0x0192, 0,      0,      0x00AB, 0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5,
+    0x0152, 0x0153, 0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0,      0x00FF, 0x0178, 0x2044,
+    0x00A4, 0x2039, 0x203A, 0xFB01, 0xFB02, 0x2021, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1,
+    0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4, 0,      0x00D2, 0x00DA, 0x00DB, 0x00D9,
+    0x0131, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7};
+
+/// Decodes one UTF-8 sequence at Data[I]; advances I past it (one byte for an
+/// invalid one) and returns the code point, or Replacement when invalid.
+std::uint32_t DecodeAt(const unsigned char* Data, std::size_t Size, std::size_t& I) {
+  const unsigned char Lead = Data[I];
+  if (Lead < 0x80) {
+    ++I;
+    return Lead;
+  }
+  unsigned Length;
+  std::uint32_t Code, Minimum;
+  if (Lead >= 0xC2 && Lead <= 0xDF) {
+    Length = 2, Code = Lead & 0x1F, Minimum = 0x80;
+  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+    Length = 3, Code = Lead & 0x0F, Minimum = 0x800;
+  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+    Length = 4, Code = Lead & 0x07, Minimum = 0x10000;
+  } else {
+    ++I;
+    return Replacement;
+  }
+  if (Size - I < Length) {
+    ++I;
+    return Replacement;
+  }
+  for (unsigned K = 1; K < Length; ++K) {
+    const unsigned char Next = Data[I + K];
+    if ((Next & 0xC0) != 0x80) {
+      ++I;
+      return Replacement;
+    }
+    Code = (Code << 6) | (Next & 0x3F);
+  }
+  if (Code < Minimum || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) {
+    ++I;
+    return Replacement;
+  }
+  I += Length;
+  return Code;
+}
+
+void AppendHex16(std::string& Out, std::uint32_t Unit) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  for (int Shift = 12; Shift >= 0; Shift -= 4) Out.push_back(Hex[(Unit >> Shift) & 15]);
+}
+
+void AppendUtf16(std::string& Out, std::uint32_t Code) {
+  if (Code >= 0x10000) {
+    Code -= 0x10000;
+    AppendHex16(Out, 0xD800 + (Code >> 10));
+    AppendHex16(Out, 0xDC00 + (Code & 0x3FF));
+  } else {
+    AppendHex16(Out, Code);
+  }
+}
+
+}  // namespace
+
+void Utf8Check::Feed(std::string_view Bytes) {
+  if (!Valid) return;
+  for (unsigned char B : Bytes) {
+    if (Pending > 0) {
+      if ((B & 0xC0) != 0x80) {
+        Valid = false;
+        return;
+      }
+      Code = (Code << 6) | (B & 0x3F);
+      if (--Pending == 0 && (Code < Minimum || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF))) {
+        Valid = false;
+        return;
+      }
+      continue;
+    }
+    if (B < 0x80) continue;
+    MultiByte = true;
+    if (B >= 0xC2 && B <= 0xDF) {
+      Pending = 1, Code = B & 0x1F, Minimum = 0x80;
+    } else if (B >= 0xE0 && B <= 0xEF) {
+      Pending = 2, Code = B & 0x0F, Minimum = 0x800;
+    } else if (B >= 0xF0 && B <= 0xF4) {
+      Pending = 3, Code = B & 0x07, Minimum = 0x10000;
+    } else {
+      Valid = false;
+      return;
+    }
+  }
+}
+
+bool IsValidUtf8(std::string_view Text) {
+  Utf8Check Check;
+  Check.Feed(Text);
+  return Check.Valid && Check.Pending == 0;
+}
+
+bool HasNonAscii(std::string_view Text) {
+  for (char C : Text)
+    if (static_cast<unsigned char>(C) >= 0x80) return true;
+  return false;
+}
+
+char EncodeCodePoint(std::uint32_t Code, SingleByte Encoding) {
+  if (Code < 0x80) return static_cast<char>(Code);
+  if (Encoding == SingleByte::WinAnsi) {
+    if (Code >= 0xA0 && Code <= 0xFF) return static_cast<char>(Code);
+    for (std::size_t I = 0; I < WinAnsiHigh.size(); ++I)
+      if (WinAnsiHigh[I] == Code) return static_cast<char>(0x80 + I);
+    return '?';
+  }
+  for (std::size_t I = 0; I < MacRomanHigh.size(); ++I)
+    if (MacRomanHigh[I] == Code) return static_cast<char>(0x80 + I);
+  return '?';
+}
+
+std::uint32_t DecodeByte(unsigned char Byte, SingleByte Encoding) {
+  if (Byte < 0x80) return Byte;
+  std::uint32_t Code;
+  if (Encoding == SingleByte::WinAnsi) {
+    Code = Byte >= 0xA0 ? Byte : WinAnsiHigh[Byte - 0x80];
+  } else {
+    Code = MacRomanHigh[Byte - 0x80];
+  }
+  return Code == 0 ? Replacement : Code;
+}
+
+std::size_t TranscodeUtf8InPlace(char* Data, std::size_t Size, SingleByte Encoding) {
+  auto* Bytes = reinterpret_cast<unsigned char*>(Data);
+  std::size_t In = 0, Out = 0;
+  while (In < Size) {
+    if (Bytes[In] < 0x80) {
+      Bytes[Out++] = Bytes[In++];
+      continue;
+    }
+    const std::uint32_t Code = DecodeAt(Bytes, Size, In);
+    Bytes[Out++] = static_cast<unsigned char>(Code == Replacement ? '?' : EncodeCodePoint(Code, Encoding));
+  }
+  return Out;
+}
+
+std::string TranscodeUtf8(std::string_view Text, SingleByte Encoding) {
+  std::string Out(Text);
+  Out.resize(TranscodeUtf8InPlace(Out.data(), Out.size(), Encoding));
+  return Out;
+}
+
+std::string Utf16HexString(std::string_view Utf8Text) {
+  std::string Out = "<FEFF";
+  const auto* Bytes = reinterpret_cast<const unsigned char*>(Utf8Text.data());
+  std::size_t I = 0;
+  while (I < Utf8Text.size()) AppendUtf16(Out, DecodeAt(Bytes, Utf8Text.size(), I));
+  Out.push_back('>');
+  return Out;
+}
+
+std::string Utf16HexStringFrom(std::string_view Text, SingleByte Encoding) {
+  std::string Out = "<FEFF";
+  for (char C : Text) AppendUtf16(Out, DecodeByte(static_cast<unsigned char>(C), Encoding));
+  Out.push_back('>');
+  return Out;
+}
+
+}  // namespace StrNum

@@ -1,0 +1,55 @@
+// UTF-8 text and the single-byte encodings of the standard fonts: deciding
+// whether an input is UTF-8, transcoding it to WinAnsi (Windows-1252) or
+// MacRoman bytes, and writing text strings as UTF-16BE for document
+// information that is not ASCII.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace StrNum {
+
+enum class SingleByte { WinAnsi, MacRoman };
+
+/// Incremental check of a byte stream: valid UTF-8 so far, and whether a
+/// multi-byte sequence was seen. Feed blocks in order, then call Finish.
+struct Utf8Check {
+  bool Valid = true;
+  bool MultiByte = false;
+  unsigned Pending = 0;        // continuation bytes still expected
+  std::uint32_t Code = 0;      // code point being assembled
+  std::uint32_t Minimum = 0;   // smallest code point the sequence may encode
+  void Feed(std::string_view Bytes);
+  /// True when the whole stream was valid UTF-8 with a multi-byte sequence.
+  bool Finish() const { return Valid && Pending == 0 && MultiByte; }
+};
+
+/// True when Text is valid UTF-8.
+bool IsValidUtf8(std::string_view Text);
+
+/// True when Text holds a byte of 128 or above.
+bool HasNonAscii(std::string_view Text);
+
+/// The byte of code point Code in the encoding, or '?' when it has none.
+char EncodeCodePoint(std::uint32_t Code, SingleByte Encoding);
+
+/// The code point of a byte of the encoding (bytes without a character in
+/// Windows-1252 give U+FFFD).
+std::uint32_t DecodeByte(unsigned char Byte, SingleByte Encoding);
+
+/// Transcodes UTF-8 in place into single bytes of the encoding; returns the
+/// new length (never longer). An invalid or unmappable sequence gives '?'.
+std::size_t TranscodeUtf8InPlace(char* Data, std::size_t Size, SingleByte Encoding);
+
+/// Text transcoded from UTF-8 to the encoding (see TranscodeUtf8InPlace).
+std::string TranscodeUtf8(std::string_view Text, SingleByte Encoding);
+
+/// "<FEFF" + the UTF-16BE code units of UTF-8 Text in upper-case hexadecimal + ">".
+std::string Utf16HexString(std::string_view Utf8Text);
+
+/// The same for text in a single-byte encoding, read back to code points.
+std::string Utf16HexStringFrom(std::string_view Bytes, SingleByte Encoding);
+
+}  // namespace StrNum

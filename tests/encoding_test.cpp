@@ -1,0 +1,229 @@
+// UTF-8 input: detection, transcoding to the fonts' single-byte encodings, and
+// UTF-16 text strings for document information beyond ASCII.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "_StrNum_/encoding.h"
+#include "app/command_line.h"
+#include "convert/convert.h"
+#include "convert/line_reader.h"
+#include "writer/state.h"
+
+namespace {
+
+using StrNum::SingleByte;
+
+TEST(EncodingUtf8, DetectsValidTextWithMultiByteSequences) {
+  const std::pair<std::string, bool> Cases[] = {
+      {"plain ASCII", false},
+      {"", false},
+      {"caf\xC3\xA9", true},
+      {"\xE2\x82\xAC 20", true},
+      {"\xF0\x9F\x98\x80", true},                 // a four-byte sequence
+      {"caf\xE9", false},                         // Latin-1
+      {"\xC3", false},                            // cut short
+      {"\xC0\xAF", false},                        // overlong
+      {"\xED\xA0\x80", false},                    // a surrogate
+      {"\xF4\x90\x80\x80", false},                // beyond U+10FFFF
+      {"ok \xC3\xA9\x1a\xE9 after Ctrl-Z", true},  // what follows Ctrl-Z is not read
+  };
+  for (const auto& [Text, Utf8] : Cases) EXPECT_EQ(convert::LooksLikeUtf8(Text), Utf8) << testing::PrintToString(Text);
+
+  // Fed in pieces that split sequences, the answer is the same.
+  StrNum::Utf8Check Check;
+  for (char C : std::string("\xE2\x82\xAC and \xC3\xA9")) Check.Feed(std::string_view(&C, 1));
+  EXPECT_TRUE(Check.Finish());
+}
+
+TEST(EncodingUtf8, TranscodesToWinAnsiAndMacRoman) {
+  struct Case {
+    std::string Utf8;
+    std::string WinAnsi;
+    std::string MacRoman;
+  };
+  const Case Cases[] = {
+      {"caf\xC3\xA9", "caf\xE9", "caf\x8E"},
+      {"na\xC3\xAFve Gr\xC3\xB6\xC3\x9F" "e", "na\xEFve Gr\xF6\xDF" "e", "na\x95ve Gr\x9A\xA7" "e"},
+      {"\xE2\x82\xAC", "\x80", "?"},                                  // euro
+      {"\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x94", "\x93q\x94 \x97", "\xD2q\xD3 \xD1"},
+      {"\xE6\xBC\xA2", "?", "?"},                                     // CJK
+      {"\xF0\x9F\x98\x80!", "?!", "?!"},                              // emoji
+      {"\xC2\x81", "?", "?"},                                         // a C1 control
+      {"\xE2\x89\xA0", "?", "?"},                                     // not-equal: Mac OS Roman only
+      {"bad \xE9 byte", "bad ? byte", "bad ? byte"},                  // invalid UTF-8
+      {"\xC2\xA0\xC3\xBF", "\xA0\xFF", "\xCA\xD8"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Utf8);
+    EXPECT_EQ(StrNum::TranscodeUtf8(C.Utf8, SingleByte::WinAnsi), C.WinAnsi);
+    EXPECT_EQ(StrNum::TranscodeUtf8(C.Utf8, SingleByte::MacRoman), C.MacRoman);
+  }
+}
+
+TEST(EncodingUtf8, EveryByteWithACharacterRoundTrips) {
+  for (SingleByte Encoding : {SingleByte::WinAnsi, SingleByte::MacRoman}) {
+    for (int Byte = 0; Byte < 256; ++Byte) {
+      const std::uint32_t Code = StrNum::DecodeByte(static_cast<unsigned char>(Byte), Encoding);
+      if (Code == 0xFFFD) continue;
+      EXPECT_EQ(static_cast<unsigned char>(StrNum::EncodeCodePoint(Code, Encoding)), Byte) << Byte;
+    }
+  }
+  // The five holes of Windows-1252 have no character.
+  for (int Byte : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+    EXPECT_EQ(StrNum::DecodeByte(static_cast<unsigned char>(Byte), SingleByte::WinAnsi), 0xFFFDu);
+}
+
+TEST(EncodingUtf16, HexStringsWithByteOrderMark) {
+  EXPECT_EQ(StrNum::Utf16HexString("Caf\xC3\xA9"), "<FEFF00430061006600E9>");
+  EXPECT_EQ(StrNum::Utf16HexString("\xF0\x9F\x98\x80"), "<FEFFD83DDE00>");
+  EXPECT_EQ(StrNum::Utf16HexString(""), "<FEFF>");
+  EXPECT_EQ(StrNum::Utf16HexStringFrom("\x80\xE9", SingleByte::WinAnsi), "<FEFF20AC00E9>");
+  EXPECT_EQ(StrNum::Utf16HexStringFrom("\x8E?", SingleByte::MacRoman), "<FEFF00E9003F>");
+}
+
+std::string Convert(writer::Writer& W, std::string_view Text) {
+  W.CommandLineDocInfo.Title = "in.txt";
+  return convert::ConvertText(W, Text, "in.txt");
+}
+
+TEST(EncodingConversion, Utf8InputDeclaresTheEncodingItIsShownIn) {
+  const std::string Text = "caf\xC3\xA9 \xE2\x82\xAC\n";
+  writer::Writer Default;
+  std::string Pdf = Convert(Default, Text);
+  EXPECT_NE(Pdf.find("/BaseFont/Courier\r/Encoding/WinAnsiEncoding\r"), std::string::npos);
+  EXPECT_NE(Pdf.find("T* (caf\xE9 \x80) Tj\r"), std::string::npos);
+
+  writer::Writer Mac;
+  Mac.EncodingKind = 1;
+  Pdf = Convert(Mac, Text);
+  EXPECT_NE(Pdf.find("/BaseFont/Courier\r/Encoding/MacRomanEncoding\r"), std::string::npos);
+  EXPECT_NE(Pdf.find("T* (caf\x8E ?) Tj\r"), std::string::npos);
+
+  // /U0: the bytes as they stand and no encoding entry.
+  writer::Writer Off;
+  Off.Utf8Input = writer::Utf8Off;
+  Pdf = Convert(Off, Text);
+  EXPECT_EQ(Pdf.find("/Encoding"), std::string::npos);
+  EXPECT_NE(Pdf.find("T* (caf\xC3\xA9 \xE2\x82\xAC) Tj\r"), std::string::npos);
+
+  // /U8: invalid sequences become "?".
+  writer::Writer Forced;
+  Forced.Utf8Input = writer::Utf8Forced;
+  Pdf = Convert(Forced, "caf\xE9 ok\n");
+  EXPECT_NE(Pdf.find("T* (caf? ok) Tj\r"), std::string::npos);
+}
+
+TEST(EncodingConversion, WordWrapCountsCharacters) {
+  writer::Writer W;
+  W.CommandLineOptions.WordWrap = 1;
+  W.Layout.PageSize.Width = 111;  // 76 points of text: 12 characters per line
+  std::string Line;
+  for (int I = 0; I < 12; ++I) Line += "\xC3\xA9";
+  std::string Pdf = Convert(W, Line + "x\n");
+  EXPECT_NE(Pdf.find("T* (" + std::string(12, '\xE9') + ") Tj\rT* (x) Tj\r"), std::string::npos);
+}
+
+TEST(EncodingConversion, LatinOneAndAsciiInputKeepTheirBytes) {
+  writer::Writer Latin;
+  std::string Pdf = Convert(Latin, "caf\xE9\n");
+  EXPECT_EQ(Pdf.find("/Encoding"), std::string::npos);
+  EXPECT_NE(Pdf.find("T* (caf\xE9) Tj\r"), std::string::npos);
+  EXPECT_EQ(Latin.InputIsUtf8, 0);
+}
+
+TEST(EncodingConversion, DocumentInformationBeyondAsciiIsUtf16) {
+  writer::Writer W;
+  W.CommandLineDocInfo.Subject = "Caf\xC3\xA9";
+  W.CommandLineDocInfo.Author = "Ann (draft)";
+  W.CommandLineDocInfo.Keywords = "caf\xE9";  // not UTF-8: kept as bytes, escaped
+  std::string Pdf = Convert(W, "x\n");
+  EXPECT_NE(Pdf.find("\r/Subject<FEFF00430061006600E9>\r/Author(Ann \\(draft\\))\r/Keywords(caf\xE9)\r"),
+            std::string::npos);
+}
+
+TEST(EncodingOptions, U8AndU0SetTheInputMode) {
+  const std::pair<std::string, std::uint8_t> Cases[] = {
+      {"/U8", writer::Utf8Forced}, {"/u0", writer::Utf8Off}, {"/U", writer::Utf8Detect}, {"/U80", writer::Utf8Detect}};
+  for (const auto& [Option, Mode] : Cases) {
+    writer::Writer W;
+    app::ParseArguments({"in.txt", Option}, W);
+    EXPECT_EQ(W.Utf8Input, Mode) << Option;
+  }
+}
+
+// ---- With the real program and real readers ----
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path Path;
+  TempDir() {
+    Path = fs::temp_directory_path() / ("vellumet-utf8-" + std::to_string(::getpid()) + "-" +
+                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Path);
+    fs::create_directories(Path);
+  }
+  ~TempDir() { fs::remove_all(Path); }
+};
+
+std::string Slurp(const fs::path& File) {
+  std::ifstream In(File, std::ios::binary);
+  std::stringstream S;
+  S << In.rdbuf();
+  return S.str();
+}
+
+/// Runs a shell command in Dir; its standard output is returned.
+std::string Shell(const fs::path& Dir, const std::string& Command, int* Status = nullptr) {
+  const fs::path Out = Dir / "shell.out";
+  int Code = std::system(("cd '" + Dir.string() + "' && " + Command + " > shell.out 2>&1").c_str());
+  if (Status) *Status = Code;
+  return Slurp(Out);
+}
+
+const std::string Program = VELLUMET_BINARY;
+
+TEST(EncodingReaders, PdfinfoShowsAUtf8TitleAsTyped) {
+  TempDir Tmp;
+  std::ofstream(Tmp.Path / "in.txt") << "text\n";
+  int Status = 0;
+  Shell(Tmp.Path, "'" + Program + "' in.txt out.pdf '/dtCaf\xC3\xA9 \xE2\x80\x93 \xE6\xBC\xA2'", &Status);
+  ASSERT_EQ(Status, 0);
+  const std::string Info = Shell(Tmp.Path, "pdfinfo out.pdf");
+  const std::size_t Title = Info.find("Title:");
+  ASSERT_NE(Title, std::string::npos) << Info;
+  EXPECT_EQ(Info.substr(Info.find_first_not_of(' ', Title + 6), Info.find('\n', Title) - Info.find_first_not_of(' ', Title + 6)),
+            "Caf\xC3\xA9 \xE2\x80\x93 \xE6\xBC\xA2")
+      << Info;
+}
+
+// The accented letters of a UTF-8 file must look exactly like those of the same
+// text in Windows-1252 with the WinAnsi encoding, and not like the two glyphs
+// per letter that the raw UTF-8 bytes show.
+TEST(EncodingReaders, RenderedPageMatchesTheSingleByteText) {
+  TempDir Tmp;
+  std::ofstream(Tmp.Path / "utf8.txt") << "caf\xC3\xA9 na\xC3\xAFve Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC 20 \xE2\x80\x94\n";
+  std::ofstream(Tmp.Path / "cp1252.txt") << "caf\xE9 na\xEFve Gr\xF6\xDF" "e \x80 20 \x97\n";
+  int Status = 0;
+  Shell(Tmp.Path,
+        "'" + Program + "' utf8.txt a.pdf && '" + Program + "' cp1252.txt b.pdf /EW && '" + Program +
+            "' utf8.txt c.pdf /U0 && pdftoppm -r 40 -gray a.pdf a && pdftoppm -r 40 -gray b.pdf b && "
+            "pdftoppm -r 40 -gray c.pdf c",
+        &Status);
+  ASSERT_EQ(Status, 0) << Slurp(Tmp.Path / "shell.out");
+  const std::string A = Slurp(Tmp.Path / "a-1.pgm"), B = Slurp(Tmp.Path / "b-1.pgm"), C = Slurp(Tmp.Path / "c-1.pgm");
+  ASSERT_GT(A.size(), 1000u);
+  EXPECT_TRUE(A == B) << "the UTF-8 page differs from the Windows-1252 page";
+  EXPECT_FALSE(A == C) << "the page looks like the raw bytes";
+  // And some ink is on the page at all (past the short header of the image).
+  std::size_t Dark = 0;
+  for (std::size_t I = 64; I < A.size(); ++I) Dark += static_cast<unsigned char>(A[I]) < 128;
+  EXPECT_GT(Dark, 0u);
+}
+
+}  // namespace
