@@ -1,6 +1,7 @@
 #include "_StrNum_/encoding.h"
 
 #include <array>
+#include <cstring>
 
 namespace StrNum {
 namespace {
@@ -87,7 +88,20 @@ void AppendUtf16(std::string& Out, std::uint32_t Code) {
 
 void Utf8Check::Feed(std::string_view Bytes) {
   if (!Valid) return;
-  for (unsigned char B : Bytes) {
+  const char* Data = Bytes.data();
+  const std::size_t Size = Bytes.size();
+  for (std::size_t I = 0; I < Size; ++I) {
+    // Runs of ASCII, the bulk of most text, are passed over sixteen bytes at a time.
+    if (Pending == 0) {
+      while (I + 16 <= Size) {
+        std::uint64_t Words[2];
+        std::memcpy(Words, Data + I, 16);
+        if (((Words[0] | Words[1]) & 0x8080808080808080ull) != 0) break;
+        I += 16;
+      }
+      if (I == Size) break;
+    }
+    const auto B = static_cast<unsigned char>(Data[I]);
     if (Pending > 0) {
       if ((B & 0xC0) != 0x80) {
         Valid = false;
@@ -122,8 +136,14 @@ bool IsValidUtf8(std::string_view Text) {
 }
 
 bool HasNonAscii(std::string_view Text) {
-  for (char C : Text)
-    if (static_cast<unsigned char>(C) >= 0x80) return true;
+  std::size_t I = 0;
+  for (; I + 8 <= Text.size(); I += 8) {
+    std::uint64_t Word;
+    std::memcpy(&Word, Text.data() + I, 8);
+    if (Word & 0x8080808080808080ull) return true;
+  }
+  for (; I < Text.size(); ++I)
+    if (static_cast<unsigned char>(Text[I]) >= 0x80) return true;
   return false;
 }
 
@@ -155,8 +175,28 @@ std::size_t TranscodeUtf8InPlace(char* Data, std::size_t Size, SingleByte Encodi
   auto* Bytes = reinterpret_cast<unsigned char*>(Data);
   std::size_t In = 0, Out = 0;
   while (In < Size) {
-    if (Bytes[In] < 0x80) {
+    // ASCII runs move eight bytes at a time (nothing moves before the first
+    // multi-byte sequence).
+    while (In + 8 <= Size) {
+      std::uint64_t Word;
+      std::memcpy(&Word, Bytes + In, 8);
+      if (Word & 0x8080808080808080ull) break;
+      if (Out != In) std::memcpy(Bytes + Out, &Word, 8);
+      In += 8;
+      Out += 8;
+    }
+    if (In == Size) break;
+    const unsigned char Lead = Bytes[In];
+    if (Lead < 0x80) {
       Bytes[Out++] = Bytes[In++];
+      continue;
+    }
+    // Latin-1 letters, the most common case, are two bytes from C2 or C3.
+    if ((Lead == 0xC2 || Lead == 0xC3) && In + 1 < Size && (Bytes[In + 1] & 0xC0) == 0x80 &&
+        Encoding == SingleByte::WinAnsi) {
+      const unsigned Code = ((Lead & 0x1Fu) << 6) | (Bytes[In + 1] & 0x3Fu);
+      Bytes[Out++] = Code >= 0xA0 ? static_cast<unsigned char>(Code) : '?';
+      In += 2;
       continue;
     }
     const std::uint32_t Code = DecodeAt(Bytes, Size, In);

@@ -97,7 +97,7 @@ void TranscodeLine(LineReader& R, char*& Data, std::size_t& Size) {
       Size -= 3;
     }
   }
-  if (StrNum::HasNonAscii(std::string_view(Data, Size))) Size = StrNum::TranscodeUtf8InPlace(Data, Size, R.Encoding);
+  Size = StrNum::TranscodeUtf8InPlace(Data, Size, R.Encoding);
 }
 
 bool TakeLine(LineReader& R, char*& Data, std::size_t& Size, char* From, std::size_t Length) {
