@@ -36,6 +36,28 @@ TEST(Scan, FindsEveryMemberAtEveryPosition) {
   }
 }
 
+// The fixed-set scanners agree with the general one, around every block edge.
+TEST(Scan, FixedSetsAgreeWithTheGeneralScanner) {
+  const StrNum::ByteSet LineEnds = StrNum::MakeByteSet({'\r', '\n', '\x1a'});
+  const StrNum::ByteSet Text = StrNum::MakeByteSet({'(', ')', '\\', '<'}, /*Controls=*/true);
+  const StrNum::ByteSet Pascal = StrNum::MakeByteSet({'(', ')', '\\', '{', '/'}, /*Controls=*/true);
+  for (int Byte = 0; Byte < 256; ++Byte) {
+    for (std::size_t Length : {5u, 16u, 17u, 31u, 40u}) {
+      for (std::size_t At = 0; At < Length; At += 3) {
+        std::string Line(Length, 'x');
+        Line[At] = static_cast<char>(Byte);
+        for (std::size_t From : {0u, 1u, 4u, 16u}) {
+          if (From > Length) continue;
+          SCOPED_TRACE(testing::Message() << "byte " << Byte << " at " << At << " of " << Length << " from " << From);
+          EXPECT_EQ(StrNum::FindAnyOf3(Line.data(), From, Length, '\r', '\n', '\x1a'), Plain(Line, From, LineEnds));
+          EXPECT_EQ(StrNum::FindTextSpecial(Line.data(), From, Length, '<', 0), Plain(Line, From, Text));
+          EXPECT_EQ(StrNum::FindTextSpecial(Line.data(), From, Length, '{', '/'), Plain(Line, From, Pascal));
+        }
+      }
+    }
+  }
+}
+
 TEST(Scan, StopsAtTheEndOfTheRange) {
   const StrNum::ByteSet Set = StrNum::MakeByteSet({'!'});
   std::string Text(40, '.');

@@ -216,15 +216,15 @@ std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Star
     }
   }
   // One candidate (the mark-up and C sets) is a memchr over the line; two or
-  // three go through a small table, since find_first_of would search the
+  // three are compared directly, since find_first_of would search the
   // candidate list once for every character of the line.
-  bool IsCandidate[256] = {};
-  for (std::size_t I = 0; I < FirstCount; ++I) IsCandidate[static_cast<unsigned char>(Firsts[I])] = true;
   auto NextCandidate = [&](std::size_t From) -> std::size_t {
     if (FirstCount == 0) return std::string_view::npos;
     if (FirstCount == 1) return Line.find(Firsts[0], From);
-    for (std::size_t I = From; I < Line.size(); ++I)
-      if (IsCandidate[static_cast<unsigned char>(Line[I])]) return I;
+    for (std::size_t I = From; I < Line.size(); ++I) {
+      const char C = Line[I];
+      if (C == Firsts[0] || C == Firsts[1] || (FirstCount > 2 && C == Firsts[2])) return I;
+    }
     return std::string_view::npos;
   };
 

@@ -28,4 +28,12 @@ ByteSet MakeByteSet(std::initializer_list<char> Bytes, bool Controls = false);
 /// Index of the first byte of Data[From, To) that is in Set, or To.
 std::size_t FindFirstIn(const char* Data, std::size_t From, std::size_t To, const ByteSet& Set);
 
+/// Index of the first of the bytes A, B and C in Data[From, To), or To.
+std::size_t FindAnyOf3(const char* Data, std::size_t From, std::size_t To, char A, char B, char C);
+
+/// Index of the first byte of Data[From, To) that text rendering must look
+/// at: a control byte (0..31), "(", ")", "\\", or one of two more bytes (the
+/// first characters of the open marks; 0 for none). To when there is none.
+std::size_t FindTextSpecial(const char* Data, std::size_t From, std::size_t To, char Extra1, char Extra2);
+
 }  // namespace StrNum

@@ -59,7 +59,6 @@ std::string DeriveOutputName(const std::string& OutputArgument, const std::strin
 void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& Reader) {
   writer::pdf_layoutType& L = W.Layout;
   std::uint64_t StreamStart = 0;
-  std::string Rendered;
   const writer::RenderSetup Setup = writer::MakeRenderSetup(W, Marks);
   char* Text = nullptr;
   std::size_t Size = 0;
@@ -77,9 +76,12 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
       }
       Pos = End;
       if (writer::HandleDirective(W, Marks, Text, Begin, End)) continue;
-      writer::RenderResult Result = writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin), Rendered);
+      // The line is rendered straight into the output.
+      std::string& Target = writer::LineTarget(W);
+      const std::size_t Before = Target.size();
+      writer::RenderResult Result = writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin), Target);
+      writer::CommitLine(W, Before);
       Pos = Begin + Result.Rest;
-      writer::WriteLine(W, Rendered);
       writer::pdf_cellType& Cell = writer::CellAt(W, L.CurrentColumn, L.CurrentRow);
       Cell.FillLevel += L.Leading;
       if (std::uint64_t{Cell.FillLevel} + L.Leading > Cell.Top || Result.Break) writer::NextCell(W, StreamStart);

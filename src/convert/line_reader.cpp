@@ -38,8 +38,7 @@ bool Refill(LineReader& R) {
 
 /// Index of the first CR, LF or Ctrl-Z in [From, To), or To.
 std::size_t FindLineEnd(const char* Data, std::size_t From, std::size_t To) {
-  static const StrNum::ByteSet LineEnds = StrNum::MakeByteSet({'\r', '\n', CtrlZ});
-  return StrNum::FindFirstIn(Data, From, To, LineEnds);
+  return StrNum::FindAnyOf3(Data, From, To, '\r', '\n', CtrlZ);
 }
 
 }  // namespace

@@ -107,6 +107,16 @@ void WriteLine(Writer& W, std::string_view Text) {
   if (!Out.Memory && Out.Buffer.size() >= OutputBufferSize) FlushOutput(W);
 }
 
+std::string& LineTarget(Writer& W) { return W.Out.Memory ? *W.Out.Memory : W.Out.Buffer; }
+
+void CommitLine(Writer& W, std::size_t Before) {
+  CountedOutput& Out = W.Out;
+  std::string& Target = LineTarget(W);
+  Target.push_back('\r');
+  Out.BytesWritten += Target.size() - Before;
+  if (!Out.Memory && Out.Buffer.size() >= OutputBufferSize) FlushOutput(W);
+}
+
 void CloseOutput(Writer& W) {
   FlushOutput(W);
   CountedOutput& Out = W.Out;

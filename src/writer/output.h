@@ -43,6 +43,13 @@ void WriteRaw(Writer& W, std::string_view Text);
 /// Writes Text followed by one carriage return.
 void WriteLine(Writer& W, std::string_view Text);
 
+/// The string a line may be built in directly, in place of WriteLine: append
+/// the text to LineTarget, then CommitLine with the size it had before.
+std::string& LineTarget(Writer& W);
+
+/// Ends the line appended since Before with a carriage return and counts it.
+void CommitLine(Writer& W, std::size_t Before);
+
 /// Hands buffered bytes to the file. Throws IoError.
 void FlushOutput(Writer& W);
 

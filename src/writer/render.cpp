@@ -107,12 +107,12 @@ bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::s
 RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks) {
   RenderSetup Setup;
   Setup.Marks = Marks;
-  Setup.Specials = StrNum::MakeByteSet({'(', ')', '\\'}, /*Controls=*/true);
   if (W.StylerEnabled) {
+    std::size_t Count = 0;
     for (std::string_view Mark : {Marks.CommentOpenMark, Marks.ElementOpenMark, Marks.LineCommentMark}) {
-      if (Mark.empty()) continue;
+      if (Mark.empty() || Setup.MayOpen[static_cast<unsigned char>(Mark[0])]) continue;
       Setup.MayOpen[static_cast<unsigned char>(Mark[0])] = true;
-      Setup.Specials.Add(Mark[0]);
+      if (Mark[0] != '(' && Count < 2) Setup.Openers[Count++] = Mark[0];
     }
   }
   return Setup;
@@ -128,11 +128,10 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
   const std::size_t TabSize = W.ActiveOptions.TabSize ? W.ActiveOptions.TabSize : 1;
   const bool HonourFormFeed = W.ActiveOptions.HonourFormFeed;
   const StrNum::MarkSet& Marks = Setup.Marks;
-  const StrNum::ByteSet& Specials = Setup.Specials;
   const auto& MayOpen = Setup.MayOpen;
 
-  Out.clear();
-  Out.reserve(Line.size() + Line.size() / 8 + 16);
+  const std::size_t Base = Out.size();
+  Out.reserve(Base + Line.size() + Line.size() / 8 + 16);
   Out.append("T* (");
   bool Replaced = false;
   StrNum::MarkResult Mark;
@@ -142,7 +141,7 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
   std::size_t I = 0;
   const std::size_t Size = Line.size();
   while (I < Size) {
-    const std::size_t Plain = StrNum::FindFirstIn(Line.data(), I, Size, Specials);
+    const std::size_t Plain = StrNum::FindTextSpecial(Line.data(), I, Size, Setup.Openers[0], Setup.Openers[1]);
     Out.append(Line.data() + I, Plain - I);
     I = Plain;
     if (I == Size) break;
@@ -197,15 +196,17 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
 
   if (!Replaced) {
     // The whole line is one string operand.
-    if (Out.size() == 4) {
-      Out.assign("()'");
+    if (Out.size() == Base + 4) {
+      Out.resize(Base);
+      Out.append("()'");
     } else {
       Out.append(") Tj");
     }
     return Result;
   }
-  std::string Pass = Out.substr(4);
-  Out = ShowOperators(CloseOperands(Pass));
+  std::string Pass = Out.substr(Base + 4);
+  Out.resize(Base);
+  Out.append(ShowOperators(CloseOperands(Pass)));
   return Result;
 }
 

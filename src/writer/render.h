@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "_StrNum_/marks.h"
-#include "_StrNum_/scan.h"
 #include "writer/state.h"
 
 namespace writer {
@@ -34,15 +33,15 @@ struct RenderResult {
 /// characters that need more than a copy.
 struct RenderSetup {
   StrNum::MarkSet Marks;
-  StrNum::ByteSet Specials;         // control characters, ( ) \ and mark openers
   std::array<bool, 256> MayOpen{};  // first characters of the open marks (styler on)
+  char Openers[2] = {0, 0};         // those of them that are not "(" (at most two)
 };
 
 RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks);
 
-/// Rewrites Line into the content-stream line Out. Text after a carriage
-/// return or an honoured form feed is handed back: it starts at Result.Rest
-/// (Line.size() when nothing is handed back).
+/// Rewrites Line into a content-stream line appended to Out (what Out held
+/// before is kept). Text after a carriage return or an honoured form feed is
+/// handed back: it starts at Result.Rest (Line.size() when nothing is).
 RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, std::string& Out);
 RenderResult RenderLine(Writer& W, const StrNum::MarkSet& Marks, std::string_view Line, std::string& Out);
 
