@@ -25,15 +25,20 @@ bool StartsWith(std::string_view Text, std::size_t At, std::string_view Mark) {
 /// into operands. Only needed when a mark was replaced; otherwise the line is
 /// one operand.
 std::string CloseOperands(std::string_view Pass) {
-  // Every " () " reduced to " ", in one left-to-right pass.
+  // Every " () " reduced to " ": drop " ()" wherever a blank follows, and look
+  // for the next one from that blank on, so that " () () " becomes " ".
   std::string Text;
   Text.reserve(Pass.size() + 2);
-  for (char C : Pass) {
-    Text.push_back(C);
-    std::size_t N = Text.size();
-    if (N >= 4 && Text[N - 1] == ' ' && Text[N - 2] == ')' && Text[N - 3] == '(' && Text[N - 4] == ' ')
-      Text.resize(N - 3);
+  // "(" is rare (only replaced marks leave one unescaped), so look for "() ".
+  std::size_t From = 0, Look = 0;
+  for (std::size_t Hit = Pass.find("() "); Hit != std::string_view::npos; Hit = Pass.find("() ", Look)) {
+    if (Hit >= 1 && Pass[Hit - 1] == ' ' && Hit - 1 >= From) {
+      Text.append(Pass.substr(From, Hit - 1 - From));
+      From = Hit + 2;
+    }
+    Look = Hit + 1;
   }
+  Text.append(Pass.substr(From));
   if (Text.empty()) return "()";
 
   if (Text.size() >= 2 && Text[0] == ')' && Text[1] == ' ') {
@@ -212,23 +217,31 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
 
 std::string ShowOperators(std::string_view Text) {
   std::string Out;
-  Out.reserve(Text.size() + 32);
+  Out.reserve(Text.size() + 64);
+  Out.append("T* ");
   bool Inside = false, Found = false;
-  for (std::size_t I = 0; I < Text.size(); ++I) {
-    char C = Text[I];
+  std::size_t I = 0;
+  const std::size_t Size = Text.size();
+  while (I < Size) {
+    // Only "(", ")" and "\\" change anything; the text between is copied whole.
+    const std::size_t Next = StrNum::FindAnyOf3(Text.data(), I, Size, '(', ')', '\\');
+    Out.append(Text.substr(I, Next - I));
+    if (Next == Size) break;
+    const char C = Text[Next];
     Out.push_back(C);
+    I = Next + 1;
     if (!Inside) {
       if (C == '(') Inside = true;
     } else if (C == '\\') {
-      if (I + 1 < Text.size()) Out.push_back(Text[++I]);
+      if (I < Size) Out.push_back(Text[I++]);
     } else if (C == ')') {
       Inside = false;
       Found = true;
       Out.append(" Tj");
     }
   }
-  if (Found) Out.insert(0, "T* ");
-  if (Out == "T* () Tj") Out = "()'";
+  if (!Found) return std::string(Text);
+  if (Out == "T* () Tj") return "()'";
   return Out;
 }
 

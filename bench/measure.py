@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Measures build-bench/vellumet on the benchmark corpus (see make_corpus.py).
+
+For every corpus file and option set: the median wall time (hyperfine), the
+input throughput, the peak resident memory (GNU time), and the ratios to cp
+of the same file and to texttopdf (cups-filters) and enscript | ps2pdf on the
+same file.
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PROGRAM = os.path.join(ROOT, "build-bench", "vellumet")
+TEXTTOPDF = "/usr/lib/cups/filter/texttopdf"
+
+CASES = [
+    ("log.txt", []),
+    ("log.txt", ["/WW"]),
+    ("log.txt", ["/C2", "/R2", "/CB"]),
+    ("longline.txt", ["/WW"]),
+    ("tagged.txt", ["/S"]),
+    ("source.c", ["/S"]),
+]
+
+
+def corpus(scale):
+    folder = os.path.join(ROOT, "bench", "corpus", str(scale))
+    if not os.path.exists(os.path.join(folder, "longline.txt")):
+        subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_corpus.py"), folder, str(scale)], check=True)
+    return folder
+
+
+def median(command, runs, work):
+    out = os.path.join(work, "hf.json")
+    subprocess.run(["hyperfine", "-N", "--warmup", "1" if runs > 2 else "0", "--runs", str(runs),
+                    "--export-json", out, "--", command], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    with open(out) as f:
+        return json.load(f)["results"][0]["median"]
+
+
+def shell_median(command, runs, work):
+    return median("bash -c " + quote(command), runs, work)
+
+
+def quote(text):
+    return "'" + text.replace("'", "'\\''") + "'"
+
+
+def peak_rss_mb(argv, work):
+    out = os.path.join(work, "rss")
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", out] + argv, check=True, stdout=subprocess.DEVNULL)
+    with open(out) as f:
+        return int(f.read().split()[-1]) / 1024
+
+
+def measure(scale, quick, work):
+    folder = corpus(scale)
+    rows, peers = [], {}
+    runs = 3 if quick else 10
+    for name, options in CASES:
+        path = os.path.join(folder, name)
+        size = os.path.getsize(path)
+        out_pdf = os.path.join(work, "out.pdf")
+        argv = [PROGRAM, path, out_pdf] + options
+        t = median(" ".join(quote(a) for a in argv), runs, work)
+        rss = peak_rss_mb(argv, work)
+        if name not in peers:
+            cp = median("cp " + quote(path) + " " + quote(os.path.join(work, "copy")), runs, work)
+            tt = shell_median(f"{TEXTTOPDF} 1 user title 1 '' {quote(path)} > {quote(os.path.join(work, 'tt.pdf'))}",
+                              1 if quick else 3, work)
+            en = None
+            if not quick:
+                en = shell_median(f"enscript -q -o - {quote(path)} | ps2pdf - {quote(os.path.join(work, 'en.pdf'))}",
+                                  1, work)
+            peers[name] = (cp, tt, en)
+        cp, tt, en = peers[name]
+        rows.append((name, " ".join(options) or "(defaults)", t, size / 1048576 / t, rss, t / cp, t / tt,
+                     (t / en) if en else None, size))
+    return rows
+
+
+def print_table(rows, scale):
+    print(f"corpus scale {scale}")
+    print(f"{'file':13} {'options':12} {'median':>9} {'MB/s':>8} {'peak RSS':>9} {'x cp':>7} {'x texttopdf':>12} "
+          f"{'x enscript':>11}")
+    for name, opts, t, mbs, rss, rcp, rtt, ren, _ in rows:
+        en = f"{ren:11.4f}" if ren is not None else f"{'-':>11}"
+        print(f"{name:13} {opts:12} {t:8.4f}s {mbs:8.1f} {rss:7.1f}MB {rcp:7.2f} {rtt:12.4f} {en}")
+
+
+def main():
+    quick = "--quick" in sys.argv
+    linear = "--linear" in sys.argv
+    with tempfile.TemporaryDirectory() as work:
+        base = measure(1, quick, work)
+        print_table(base, 1)
+        if linear:
+            double = measure(2, True, work)
+            print()
+            print_table(double, 2)
+            print()
+            print("time ratio, twice the input (2.0 is linear):")
+            for a, b in zip(base, double):
+                print(f"  {a[0]:13} {a[1]:12} {b[2] / a[2]:5.2f}   peak RSS {a[4]:.1f} -> {b[4]:.1f} MB")
+
+
+if __name__ == "__main__":
+    main()
