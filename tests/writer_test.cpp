@@ -389,6 +389,19 @@ TEST(WriterPages, SizeTagChangesTheLinesPerCell) {
   EXPECT_EQ(Exact.Layout.PageCount, 1u);
 }
 
+// A tab never becomes more than 255 blanks: a few bytes of input must not write
+// megabytes of blanks that no page can show.
+TEST(WriterPages, TabSizeIsClampedTo255) {
+  const std::pair<std::uint16_t, std::size_t> Cases[] = {{0, 1}, {1, 1}, {255, 255}, {256, 255}, {65535, 255}};
+  for (auto [Size, Blanks] : Cases) {
+    Writer W = Fresh();
+    W.CommandLineOptions.TabSize = Size;
+    EXPECT_EQ(Stream(Convert(W, "a\tb")), "BT\n/F1 10 Tf\n1 0 0 1 18 756 Tm\n12 TL\nT* (a" + std::string(Blanks, ' ') +
+                                               "b) Tj\nET\n")
+        << Size;
+  }
+}
+
 TEST(WriterTrailer, CrossReferenceEntriesPointAtTheirObjects) {
   Writer W = Fresh();
   W.PageModeKind = 1;

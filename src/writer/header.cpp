@@ -1,5 +1,6 @@
 #include "writer/header.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -173,7 +174,9 @@ void BeginDocument(Writer& W) {
   W.PageObjects.assign(1, 0);
   W.OutlineEntries.clear();
   W.ActiveOptions = W.CommandLineOptions;
-  if (W.ActiveOptions.TabSize == 0) W.ActiveOptions.TabSize = 1;
+  // A tab wider than any line shows nothing more, but would let a few bytes of
+  // input write megabytes of blanks.
+  W.ActiveOptions.TabSize = std::clamp<std::uint16_t>(W.ActiveOptions.TabSize, 1, MaxTabSize);
   W.CurrentColor = Black;
   W.ColorStack.clear();
   W.SizeStack.clear();

@@ -77,6 +77,7 @@ struct pdf_outlineType {
 };
 
 inline constexpr std::size_t MaxOutlineEntries = 250;
+inline constexpr std::uint16_t MaxTabSize = 255;
 inline constexpr std::size_t MaxOutlineTitle = 60;
 
 /// The fourteen standard PDF fonts, in the order the style fonts are taken from.
