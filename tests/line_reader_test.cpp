@@ -70,7 +70,12 @@ TEST(ConvertNames, OutputNameIsDerivedFromTheInput) {
       {"out", "notes.txt", "out.pdf"},
       {"  out.PDF ", "notes.txt", "out.PDF"},
       {"", " x.Pdf ", "x.Pdf"},
-      {"", "dir.v2/notes", "dir.pdf"},
+      // A dot in a directory name is no extension.
+      {"", "dir.v2/notes", "dir.v2/notes.pdf"},
+      {"", "./notes", "./notes.pdf"},
+      {"", "../notes", "../notes.pdf"},
+      {"", "../a.b/c.txt", "../a.b/c.pdf"},
+      {"", "/tmp/.hidden", "/tmp/.pdf"},
   };
   for (const auto& [Output, Input, Expected] : Cases) EXPECT_EQ(convert::DeriveOutputName(Output, Input), Expected);
 }

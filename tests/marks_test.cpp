@@ -306,6 +306,45 @@ TEST(MarksCloseCache, AgreesWithUncachedSearchOnRandomLines) {
   }
 }
 
+// One cache serving the views of a line that share its end, as the rest of a
+// line after each form feed is searched again: whole-line searches and
+// single-position tests in views that start further and further on must agree
+// with fresh searches of the same views.
+TEST(MarksCloseCache, ServesLaterViewsOfTheSameText) {
+  struct Alphabet {
+    Kind Set;
+    std::string_view Chars;
+  };
+  const Alphabet Alphabets[] = {
+      {Kind::Markup, "<<>!-a \f"},
+      {Kind::Pascal, "{{}$((*))/ a\f"},
+      {Kind::C, "//**a \t\f"},
+  };
+  std::mt19937 Random(20261215u);
+  for (const Alphabet& A : Alphabets) {
+    const MarkSet Set = SetOf(A.Set);
+    for (int LineNo = 0; LineNo < 400; ++LineNo) {
+      std::string Line(Random() % 48, ' ');
+      for (char& Ch : Line) Ch = A.Chars[Random() % A.Chars.size()];
+      CloseCache Cache;
+      std::size_t Start = 0;
+      while (Start <= Line.size()) {
+        const std::string_view View = std::string_view(Line).substr(Start);
+        SCOPED_TRACE(std::string(NameOf(A.Set)) + " '" + Line + "' from " + std::to_string(Start));
+        MarkResult Cached, Plain;
+        EXPECT_EQ(FindMark(Set, View, 0, Cached, &Cache), FindMark(Set, View, 0, Plain));
+        ExpectSameResult(Cached, Plain);
+        for (std::size_t P = 1; P <= View.size(); P += 1 + Random() % 3) {
+          MarkResult CachedAt, PlainAt;
+          EXPECT_EQ(FindMark(Set, View, P, CachedAt, &Cache), FindMark(Set, View, P, PlainAt)) << "at " << P;
+          ExpectSameResult(CachedAt, PlainAt);
+        }
+        Start += 1 + Random() % 4;
+      }
+    }
+  }
+}
+
 // Long lines with very many open marks, searched position by position through
 // the cache as the renderer does, checked against uncached searches at the
 // ends and at spread-out positions.

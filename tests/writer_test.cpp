@@ -173,6 +173,7 @@ TEST(WriterHeader, StyleFontsFollowTheBaseFont) {
       {"TrueType", 1, "Arial", "Arial", "Arial,Bold", "Arial,Italic", "Arial,BoldItalic"},
       {"TrueTypeBlanksDropped", 1, "Times New Roman", "TimesNewRoman", "TimesNewRoman,Bold", "TimesNewRoman,Italic",
        "TimesNewRoman,BoldItalic"},
+      {"TrueTypeEmptyNameIsCourier", 1, "", "Courier", "Courier,Bold", "Courier,Italic", "Courier,BoldItalic"},
       {"TrueTypeDelimitersHexed", 1, "A(b)/c#\xE9", "A#28b#29#2Fc#23#E9", "A#28b#29#2Fc#23#E9,Bold",
        "A#28b#29#2Fc#23#E9,Italic", "A#28b#29#2Fc#23#E9,BoldItalic"},
   };

@@ -191,13 +191,69 @@ MarkSet SelectMarkSet(std::string_view FileName) {
   return UseMarkupMarks();
 }
 
+namespace {
+
+/// Moves the remembered positions of Cache to a view that starts Delta
+/// characters later (earlier when negative) and ends at the same place.
+/// Whatever now lies before the view's start is forgotten or clipped.
+void Rebase(CloseCache& Cache, std::ptrdiff_t Delta) {
+  auto MoveSearch = [Delta](CloseSearch& Search) {
+    if (Search.Valid) {
+      Search.From = static_cast<std::size_t>(std::max<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(Search.From) - Delta));
+      if (Search.Found != 0) {
+        const std::ptrdiff_t Found = static_cast<std::ptrdiff_t>(Search.Found) - Delta;
+        if (Found < 1) Search.Valid = false;
+        else Search.Found = static_cast<std::size_t>(Found);
+      }
+    }
+    if (!Search.Valid) {
+      const std::string_view Close = Search.Close;
+      const RunCache Run = Search.Run;
+      Search = CloseSearch{};
+      Search.Close = Close;
+      Search.Run = Run;
+    }
+  };
+  auto MoveRun = [Delta](RunCache& Run) {
+    if (!Run.Valid) return;
+    const std::ptrdiff_t End = static_cast<std::ptrdiff_t>(Run.End) - Delta;
+    if (End < 0) {
+      Run = RunCache{};
+      return;
+    }
+    Run.End = static_cast<std::size_t>(End);
+    Run.Begin = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, static_cast<std::ptrdiff_t>(Run.Begin) - Delta));
+  };
+  MoveSearch(Cache.Element);
+  MoveSearch(Cache.Comment);
+  MoveRun(Cache.Element.Run);
+  MoveRun(Cache.Comment.Run);
+  MoveRun(Cache.Blanks);
+  if (Cache.ScanValid) {
+    Cache.ScanFrom = static_cast<std::size_t>(std::max<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(Cache.ScanFrom) - Delta));
+    if (Cache.ScanMark != 0) {
+      const std::ptrdiff_t Mark = static_cast<std::ptrdiff_t>(Cache.ScanMark) - Delta;
+      if (Mark < 1) Cache.ScanValid = false;
+      else Cache.ScanMark = static_cast<std::size_t>(Mark);
+    }
+  }
+}
+
+}  // namespace
+
 std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Start,
                      MarkResult& Result, CloseCache* Cache) {
   Result = MarkResult{};
-  if (Cache != nullptr && (Cache->Line != Line.data() || Cache->Length != Line.size())) {
-    Cache->Reset();
-    Cache->Line = Line.data();
-    Cache->Length = Line.size();
+  if (Cache != nullptr) {
+    const char* End = Line.data() + Line.size();
+    if (Cache->End != End || Cache->Line == nullptr) {
+      Cache->Reset();
+      Cache->End = End;
+      Cache->Line = Line.data();
+    } else if (Cache->Line != Line.data()) {
+      Rebase(*Cache, Line.data() - Cache->Line);
+      Cache->Line = Line.data();
+    }
   }
 
   if (Start >= 1) {
@@ -228,6 +284,28 @@ std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Star
     return std::string_view::npos;
   };
 
+  // A whole-line search made before from an earlier start of this text: the
+  // positions after this view's first one have the same neighbours as then, so
+  // only the first position (which now has none before it) is tested again.
+  if (Cache != nullptr && Cache->ScanValid && Cache->ScanFrom <= 1 && Cache->ScanMark != 1) {
+    if (!Line.empty() && TestPosition(Set, Line, 1, Result, Cache)) {
+      Result.MarkStart = 1;
+    } else if (Cache->ScanMark != 0) {
+      Result = MarkResult{};
+      TestPosition(Set, Line, Cache->ScanMark, Result, Cache);
+      Result.MarkStart = Cache->ScanMark;
+    } else {
+      // Nothing found; MarkEscaped tells about the last position, as below.
+      const bool FirstIsLast = Line.size() == 1;
+      const bool Escaped = FirstIsLast ? Result.MarkEscaped : Cache->ScanLastEscaped;
+      Result = MarkResult{};
+      Result.MarkEscaped = Escaped;
+    }
+    Cache->ScanFrom = 1;
+    Cache->ScanMark = Result.MarkStart;
+    return Result.MarkStart;
+  }
+
   std::size_t LastTested = 0;
   bool LastEscaped = false;
   std::size_t Index = NextCandidate(0);
@@ -235,6 +313,7 @@ std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Star
     const std::size_t P = Index + 1;
     if (TestPosition(Set, Line, P, Result, Cache)) {
       Result.MarkStart = P;
+      if (Cache != nullptr) Cache->ScanFrom = 1, Cache->ScanMark = P, Cache->ScanValid = true;
       return P;
     }
     LastTested = P;
@@ -244,6 +323,10 @@ std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Star
   // MarkEscaped tells about the last position of the line, as if every
   // position had been tested.
   Result.MarkEscaped = LastTested == Line.size() && LastEscaped;
+  if (Cache != nullptr) {
+    Cache->ScanFrom = 1, Cache->ScanMark = 0, Cache->ScanValid = true;
+    Cache->ScanLastEscaped = Result.MarkEscaped;
+  }
   return 0;
 }
 

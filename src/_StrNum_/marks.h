@@ -58,23 +58,26 @@ struct CloseSearch {
   RunCache Run;           // run of Close's first character at the end of a content
 };
 
-/// Remembers where close marks were found in one line, so that a line with very
-/// many open marks is scanned in linear time. Element and comment close marks
-/// get a slot each, since both kinds may alternate in one line; the runs of
-/// characters that are cut from the ends of contents are remembered as well.
-/// Reset it whenever the line changes (a different data pointer or length
-/// resets it by itself).
+/// Remembers what was found in one line, so that a line with very many open
+/// marks is scanned in linear time: a close-mark search for elements and one
+/// for comments (both kinds may alternate in one line), the runs of characters
+/// cut from the ends of contents, and the first mark of a whole-line search.
+/// It also serves later searches in any view of the same text that ends at the
+/// same place (the rest of a line after a form feed): what lies between the
+/// view's start and the end did not change. Reset it when the text changes.
 struct CloseCache {
-  const char* Line = nullptr;
-  std::size_t Length = 0;
+  const char* Line = nullptr;  // start of the view the positions below count from
+  const char* End = nullptr;   // end of the text; another end means another text
   CloseSearch Element;
   CloseSearch Comment;
   RunCache Blanks;  // blanks that end the line, cut from line-comment contents
-  void Reset() {
-    Element = {};
-    Comment = {};
-    Blanks = {};
-  }
+  // A whole-line search from position ScanFrom found its first mark at
+  // ScanMark (0: none up to the end).
+  std::size_t ScanFrom = 0;
+  std::size_t ScanMark = 0;
+  bool ScanValid = false;
+  bool ScanLastEscaped = false;  // MarkEscaped of that search
+  void Reset() { *this = CloseCache{}; }
 };
 
 /// Looks for a mark in Line. Start 0 searches the whole line and reports the

@@ -49,8 +49,12 @@ std::string DeriveOutputName(const std::string& OutputArgument, const std::strin
   if (Name.empty()) Name = std::string(StrNum::Trim(InputName));
   const bool EndsInPdf = Name.size() >= 4 && StrNum::EqualsUpper(std::string_view(Name).substr(Name.size() - 4), ".PDF");
   if (!EndsInPdf) {
-    std::size_t Dot = StrNum::LastPos(".", Name);
-    if (Dot == 0) Dot = Name.size() + 1;
+    // The extension is the part after the last "." of the file name itself: a
+    // dot in a directory name ("../notes", "v1.2/notes") is no extension.
+    const std::size_t Slash = Name.rfind('/');
+    const std::size_t FileStart = Slash == std::string::npos ? 0 : Slash + 1;
+    std::size_t Dot = StrNum::LastPos(".", std::string_view(Name).substr(FileStart));
+    Dot = Dot == 0 ? Name.size() + 1 : FileStart + Dot;
     Name = Name.substr(0, Dot - 1) + ".pdf";
   }
   return Name;
@@ -62,7 +66,9 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
   const writer::RenderSetup Setup = writer::MakeRenderSetup(W, Marks);
   char* Text = nullptr;
   std::size_t Size = 0;
+  StrNum::CloseCache Searches;  // mark searches over the line, shared by its passes
   while (NextLine(Reader, Text, Size)) {
+    Searches.Reset();
     // The pending text is Text[Pos, Size): it is consumed by moving Pos, and text
     // handed back by the renderer is the piece just before Pos.
     std::size_t Pos = 0;
@@ -75,11 +81,11 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
         End = Pos + writer::WrapLine(std::string_view(Text + Pos, Size - Pos), Cell.CharsPerLine);
       }
       Pos = End;
-      if (writer::HandleDirective(W, Marks, Text, Begin, End)) continue;
+      if (writer::HandleDirective(W, Marks, Text, Begin, End, &Searches)) continue;
       // The line is rendered straight into the output.
       std::string& Target = writer::LineTarget(W);
       const std::size_t Before = Target.size();
-      writer::RenderResult Result = writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin), Target);
+      writer::RenderResult Result = writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin), Target, &Searches);
       writer::CommitLine(W, Before);
       Pos = Begin + Result.Rest;
       writer::pdf_cellType& Cell = writer::CellAt(W, L.CurrentColumn, L.CurrentRow);

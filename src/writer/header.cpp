@@ -106,6 +106,7 @@ void WriteTextFonts(Writer& W) {
   } else {
     static constexpr std::array<std::string_view, 4> Suffix = {"", ",Bold", ",Italic", ",BoldItalic"};
     std::string Name = TrueTypeFontName(W.BaseFontName);
+    if (Name.empty()) Name = W.DefaultFontName;  // "/F" alone names no font
     for (int K = 1; K <= Count; ++K) {
       if (K > 1) WriteLine(W, ">> endobj");
       BeginObject(W);

@@ -27,8 +27,8 @@ std::string MessageFor(int Code) {
     case EISDIR:
     case ETXTBSY: return "File access denied";
     case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return "Disk full";
+    case EDQUOT: return "Disk full";
+    case EFBIG: return "File too large";
     default: return "I/O error " + std::to_string(Code);
   }
 }
@@ -152,6 +152,8 @@ std::string ObjectRef(std::uint64_t N) {
 
 namespace {
 void RecordOffset(Writer& W, std::uint64_t N) {
+  // A cross-reference entry holds ten digits: no object may start beyond them.
+  if (W.Out.BytesWritten > MaxObjectOffset) throw IoError{EFBIG, "write", W.Out.FileName};
   if (W.ObjectOffsets.size() <= N) W.ObjectOffsets.resize(N + 1, 0);
   W.ObjectOffsets[N] = W.Out.BytesWritten;
 }

@@ -31,6 +31,9 @@ struct CountedOutput {
 
 inline constexpr std::size_t OutputBufferSize = 1 << 20;
 
+/// The largest offset a cross-reference entry can hold (ten digits).
+inline constexpr std::uint64_t MaxObjectOffset = 9'999'999'999ull;
+
 /// Creates (or empties) the file and begins the document. Throws IoError.
 void OpenOutput(Writer& W, const std::string& FileName);
 

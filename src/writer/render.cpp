@@ -72,10 +72,11 @@ std::size_t WrapLine(std::string_view Pending, std::size_t Width) {
   return Width;
 }
 
-bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::size_t& Begin, std::size_t End) {
+bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::size_t& Begin, std::size_t End,
+                     StrNum::CloseCache* Cache) {
   std::string_view Line(Text + Begin, End - Begin);
   StrNum::MarkResult Mark;
-  std::size_t P = StrNum::FindMark(Marks, Line, 0, Mark);
+  std::size_t P = StrNum::FindMark(Marks, Line, 0, Mark, Cache);
   if (P == 0) return false;
 
   const bool PageBreak = StrNum::StartsWithUpper(Mark.MarkContent, "PAGEBREAK");
@@ -90,6 +91,7 @@ bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::s
   const std::size_t At = P - 1;
   const std::size_t Length = std::min(Mark.MarkLength, Line.size() - At);
   const bool Blank = IsBlank(Line.substr(0, At)) && IsBlank(Line.substr(At + Length));
+  if (Cache != nullptr) Cache->Reset();  // the line is edited below
 
   // Remove the mark by moving the text before it to the right: that text is
   // short (the search just passed over it), the rest of the line may be huge.
@@ -127,7 +129,8 @@ RenderResult RenderLine(Writer& W, const StrNum::MarkSet& Marks, std::string_vie
   return RenderLine(W, MakeRenderSetup(W, Marks), Line, Out);
 }
 
-RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, std::string& Out) {
+RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, std::string& Out,
+                        StrNum::CloseCache* SharedCache) {
   RenderResult Result;
   Result.Rest = Line.size();
   const std::size_t TabSize = W.ActiveOptions.TabSize ? W.ActiveOptions.TabSize : 1;
@@ -140,7 +143,8 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
   Out.append("T* (");
   bool Replaced = false;
   StrNum::MarkResult Mark;
-  StrNum::CloseCache Cache;
+  StrNum::CloseCache LocalCache;
+  StrNum::CloseCache& Cache = SharedCache != nullptr ? *SharedCache : LocalCache;
   std::string Replacement;
 
   std::size_t I = 0;

@@ -21,8 +21,10 @@ std::size_t WrapLine(std::string_view Pending, std::size_t Width);
 /// Text[Begin, End). The line is edited in place: the directive's mark is
 /// removed (a page break leaves a form feed where it stood) and Begin moves
 /// right by the characters removed. True when the line is consumed.
+/// Cache, when given, remembers searches over the same text between calls (see
+/// StrNum::CloseCache); it is reset here when the line is edited.
 bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::size_t& Begin,
-                     std::size_t End);
+                     std::size_t End, StrNum::CloseCache* Cache = nullptr);
 
 struct RenderResult {
   bool Break = false;     // a form feed asked for the next cell
@@ -42,7 +44,8 @@ RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks);
 /// Rewrites Line into a content-stream line appended to Out (what Out held
 /// before is kept). Text after a carriage return or an honoured form feed is
 /// handed back: it starts at Result.Rest (Line.size() when nothing is).
-RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, std::string& Out);
+RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, std::string& Out,
+                        StrNum::CloseCache* Cache = nullptr);
 RenderResult RenderLine(Writer& W, const StrNum::MarkSet& Marks, std::string_view Line, std::string& Out);
 
 /// Adds " Tj" after every string operand and "T* " in front when there is one;

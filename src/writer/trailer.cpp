@@ -67,23 +67,28 @@ void FinishDocument(Writer& W) {
   BeginReservedObject(W, W.PagesObjectNumber);
   WriteLine(W, "/Type/Pages\r/Count " + Decimal(W.Layout.PageCount) + "\r/MediaBox [ 0 0 " +
                    Decimal(W.Layout.MediaWidth) + " " + Decimal(W.Layout.MediaHeight) + " ]");
-  std::string Kids = "/Kids [ ";
-  for (std::uint64_t K = 1; K <= W.Layout.PageCount; ++K) Kids += ObjectRef(W.PageObjects[K]) + " ";
-  WriteRaw(W, Kids);
+  // Written piece by piece: a document of a million pages has a long kids line.
+  WriteRaw(W, "/Kids [ ");
+  std::string Kid;
+  for (std::uint64_t K = 1; K <= W.Layout.PageCount; ++K) {
+    Kid.clear();
+    StrNum::AppendDecimal(Kid, W.PageObjects[K]);
+    Kid += " 0 R ";
+    WriteRaw(W, Kid);
+  }
   WriteLine(W, "]");
   WriteLine(W, ">> endobj");
 
   const std::uint64_t XrefOffset = W.Out.BytesWritten;
   WriteLine(W, "xref");
   WriteLine(W, "0 " + Decimal(Size));
-  std::string Entries = "0000000000 65535 f \r";
-  Entries.reserve(20 * Size);
+  WriteRaw(W, "0000000000 65535 f \r");
+  char Entry[21] = "0000000000 00000 n \r";
   for (std::uint64_t K = 1; K < Size; ++K) {
     std::uint64_t Offset = K < W.ObjectOffsets.size() ? W.ObjectOffsets[K] : 0;
-    Entries += StrNum::IntToStrZero(Offset, 10);
-    Entries += " 00000 n \r";
+    for (int Digit = 9; Digit >= 0; --Digit, Offset /= 10) Entry[Digit] = static_cast<char>('0' + Offset % 10);
+    WriteRaw(W, std::string_view(Entry, 20));
   }
-  WriteRaw(W, Entries);
   WriteLine(W, "trailer\r<<");
   WriteLine(W, "/Size " + Decimal(Size) + "\r/Root 2 0 R\r/Info 1 0 R");
   WriteLine(W, ">>");
