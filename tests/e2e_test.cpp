@@ -11,6 +11,7 @@
 // UPDATE_GOLDEN=1 writes the produced PDF to NAME.pdf instead of comparing.
 
 #include "pdf_structure.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -47,89 +48,11 @@ const fs::path SourceDir = VELLUMET_SOURCE_DIR;
 const fs::path FixtureDir = SourceDir / "tests" / "e2e";
 const std::string Binary = VELLUMET_BINARY;
 
-std::string ReadFile(const fs::path& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& Path, std::string_view Bytes) {
-  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-  Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-}
-
-/// A directory of its own under the system's temporary directory, removed
-/// with everything in it (permissions given back first) at the end of a test.
-class TempDir {
- public:
-  TempDir() {
-    std::string Template = (fs::temp_directory_path() / "vellumet-e2e-XXXXXX").string();
-    if (mkdtemp(Template.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    Path = Template;
-  }
-  ~TempDir() {
-    std::error_code Ignored;
-    for (auto It = fs::recursive_directory_iterator(Path, Ignored); !Ignored && It != fs::recursive_directory_iterator();
-         It.increment(Ignored)) {
-      if (It->is_directory(Ignored) && !It->is_symlink(Ignored))
-        fs::permissions(It->path(), fs::perms::owner_all, fs::perm_options::add, Ignored);
-    }
-    fs::remove_all(Path, Ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  fs::path Path;
-};
-
-struct RunResult {
-  int ExitCode = -1;  // 128 + signal when the child was killed
-  std::string Out;    // standard output
-  std::string Err;    // standard error
-};
-
-/// Runs Argv[0] (searched in PATH when it has no "/") in Dir, with the
-/// creation date fixed by SOURCE_DATE_EPOCH; its standard output and error are
-/// caught in files of CaptureDir, outside the directory the child works in.
-RunResult RunProcess(const std::vector<std::string>& Argv, const fs::path& Dir, const fs::path& CaptureDir) {
-  const std::string OutFile = (CaptureDir / "stdout.txt").string();
-  const std::string ErrFile = (CaptureDir / "stderr.txt").string();
-
-  std::vector<std::string> Env;
-  for (char** E = environ; *E != nullptr; ++E) {
-    if (std::string_view(*E).substr(0, 18) != "SOURCE_DATE_EPOCH=") Env.emplace_back(*E);
-  }
-  Env.emplace_back("SOURCE_DATE_EPOCH=1700000000");
-  std::vector<char*> EnvPtrs, ArgPtrs;
-  for (std::string& S : Env) EnvPtrs.push_back(S.data());
-  EnvPtrs.push_back(nullptr);
-  std::vector<std::string> Args = Argv;
-  for (std::string& S : Args) ArgPtrs.push_back(S.data());
-  ArgPtrs.push_back(nullptr);
-
-  posix_spawn_file_actions_t Actions;
-  posix_spawn_file_actions_init(&Actions);
-  posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&Actions, 1, OutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&Actions, 2, ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&Actions, Dir.c_str());
-
-  RunResult Result;
-  pid_t Pid = 0;
-  const int Failed = posix_spawnp(&Pid, ArgPtrs[0], &Actions, nullptr, ArgPtrs.data(), EnvPtrs.data());
-  posix_spawn_file_actions_destroy(&Actions);
-  if (Failed != 0) {
-    Result.Err = "cannot start " + Argv[0] + ": " + std::strerror(Failed);
-    return Result;
-  }
-  int Status = 0;
-  while (waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(Status)) Result.ExitCode = WEXITSTATUS(Status);
-  else if (WIFSIGNALED(Status)) Result.ExitCode = 128 + WTERMSIG(Status);
-  Result.Out = ReadFile(OutFile);
-  Result.Err = ReadFile(ErrFile);
-  return Result;
-}
+using testutil::ReadFile;
+using testutil::RunProcess;
+using testutil::RunResult;
+using testutil::TempDir;
+using testutil::WriteFile;
 
 /// Control bytes made visible, so that a carriage return shows as \r.
 std::string Visible(std::string_view Text) {

@@ -20,6 +20,7 @@
 // characters.
 
 #include "pdf_structure.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -107,98 +108,11 @@ std::string Visible(std::string_view Text, std::size_t Limit = 300) {
 
 // ---- Files and processes ----
 
-std::string ReadFile(const fs::path& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& Path, std::string_view Bytes) {
-  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-  Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-}
-
-/// A directory of its own under the system's temporary directory, removed
-/// with everything in it at the end of a test.
-class TempDir {
- public:
-  TempDir() {
-    std::string Template = (fs::temp_directory_path() / "vellumet-hostile-XXXXXX").string();
-    if (mkdtemp(Template.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    Path = Template;
-  }
-  ~TempDir() {
-    std::error_code Ignored;
-    fs::remove_all(Path, Ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  fs::path Path;
-};
-
-struct RunResult {
-  int ExitCode = -1;  // 128 + signal when the child was killed
-  bool TimedOut = false;
-  std::string Out;
-  std::string Err;
-};
-
-/// Runs Argv[0] (searched in PATH when it has no "/") in Dir with the creation
-/// date fixed; standard output and error go to files of CaptureDir. A child
-/// still running after TimeoutSeconds is killed and reported as timed out.
-RunResult RunProcess(const std::vector<std::string>& Argv, const fs::path& Dir, const fs::path& CaptureDir,
-                     int TimeoutSeconds = HangSeconds) {
-  const std::string OutFile = (CaptureDir / "stdout.txt").string();
-  const std::string ErrFile = (CaptureDir / "stderr.txt").string();
-
-  std::vector<std::string> Env;
-  for (char** E = environ; *E != nullptr; ++E) {
-    if (!std::string_view(*E).starts_with("SOURCE_DATE_EPOCH=")) Env.emplace_back(*E);
-  }
-  Env.emplace_back("SOURCE_DATE_EPOCH=1700000000");
-  std::vector<char*> EnvPtrs, ArgPtrs;
-  for (std::string& S : Env) EnvPtrs.push_back(S.data());
-  EnvPtrs.push_back(nullptr);
-  std::vector<std::string> Args = Argv;
-  for (std::string& S : Args) ArgPtrs.push_back(S.data());
-  ArgPtrs.push_back(nullptr);
-
-  posix_spawn_file_actions_t Actions;
-  posix_spawn_file_actions_init(&Actions);
-  posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&Actions, 1, OutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&Actions, 2, ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&Actions, Dir.c_str());
-
-  RunResult Result;
-  pid_t Pid = 0;
-  const int Failed = posix_spawnp(&Pid, ArgPtrs[0], &Actions, nullptr, ArgPtrs.data(), EnvPtrs.data());
-  posix_spawn_file_actions_destroy(&Actions);
-  if (Failed != 0) {
-    Result.Err = "cannot start " + Argv[0] + ": " + std::strerror(Failed);
-    return Result;
-  }
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(TimeoutSeconds);
-  int Status = 0;
-  for (;;) {
-    const pid_t Done = waitpid(Pid, &Status, WNOHANG);
-    if (Done == Pid) break;
-    if (Done < 0 && errno != EINTR) return Result;
-    if (std::chrono::steady_clock::now() > Deadline) {
-      kill(Pid, SIGKILL);
-      while (waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
-      }
-      Result.TimedOut = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (WIFEXITED(Status)) Result.ExitCode = WEXITSTATUS(Status);
-  else if (WIFSIGNALED(Status)) Result.ExitCode = 128 + WTERMSIG(Status);
-  Result.Out = ReadFile(OutFile);
-  Result.Err = ReadFile(ErrFile);
-  return Result;
-}
+using testutil::ReadFile;
+using testutil::RunProcess;
+using testutil::RunResult;
+using testutil::TempDir;
+using testutil::WriteFile;
 
 /// Ends the whole test program with a message when a conversion in this
 /// process runs past its time: a hang shows as a failure, not as a stuck run.
