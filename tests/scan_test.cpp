@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "_StrNum_/scan.h"
 
@@ -39,8 +40,6 @@ TEST(Scan, FindsEveryMemberAtEveryPosition) {
 // The fixed-set scanners agree with the general one, around every block edge.
 TEST(Scan, FixedSetsAgreeWithTheGeneralScanner) {
   const StrNum::ByteSet LineEnds = StrNum::MakeByteSet({'\r', '\n', '\x1a'});
-  const StrNum::ByteSet Text = StrNum::MakeByteSet({'(', ')', '\\', '<'}, /*Controls=*/true);
-  const StrNum::ByteSet Pascal = StrNum::MakeByteSet({'(', ')', '\\', '{', '/'}, /*Controls=*/true);
   for (int Byte = 0; Byte < 256; ++Byte) {
     for (std::size_t Length : {5u, 16u, 17u, 31u, 40u}) {
       for (std::size_t At = 0; At < Length; At += 3) {
@@ -50,8 +49,53 @@ TEST(Scan, FixedSetsAgreeWithTheGeneralScanner) {
           if (From > Length) continue;
           SCOPED_TRACE(testing::Message() << "byte " << Byte << " at " << At << " of " << Length << " from " << From);
           EXPECT_EQ(StrNum::FindAnyOf3(Line.data(), From, Length, '\r', '\n', '\x1a'), Plain(Line, From, LineEnds));
-          EXPECT_EQ(StrNum::FindTextSpecial(Line.data(), From, Length, '<', 0), Plain(Line, From, Text));
-          EXPECT_EQ(StrNum::FindTextSpecial(Line.data(), From, Length, '{', '/'), Plain(Line, From, Pascal));
+        }
+      }
+    }
+  }
+}
+
+/// What CopyEscapedText must give, one byte at a time: the stop index and the
+/// text written.
+std::pair<std::size_t, std::string> CopyOneByOne(const std::string& Line, std::size_t From, const char (&Extra)[3]) {
+  std::string Written;
+  std::size_t I = From;
+  for (; I < Line.size(); ++I) {
+    const char C = Line[I];
+    if (static_cast<unsigned char>(C) < 32 || C == Extra[0] || C == Extra[1] || C == Extra[2]) break;
+    if (C == '(' || C == ')' || C == '\\') Written.push_back('\\');
+    Written.push_back(C);
+  }
+  return {I, Written};
+}
+
+// Escaped copying agrees with the byte-by-byte rule for every byte value, one
+// or two bytes of interest, around every block edge and in the last short
+// block; it writes nowhere outside the room it was promised.
+TEST(Scan, EscapedCopyAgreesWithTheByteByByteRule) {
+  const char Markup[3] = {'<', 0, 0};
+  const char Pascal[3] = {'(', '{', '/'};
+  for (const auto* Extra : {&Markup, &Pascal}) {
+    for (int Byte = 0; Byte < 256; ++Byte) {
+      for (std::size_t Length : {5u, 16u, 17u, 31u, 40u}) {
+        for (std::size_t At = 0; At < Length; At += 3) {
+          std::string Line(Length, 'x');
+          Line[At] = static_cast<char>(Byte);
+          if (At + 2 < Length) Line[At + 2] = ')';  // a second byte of interest
+          for (std::size_t From : {0u, 1u, 4u, 16u}) {
+            if (From > Length) continue;
+            SCOPED_TRACE(testing::Message() << "byte " << Byte << " at " << At << " of " << Length << " from " << From);
+            const std::size_t Room = 2 * (Length - From) + 16;
+            std::string Out(Room + 8, '#');
+            char* Write = Out.data() + 4;
+            const std::size_t Stop = StrNum::CopyEscapedText(Line.data(), From, Length, Write, *Extra);
+            const auto Expected = CopyOneByOne(Line, From, *Extra);
+            EXPECT_EQ(Stop, Expected.first);
+            ASSERT_EQ(static_cast<std::size_t>(Write - (Out.data() + 4)), Expected.second.size());
+            EXPECT_EQ(Out.substr(4, Expected.second.size()), Expected.second);
+            EXPECT_EQ(Out.substr(0, 4), "####");
+            EXPECT_EQ(Out.substr(4 + Room), "####");
+          }
         }
       }
     }

@@ -1,5 +1,7 @@
 #include "_StrNum_/scan.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -81,42 +83,104 @@ std::size_t FindAnyOf3(const char* Data, std::size_t From, std::size_t To, char 
   return To;
 }
 
-std::size_t FindTextSpecial(const char* Data, std::size_t From, std::size_t To, char Extra1, char Extra2) {
-  // A 0 stands for no byte; a backslash is already looked for.
-  if (Extra1 == 0) Extra1 = '\\';
-  if (Extra2 == 0) Extra2 = '\\';
-  std::size_t I = From;
+namespace {
+
 #if defined(__SSE2__)
-  const __m128i Controls = _mm_set1_epi8(31);
-  const __m128i Open = _mm_set1_epi8('(');
-  const __m128i One = _mm_set1_epi8(1);
-  const __m128i Backslash = _mm_set1_epi8('\\');
-  const __m128i More1 = _mm_set1_epi8(Extra1);
-  const __m128i More2 = _mm_set1_epi8(Extra2);
-  auto Classify = [&](const char* At) {
-    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
-    const __m128i Parens = _mm_sub_epi8(Bytes, Open);  // "(" and ")" become 0 and 1
+/// Sorts the bytes of one block for CopyEscapedText: those it stops at, and
+/// those it writes with a backslash in front. Bit K stands for byte K.
+struct TextClasses {
+  __m128i Controls = _mm_set1_epi8(31);
+  __m128i Open = _mm_set1_epi8('(');
+  __m128i One = _mm_set1_epi8(1);
+  __m128i Backslash = _mm_set1_epi8('\\');
+  __m128i Stop1, Stop2, Stop3;
+  explicit TextClasses(const char (&Extra)[3])
+      : Stop1(_mm_set1_epi8(Extra[0])), Stop2(_mm_set1_epi8(Extra[1])), Stop3(_mm_set1_epi8(Extra[2])) {}
+  unsigned Stops(__m128i Bytes) const {
     __m128i Hits = _mm_cmpeq_epi8(_mm_min_epu8(Bytes, Controls), Bytes);
-    Hits = _mm_or_si128(Hits, _mm_cmpeq_epi8(_mm_min_epu8(Parens, One), Parens));
-    Hits = _mm_or_si128(Hits, _mm_cmpeq_epi8(Bytes, Backslash));
-    Hits = _mm_or_si128(Hits, _mm_or_si128(_mm_cmpeq_epi8(Bytes, More1), _mm_cmpeq_epi8(Bytes, More2)));
+    Hits = _mm_or_si128(Hits, _mm_or_si128(_mm_cmpeq_epi8(Bytes, Stop1), _mm_cmpeq_epi8(Bytes, Stop2)));
+    Hits = _mm_or_si128(Hits, _mm_cmpeq_epi8(Bytes, Stop3));
     return static_cast<unsigned>(_mm_movemask_epi8(Hits));
-  };
-  for (; I + 16 <= To; I += 16) {
-    const unsigned Mask = Classify(Data + I);
-    if (Mask != 0) return I + static_cast<std::size_t>(__builtin_ctz(Mask));
   }
-  // The last few bytes: one more block that ends at To, its bytes before I masked off.
-  if (I < To && To >= 16) {
-    const unsigned Mask = Classify(Data + To - 16) >> (16 - (To - I));
-    return Mask != 0 ? I + static_cast<std::size_t>(__builtin_ctz(Mask)) : To;
+  unsigned Escapes(__m128i Bytes) const {
+    const __m128i Parens = _mm_sub_epi8(Bytes, Open);  // "(" and ")" become 0 and 1
+    const __m128i Hits = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(Parens, One), Parens), _mm_cmpeq_epi8(Bytes, Backslash));
+    return static_cast<unsigned>(_mm_movemask_epi8(Hits));
+  }
+};
+#endif
+
+}  // namespace
+
+std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, char*& Out,
+                            const char (&Extra)[3]) {
+  std::size_t I = From;
+  char* O = Out;
+#if defined(__SSE2__)
+  // Every block is stored before it is looked at: the bytes up to the first
+  // byte of interest are then in place, and the rest is written over later.
+  const TextClasses Classes(Extra);
+  while (I + 16 <= To) {
+    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(O), Bytes);
+    const unsigned Stops = Classes.Stops(Bytes);
+    const unsigned Hits = Stops | Classes.Escapes(Bytes);
+    if (Hits == 0) {
+      I += 16;
+      O += 16;
+      continue;
+    }
+    const unsigned K = static_cast<unsigned>(__builtin_ctz(Hits));
+    I += K;
+    O += K;
+    if ((Stops >> K) & 1u) {
+      Out = O;
+      return I;
+    }
+    O[0] = '\\';
+    O[1] = Data[I];
+    O += 2;
+    ++I;
+  }
+  if (I < To) {
+    // The last few bytes, through a zero-padded copy: nothing past To is read.
+    const unsigned Count = static_cast<unsigned>(To - I);
+    alignas(16) char Last[32] = {};
+    std::memcpy(Last, Data + I, Count);
+    const __m128i Bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(Last));
+    const unsigned Valid = (1u << Count) - 1;
+    const unsigned Stops = Classes.Stops(Bytes) & Valid;
+    unsigned Hits = (Stops | Classes.Escapes(Bytes)) & Valid;
+    unsigned Pos = 0;
+    for (;;) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(O), _mm_loadu_si128(reinterpret_cast<const __m128i*>(Last + Pos)));
+      if (Hits == 0) {
+        O += Count - Pos;
+        I += Count - Pos;
+        break;
+      }
+      const unsigned K = static_cast<unsigned>(__builtin_ctz(Hits));
+      O += K - Pos;
+      I += K - Pos;
+      if ((Stops >> K) & 1u) break;
+      O[0] = '\\';
+      O[1] = Last[K];
+      O += 2;
+      ++I;
+      Pos = K + 1;
+      Hits &= Hits - 1;
+    }
+  }
+#else
+  for (; I < To; ++I) {
+    const char C = Data[I];
+    if (static_cast<unsigned char>(C) < 32 || C == Extra[0] || C == Extra[1] || C == Extra[2]) break;
+    if (C == '(' || C == ')' || C == '\\') *O++ = '\\';
+    *O++ = C;
   }
 #endif
-  for (; I < To; ++I) {
-    const auto C = static_cast<unsigned char>(Data[I]);
-    if (C < 32 || C == '(' || C == ')' || C == '\\' || Data[I] == Extra1 || Data[I] == Extra2) return I;
-  }
-  return To;
+  Out = O;
+  return I;
 }
 
 }  // namespace StrNum

@@ -31,9 +31,12 @@ std::size_t FindFirstIn(const char* Data, std::size_t From, std::size_t To, cons
 /// Index of the first of the bytes A, B and C in Data[From, To), or To.
 std::size_t FindAnyOf3(const char* Data, std::size_t From, std::size_t To, char A, char B, char C);
 
-/// Index of the first byte of Data[From, To) that text rendering must look
-/// at: a control byte (0..31), "(", ")", "\\", or one of two more bytes (the
-/// first characters of the open marks; 0 for none). To when there is none.
-std::size_t FindTextSpecial(const char* Data, std::size_t From, std::size_t To, char Extra1, char Extra2);
+/// Copies text from Data[From, To) to Out as the inside of a PDF string,
+/// with a backslash before every "(", ")" and "\\", up to the first byte that
+/// needs more than that: a control byte (0..31) or one of the Extra bytes (the
+/// first characters of the open marks; 0 for none), which is not copied. Returns its
+/// index, or To; Out is moved past the bytes written. Out must have room for
+/// 2 * (To - From) + 16 bytes: bytes may be written past the end and mean nothing.
+std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, char*& Out, const char (&Extra)[3]);
 
 }  // namespace StrNum

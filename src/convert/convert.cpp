@@ -68,7 +68,7 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
   std::size_t Size = 0;
   StrNum::CloseCache Searches;  // mark searches over the line, shared by its passes
   while (NextLine(Reader, Text, Size)) {
-    Searches.Reset();
+    if (Searches.Line != nullptr) Searches.Reset();  // a new line; nothing to forget when unused
     // The pending text is Text[Pos, Size): it is consumed by moving Pos, and text
     // handed back by the renderer is the piece just before Pos.
     std::size_t Pos = 0;

@@ -1,6 +1,7 @@
 #include "writer/render.h"
 
 #include <cstring>
+#include <optional>
 
 #include "_StrNum_/scan.h"
 #include "_StrNum_/strnum.h"
@@ -60,6 +61,45 @@ std::string CloseOperands(std::string_view Pass) {
   return Text;
 }
 
+/// False when no open mark can start in Line, because none of their first
+/// characters occurs; most lines are ruled out this way by one quick scan.
+bool MayHoldMark(const StrNum::MarkSet& Marks, std::string_view Line) {
+  char Firsts[3] = {};
+  std::size_t Count = 0;
+  for (std::string_view Open : {Marks.CommentOpenMark, Marks.ElementOpenMark, Marks.LineCommentMark})
+    if (!Open.empty()) Firsts[Count++] = Open.front();
+  if (Count == 0) return false;
+  for (std::size_t K = Count; K < 3; ++K) Firsts[K] = Firsts[0];
+  if (Firsts[1] == Firsts[0] && Firsts[2] == Firsts[0]) return std::memchr(Line.data(), Firsts[0], Line.size()) != nullptr;
+  return StrNum::FindAnyOf3(Line.data(), 0, Line.size(), Firsts[0], Firsts[1], Firsts[2]) != Line.size();
+}
+
+/// Text copied by one call of CopyEscapedText, at most.
+constexpr std::size_t CopyPiece = 1 << 16;
+
+/// Builds a line at the end of a string through a pointer: room is made ahead
+/// (the string grows by bytes that mean nothing yet), Used counts what was
+/// written, and Finish cuts the string back to that.
+struct LineBuilder {
+  std::string& Text;
+  std::size_t Base;
+  std::size_t Used;
+
+  LineBuilder(std::string& Out, std::size_t Expected) : Text(Out), Base(Out.size()), Used(Out.size()) {
+    Text.resize(Used + Expected);
+  }
+  /// Room for N more bytes at the end of what was written.
+  char* Room(std::size_t N) {
+    if (Text.size() - Used < N) Text.resize(Used + N + (Used - Base) / 2 + 64);
+    return Text.data() + Used;
+  }
+  void Append(std::string_view Piece) {
+    std::memcpy(Room(Piece.size()), Piece.data(), Piece.size());
+    Used += Piece.size();
+  }
+  void Finish() { Text.resize(Used); }
+};
+
 }  // namespace
 
 std::size_t WrapLine(std::string_view Pending, std::size_t Width) {
@@ -75,6 +115,7 @@ std::size_t WrapLine(std::string_view Pending, std::size_t Width) {
 bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::size_t& Begin, std::size_t End,
                      StrNum::CloseCache* Cache) {
   std::string_view Line(Text + Begin, End - Begin);
+  if (!MayHoldMark(Marks, Line)) return false;
   StrNum::MarkResult Mark;
   std::size_t P = StrNum::FindMark(Marks, Line, 0, Mark, Cache);
   if (P == 0) return false;
@@ -119,7 +160,7 @@ RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks) {
     for (std::string_view Mark : {Marks.CommentOpenMark, Marks.ElementOpenMark, Marks.LineCommentMark}) {
       if (Mark.empty() || Setup.MayOpen[static_cast<unsigned char>(Mark[0])]) continue;
       Setup.MayOpen[static_cast<unsigned char>(Mark[0])] = true;
-      if (Mark[0] != '(' && Count < 2) Setup.Openers[Count++] = Mark[0];
+      Setup.Openers[Count++] = Mark[0];
     }
   }
   return Setup;
@@ -139,21 +180,23 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
   const auto& MayOpen = Setup.MayOpen;
 
   const std::size_t Base = Out.size();
-  Out.reserve(Base + Line.size() + Line.size() / 8 + 16);
-  Out.append("T* (");
+  const std::size_t Size = Line.size();
+  LineBuilder Built(Out, Size + Size / 8 + 64);
+  Built.Append("T* (");
   bool Replaced = false;
   StrNum::MarkResult Mark;
-  StrNum::CloseCache LocalCache;
-  StrNum::CloseCache& Cache = SharedCache != nullptr ? *SharedCache : LocalCache;
+  std::optional<StrNum::CloseCache> LocalCache;
   std::string Replacement;
 
   std::size_t I = 0;
-  const std::size_t Size = Line.size();
   while (I < Size) {
-    const std::size_t Plain = StrNum::FindTextSpecial(Line.data(), I, Size, Setup.Openers[0], Setup.Openers[1]);
-    Out.append(Line.data() + I, Plain - I);
-    I = Plain;
-    if (I == Size) break;
+    // In pieces, so that the room made ahead stays small on a huge line.
+    const std::size_t Piece = std::min(Size, I + CopyPiece);
+    char* Write = Built.Room(2 * (Piece - I) + 16);
+    char* const Start = Write;
+    I = StrNum::CopyEscapedText(Line.data(), I, Piece, Write, Setup.Openers);
+    Built.Used += static_cast<std::size_t>(Write - Start);
+    if (I == Piece) continue;
     const char C = Line[I];
     switch (C) {
       case '\r':
@@ -164,7 +207,8 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
         ++I;
         continue;
       case '\t':
-        Out.append(TabSize, ' ');
+        std::memset(Built.Room(TabSize), ' ', TabSize);
+        Built.Used += TabSize;
         ++I;
         continue;
       case '\f':
@@ -182,7 +226,9 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
     if (MayOpen[static_cast<unsigned char>(C)] &&
         (StartsWith(Line, I, Marks.CommentOpenMark) || StartsWith(Line, I, Marks.ElementOpenMark) ||
          StartsWith(Line, I, Marks.LineCommentMark))) {
-      StrNum::FindMark(Marks, Line, I + 1, Mark, &Cache);
+      StrNum::CloseCache* Cache = SharedCache;
+      if (Cache == nullptr) Cache = LocalCache ? &*LocalCache : &LocalCache.emplace();
+      StrNum::FindMark(Marks, Line, I + 1, Mark, Cache);
       if (Mark.MarkEscaped) {
         // The doubled first character of a mark stands once, as text.
         ++I;
@@ -190,29 +236,36 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
       }
       Replacement.clear();
       if (Mark.MarkStart >= 1 && ApplyStyleTag(W, Mark.MarkContent, Replacement)) {
-        Out.append(") ");
-        Out.append(Replacement);
-        Out.append(" (");
+        Built.Append(") ");
+        Built.Append(Replacement);
+        Built.Append(" (");
         I += std::max<std::size_t>(1, std::min(Mark.MarkLength, Size - I));
         Replaced = true;
         continue;
       }
     }
-    if (C == '(' || C == ')' || C == '\\') Out.push_back('\\');
-    Out.push_back(C);
+    char* To = Built.Room(2);
+    if (C == '(' || C == ')' || C == '\\') {
+      *To++ = '\\';
+      ++Built.Used;
+    }
+    *To = C;
+    ++Built.Used;
     ++I;
   }
 
   if (!Replaced) {
     // The whole line is one string operand.
-    if (Out.size() == Base + 4) {
-      Out.resize(Base);
-      Out.append("()'");
+    if (Built.Used == Base + 4) {
+      Built.Used = Base;
+      Built.Append("()'");
     } else {
-      Out.append(") Tj");
+      Built.Append(") Tj");
     }
+    Built.Finish();
     return Result;
   }
+  Built.Finish();
   std::string Pass = Out.substr(Base + 4);
   Out.resize(Base);
   Out.append(ShowOperators(CloseOperands(Pass)));

@@ -36,7 +36,7 @@ struct RenderResult {
 struct RenderSetup {
   StrNum::MarkSet Marks;
   std::array<bool, 256> MayOpen{};  // first characters of the open marks (styler on)
-  char Openers[2] = {0, 0};         // those of them that are not "(" (at most two)
+  char Openers[3] = {0, 0, 0};      // the same as a list, 0 for none
 };
 
 RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks);
