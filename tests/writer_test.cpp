@@ -63,6 +63,7 @@ TEST(WriterOutput, CountsEveryByte) {
   writer::WriteRaw(W, "");
   writer::WriteRaw(W, "ab");
   EXPECT_EQ(W.Out.BytesWritten, 12u);
+  writer::FlushOutput(W);
   EXPECT_EQ(Pdf, "%PDF-1.2\r\rab");
   writer::BeginObject(W);
   EXPECT_EQ(W.ObjectOffsets[1], 12u);

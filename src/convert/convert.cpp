@@ -83,8 +83,8 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
       Pos = End;
       if (writer::HandleDirective(W, Marks, Text, Begin, End, &Searches)) continue;
       // The line is rendered straight into the output.
-      std::string& Target = writer::LineTarget(W);
-      const std::size_t Before = Target.size();
+      writer::ByteBuffer& Target = writer::LineTarget(W);
+      const std::size_t Before = Target.Size;
       writer::RenderResult Result = writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin), Target, &Searches);
       writer::CommitLine(W, Before);
       Pos = Begin + Result.Rest;

@@ -1,5 +1,6 @@
 #include "writer/output.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,9 +49,14 @@ void WriteAll(CountedOutput& Out, const char* Data, std::size_t Size) {
 }
 
 void StartDocument(Writer& W) {
-  W.Out.Buffer.clear();
-  W.Out.Buffer.reserve(W.Out.Memory ? 0 : OutputBufferSize + 4096);
+  W.Out.Buffer.Size = 0;
+  W.Out.Buffer.Room(W.Out.Memory ? 4096 : OutputBufferSize + 4096);
   BeginDocument(W);
+}
+
+/// Hands the buffer on once it holds a block's worth.
+void FlushWhenFull(Writer& W) {
+  if (W.Out.Buffer.Size >= OutputBufferSize) FlushOutput(W);
 }
 
 }  // namespace
@@ -76,45 +82,48 @@ void OpenOutputInMemory(Writer& W, std::string& Target) {
   StartDocument(W);
 }
 
+void ByteBuffer::Grow(std::size_t N) {
+  const std::size_t NewCapacity = std::max({Size + N, 2 * Capacity, std::size_t{4096}});
+  std::unique_ptr<char[]> Bigger(new char[NewCapacity]);
+  if (Size != 0) std::memcpy(Bigger.get(), Data.get(), Size);
+  Data = std::move(Bigger);
+  Capacity = NewCapacity;
+}
+
 void FlushOutput(Writer& W) {
   CountedOutput& Out = W.Out;
-  if (Out.Buffer.empty()) return;
+  if (Out.Buffer.Size == 0) return;
   if (Out.Memory) {
-    Out.Memory->append(Out.Buffer);
+    Out.Memory->append(Out.Buffer.View());
   } else if (Out.Fd >= 0) {
-    WriteAll(Out, Out.Buffer.data(), Out.Buffer.size());
+    WriteAll(Out, Out.Buffer.Data.get(), Out.Buffer.Size);
   }
-  Out.Buffer.clear();
+  Out.Buffer.Size = 0;
 }
 
 void WriteRaw(Writer& W, std::string_view Text) {
-  CountedOutput& Out = W.Out;
-  if (Out.Memory) {
-    Out.Memory->append(Text);
-  } else {
-    Out.Buffer.append(Text);
-    if (Out.Buffer.size() >= OutputBufferSize) FlushOutput(W);
-  }
-  Out.BytesWritten += Text.size();
+  W.Out.Buffer.Append(Text);
+  W.Out.BytesWritten += Text.size();
+  FlushWhenFull(W);
 }
 
 void WriteLine(Writer& W, std::string_view Text) {
-  CountedOutput& Out = W.Out;
-  std::string& Target = Out.Memory ? *Out.Memory : Out.Buffer;
-  Target.append(Text);
-  Target.push_back('\r');
-  Out.BytesWritten += Text.size() + 1;
-  if (!Out.Memory && Out.Buffer.size() >= OutputBufferSize) FlushOutput(W);
+  ByteBuffer& Buffer = W.Out.Buffer;
+  char* To = Buffer.Room(Text.size() + 1);
+  if (!Text.empty()) std::memcpy(To, Text.data(), Text.size());
+  To[Text.size()] = '\r';
+  Buffer.Size += Text.size() + 1;
+  W.Out.BytesWritten += Text.size() + 1;
+  FlushWhenFull(W);
 }
 
-std::string& LineTarget(Writer& W) { return W.Out.Memory ? *W.Out.Memory : W.Out.Buffer; }
+ByteBuffer& LineTarget(Writer& W) { return W.Out.Buffer; }
 
 void CommitLine(Writer& W, std::size_t Before) {
-  CountedOutput& Out = W.Out;
-  std::string& Target = LineTarget(W);
-  Target.push_back('\r');
-  Out.BytesWritten += Target.size() - Before;
-  if (!Out.Memory && Out.Buffer.size() >= OutputBufferSize) FlushOutput(W);
+  ByteBuffer& Buffer = W.Out.Buffer;
+  Buffer.Push('\r');
+  W.Out.BytesWritten += Buffer.Size - Before;
+  FlushWhenFull(W);
 }
 
 void CloseOutput(Writer& W) {

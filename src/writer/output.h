@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,12 +22,39 @@ struct IoError {
 /// Report line for a failed file operation, e.g. "EInOutError: File not found".
 std::string IoErrorReport(const IoError& Error);
 
+/// Bytes on their way to the output. Room makes space ahead without filling
+/// it, so that a line can be built in place through a pointer and only what
+/// was written is counted (Size).
+struct ByteBuffer {
+  std::unique_ptr<char[]> Data;
+  std::size_t Size = 0;
+  std::size_t Capacity = 0;
+
+  /// Space for N more bytes at Data + Size.
+  char* Room(std::size_t N) {
+    if (Capacity - Size < N) Grow(N);
+    return Data.get() + Size;
+  }
+  void Append(std::string_view Text) {
+    if (Text.empty()) return;
+    std::memcpy(Room(Text.size()), Text.data(), Text.size());
+    Size += Text.size();
+  }
+  void Push(char C) {
+    *Room(1) = C;
+    ++Size;
+  }
+  std::string_view View() const { return {Data.get(), Size}; }
+  /// Makes the capacity at least Size + N, and at least twice what it was.
+  void Grow(std::size_t N);
+};
+
 /// Where the PDF goes: a file descriptor, or memory (tests, fuzzing).
 struct CountedOutput {
   int Fd = -1;
-  std::string* Memory = nullptr;  // when set, bytes are appended here
+  std::string* Memory = nullptr;  // when set, flushed bytes are appended here
   std::string FileName;
-  std::string Buffer;             // bytes not yet handed to the file
+  ByteBuffer Buffer;              // bytes not yet handed on
   std::uint64_t BytesWritten = 0;
 };
 
@@ -46,9 +75,9 @@ void WriteRaw(Writer& W, std::string_view Text);
 /// Writes Text followed by one carriage return.
 void WriteLine(Writer& W, std::string_view Text);
 
-/// The string a line may be built in directly, in place of WriteLine: append
+/// The buffer a line may be built in directly, in place of WriteLine: append
 /// the text to LineTarget, then CommitLine with the size it had before.
-std::string& LineTarget(Writer& W);
+ByteBuffer& LineTarget(Writer& W);
 
 /// Ends the line appended since Before with a carriage return and counts it.
 void CommitLine(Writer& W, std::size_t Before);

@@ -5,6 +5,7 @@
 
 #include "_StrNum_/scan.h"
 #include "_StrNum_/strnum.h"
+#include "writer/output.h"
 #include "writer/styles.h"
 #include "writer/trailer.h"
 
@@ -77,29 +78,6 @@ bool MayHoldMark(const StrNum::MarkSet& Marks, std::string_view Line) {
 /// Text copied by one call of CopyEscapedText, at most.
 constexpr std::size_t CopyPiece = 1 << 16;
 
-/// Builds a line at the end of a string through a pointer: room is made ahead
-/// (the string grows by bytes that mean nothing yet), Used counts what was
-/// written, and Finish cuts the string back to that.
-struct LineBuilder {
-  std::string& Text;
-  std::size_t Base;
-  std::size_t Used;
-
-  LineBuilder(std::string& Out, std::size_t Expected) : Text(Out), Base(Out.size()), Used(Out.size()) {
-    Text.resize(Used + Expected);
-  }
-  /// Room for N more bytes at the end of what was written.
-  char* Room(std::size_t N) {
-    if (Text.size() - Used < N) Text.resize(Used + N + (Used - Base) / 2 + 64);
-    return Text.data() + Used;
-  }
-  void Append(std::string_view Piece) {
-    std::memcpy(Room(Piece.size()), Piece.data(), Piece.size());
-    Used += Piece.size();
-  }
-  void Finish() { Text.resize(Used); }
-};
-
 }  // namespace
 
 std::size_t WrapLine(std::string_view Pending, std::size_t Width) {
@@ -167,10 +145,13 @@ RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks) {
 }
 
 RenderResult RenderLine(Writer& W, const StrNum::MarkSet& Marks, std::string_view Line, std::string& Out) {
-  return RenderLine(W, MakeRenderSetup(W, Marks), Line, Out);
+  ByteBuffer Built;
+  const RenderResult Result = RenderLine(W, MakeRenderSetup(W, Marks), Line, Built);
+  Out.append(Built.View());
+  return Result;
 }
 
-RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, std::string& Out,
+RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, ByteBuffer& Out,
                         StrNum::CloseCache* SharedCache) {
   RenderResult Result;
   Result.Rest = Line.size();
@@ -179,10 +160,12 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
   const StrNum::MarkSet& Marks = Setup.Marks;
   const auto& MayOpen = Setup.MayOpen;
 
-  const std::size_t Base = Out.size();
+  const std::size_t Base = Out.Size;
   const std::size_t Size = Line.size();
-  LineBuilder Built(Out, Size + Size / 8 + 64);
-  Built.Append("T* (");
+  // Room for the usual case at once: a huge line then grows its buffer once,
+  // not by doubling (which would hold two copies of it for a moment).
+  Out.Room(Size + Size / 8 + 64);
+  Out.Append("T* (");
   bool Replaced = false;
   StrNum::MarkResult Mark;
   std::optional<StrNum::CloseCache> LocalCache;
@@ -192,10 +175,10 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
   while (I < Size) {
     // In pieces, so that the room made ahead stays small on a huge line.
     const std::size_t Piece = std::min(Size, I + CopyPiece);
-    char* Write = Built.Room(2 * (Piece - I) + 16);
+    char* Write = Out.Room(2 * (Piece - I) + 16);
     char* const Start = Write;
     I = StrNum::CopyEscapedText(Line.data(), I, Piece, Write, Setup.Openers);
-    Built.Used += static_cast<std::size_t>(Write - Start);
+    Out.Size += static_cast<std::size_t>(Write - Start);
     if (I == Piece) continue;
     const char C = Line[I];
     switch (C) {
@@ -207,8 +190,8 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
         ++I;
         continue;
       case '\t':
-        std::memset(Built.Room(TabSize), ' ', TabSize);
-        Built.Used += TabSize;
+        std::memset(Out.Room(TabSize), ' ', TabSize);
+        Out.Size += TabSize;
         ++I;
         continue;
       case '\f':
@@ -236,39 +219,32 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
       }
       Replacement.clear();
       if (Mark.MarkStart >= 1 && ApplyStyleTag(W, Mark.MarkContent, Replacement)) {
-        Built.Append(") ");
-        Built.Append(Replacement);
-        Built.Append(" (");
+        Out.Append(") ");
+        Out.Append(Replacement);
+        Out.Append(" (");
         I += std::max<std::size_t>(1, std::min(Mark.MarkLength, Size - I));
         Replaced = true;
         continue;
       }
     }
-    char* To = Built.Room(2);
-    if (C == '(' || C == ')' || C == '\\') {
-      *To++ = '\\';
-      ++Built.Used;
-    }
-    *To = C;
-    ++Built.Used;
+    if (C == '(' || C == ')' || C == '\\') Out.Push('\\');
+    Out.Push(C);
     ++I;
   }
 
   if (!Replaced) {
     // The whole line is one string operand.
-    if (Built.Used == Base + 4) {
-      Built.Used = Base;
-      Built.Append("()'");
+    if (Out.Size == Base + 4) {
+      Out.Size = Base;
+      Out.Append("()'");
     } else {
-      Built.Append(") Tj");
+      Out.Append(") Tj");
     }
-    Built.Finish();
     return Result;
   }
-  Built.Finish();
-  std::string Pass = Out.substr(Base + 4);
-  Out.resize(Base);
-  Out.append(ShowOperators(CloseOperands(Pass)));
+  const std::string Pass(Out.View().substr(Base + 4));
+  Out.Size = Base;
+  Out.Append(ShowOperators(CloseOperands(Pass)));
   return Result;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "_StrNum_/marks.h"
+#include "writer/output.h"
 #include "writer/state.h"
 
 namespace writer {
@@ -44,7 +45,7 @@ RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks);
 /// Rewrites Line into a content-stream line appended to Out (what Out held
 /// before is kept). Text after a carriage return or an honoured form feed is
 /// handed back: it starts at Result.Rest (Line.size() when nothing is).
-RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, std::string& Out,
+RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, ByteBuffer& Out,
                         StrNum::CloseCache* Cache = nullptr);
 RenderResult RenderLine(Writer& W, const StrNum::MarkSet& Marks, std::string_view Line, std::string& Out);
 
