@@ -1,5 +1,6 @@
 #include "_StrNum_/scan.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -86,6 +87,34 @@ std::size_t FindAnyOf3(const char* Data, std::size_t From, std::size_t To, char 
 namespace {
 
 #if defined(__SSE2__)
+/// Bytes P[0, Count) for a Count below 16, followed by zeros, read with a few
+/// overlapping loads inside the range (a call of memcpy costs more here, and
+/// the block read back from memory it wrote to stalls).
+__m128i LoadShort(const char* P, unsigned Count) {
+  auto Load64 = [](const char* At) {
+    std::uint64_t V;
+    std::memcpy(&V, At, 8);
+    return V;
+  };
+  auto Load32 = [](const char* At) {
+    std::uint32_t V;
+    std::memcpy(&V, At, 4);
+    return std::uint64_t{V};
+  };
+  std::uint64_t Low = 0, High = 0;
+  if (Count >= 8) {
+    Low = Load64(P);
+    if (Count > 8) High = Load64(P + Count - 8) >> (8 * (16 - Count));
+  } else if (Count >= 4) {
+    Low = Load32(P) | (Load32(P + Count - 4) >> (8 * (8 - Count)) << 32);
+  } else if (Count > 0) {
+    Low = static_cast<unsigned char>(P[0]);
+    if (Count > 1) Low |= std::uint64_t{static_cast<unsigned char>(P[1])} << 8;
+    if (Count > 2) Low |= std::uint64_t{static_cast<unsigned char>(P[2])} << 16;
+  }
+  return _mm_set_epi64x(static_cast<long long>(High), static_cast<long long>(Low));
+}
+
 /// Sorts the bytes of one block for CopyEscapedText: those it stops at, and
 /// those it writes with a backslash in front. Bit K stands for byte K.
 struct TextClasses {
@@ -143,17 +172,18 @@ std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, 
     ++I;
   }
   if (I < To) {
-    // The last few bytes, through a zero-padded copy: nothing past To is read.
+    // The last few bytes, as a block padded with zeros: nothing past To is read.
     const unsigned Count = static_cast<unsigned>(To - I);
+    const __m128i Bytes = LoadShort(Data + I, Count);
     alignas(16) char Last[32] = {};
-    std::memcpy(Last, Data + I, Count);
-    const __m128i Bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(Last));
+    _mm_store_si128(reinterpret_cast<__m128i*>(Last), Bytes);
     const unsigned Valid = (1u << Count) - 1;
     const unsigned Stops = Classes.Stops(Bytes) & Valid;
     unsigned Hits = (Stops | Classes.Escapes(Bytes)) & Valid;
     unsigned Pos = 0;
     for (;;) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(O), _mm_loadu_si128(reinterpret_cast<const __m128i*>(Last + Pos)));
+      const __m128i Rest = Pos == 0 ? Bytes : _mm_loadu_si128(reinterpret_cast<const __m128i*>(Last + Pos));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(O), Rest);
       if (Hits == 0) {
         O += Count - Pos;
         I += Count - Pos;
@@ -164,7 +194,7 @@ std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, 
       I += K - Pos;
       if ((Stops >> K) & 1u) break;
       O[0] = '\\';
-      O[1] = Last[K];
+      O[1] = Data[I];
       O += 2;
       ++I;
       Pos = K + 1;

@@ -81,7 +81,10 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
         End = Pos + writer::WrapLine(std::string_view(Text + Pos, Size - Pos), Cell.CharsPerLine);
       }
       Pos = End;
-      if (writer::HandleDirective(W, Marks, Text, Begin, End, &Searches)) continue;
+      if (writer::MayHoldMark(Setup, std::string_view(Text + Begin, End - Begin)) &&
+          writer::HandleDirective(W, Marks, Text, Begin, End, &Searches)) {
+        continue;
+      }
       // The line is rendered straight into the output.
       writer::ByteBuffer& Target = writer::LineTarget(W);
       const std::size_t Before = Target.Size;

@@ -62,19 +62,6 @@ std::string CloseOperands(std::string_view Pass) {
   return Text;
 }
 
-/// False when no open mark can start in Line, because none of their first
-/// characters occurs; most lines are ruled out this way by one quick scan.
-bool MayHoldMark(const StrNum::MarkSet& Marks, std::string_view Line) {
-  char Firsts[3] = {};
-  std::size_t Count = 0;
-  for (std::string_view Open : {Marks.CommentOpenMark, Marks.ElementOpenMark, Marks.LineCommentMark})
-    if (!Open.empty()) Firsts[Count++] = Open.front();
-  if (Count == 0) return false;
-  for (std::size_t K = Count; K < 3; ++K) Firsts[K] = Firsts[0];
-  if (Firsts[1] == Firsts[0] && Firsts[2] == Firsts[0]) return std::memchr(Line.data(), Firsts[0], Line.size()) != nullptr;
-  return StrNum::FindAnyOf3(Line.data(), 0, Line.size(), Firsts[0], Firsts[1], Firsts[2]) != Line.size();
-}
-
 /// Text copied by one call of CopyEscapedText, at most.
 constexpr std::size_t CopyPiece = 1 << 16;
 
@@ -93,7 +80,6 @@ std::size_t WrapLine(std::string_view Pending, std::size_t Width) {
 bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::size_t& Begin, std::size_t End,
                      StrNum::CloseCache* Cache) {
   std::string_view Line(Text + Begin, End - Begin);
-  if (!MayHoldMark(Marks, Line)) return false;
   StrNum::MarkResult Mark;
   std::size_t P = StrNum::FindMark(Marks, Line, 0, Mark, Cache);
   if (P == 0) return false;
@@ -133,6 +119,11 @@ bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::s
 RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks) {
   RenderSetup Setup;
   Setup.Marks = Marks;
+  for (std::string_view Open : {Marks.CommentOpenMark, Marks.ElementOpenMark, Marks.LineCommentMark}) {
+    if (Open.empty() || std::memchr(Setup.MarkFirsts, Open.front(), Setup.MarkFirstCount) != nullptr) continue;
+    Setup.MarkFirsts[Setup.MarkFirstCount++] = Open.front();
+  }
+  for (std::size_t K = Setup.MarkFirstCount; K < 3; ++K) Setup.MarkFirsts[K] = Setup.MarkFirsts[0];
   if (W.StylerEnabled) {
     std::size_t Count = 0;
     for (std::string_view Mark : {Marks.CommentOpenMark, Marks.ElementOpenMark, Marks.LineCommentMark}) {
@@ -142,6 +133,16 @@ RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks) {
     }
   }
   return Setup;
+}
+
+bool MayHoldMark(const RenderSetup& Setup, std::string_view Line) {
+  switch (Setup.MarkFirstCount) {
+    case 0: return false;
+    case 1: return std::memchr(Line.data(), Setup.MarkFirsts[0], Line.size()) != nullptr;
+    default:
+      const char* F = Setup.MarkFirsts;
+      return StrNum::FindAnyOf3(Line.data(), 0, Line.size(), F[0], F[1], F[2]) != Line.size();
+  }
 }
 
 RenderResult RenderLine(Writer& W, const StrNum::MarkSet& Marks, std::string_view Line, std::string& Out) {

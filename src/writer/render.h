@@ -38,9 +38,18 @@ struct RenderSetup {
   StrNum::MarkSet Marks;
   std::array<bool, 256> MayOpen{};  // first characters of the open marks (styler on)
   char Openers[3] = {0, 0, 0};      // the same as a list, 0 for none
+  // The first characters of the open marks whether the styler is on or not
+  // (directives need them too); unused places repeat the first.
+  char MarkFirsts[3] = {0, 0, 0};
+  std::size_t MarkFirstCount = 0;
 };
 
 RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks);
+
+/// False when no mark can start in Line because none of the open marks' first
+/// characters occurs in it: most lines are ruled out for HandleDirective by
+/// this one quick scan.
+bool MayHoldMark(const RenderSetup& Setup, std::string_view Line);
 
 /// Rewrites Line into a content-stream line appended to Out (what Out held
 /// before is kept). Text after a carriage return or an honoured form feed is
