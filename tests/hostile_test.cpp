@@ -19,6 +19,7 @@
 // per 72 points (rounded half to even, then divided) a line holds 92
 // characters.
 
+#include "convert/line_reader.h"
 #include "pdf_structure.h"
 #include "test_util.h"
 
@@ -737,10 +738,10 @@ TEST(HostileInput, InvalidUtf8) {
 }
 
 TEST(HostileInput, Utf8SequenceAcrossReadBlocks) {
-  // The reader takes 1 MiB at a time: a character split between two blocks
+  // The reader takes a block at a time: a character split between two blocks
   // is still one character, and a carriage return that ends one block with
   // its line feed at the start of the next is still one line end.
-  const std::size_t Block = 1 << 20;
+  const std::size_t Block = convert::ReadBlockSize;
   const std::string Before(Block - 1, 'a');
   {
     SCOPED_TRACE("character across the block end");
@@ -1132,10 +1133,10 @@ TEST(HostileFileSystem, NamedPipeWithoutWriterIsAnEmptyInput) {
 }
 
 TEST(HostileFileSystem, Utf8CharacterAcrossReadBlocks) {
-  // The file is looked at for UTF-8, then read, 1 MiB at a time: the "é"
+  // The file is looked at for UTF-8, then read, a block at a time: the "é"
   // that straddles the first block end still makes it UTF-8 text.
   Files F;
-  const std::string Before((1 << 20) - 1, 'a');
+  const std::string Before(convert::ReadBlockSize - 1, 'a');
   WriteFile(F.Dir / "wide.txt", Before + "\xC3\xA9\nnext\n");
   const RunResult R = F.Run({"wide.txt", "/WW"});
   EXPECT_EQ(R.ExitCode, 0) << R.Out;

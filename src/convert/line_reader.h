@@ -27,7 +27,7 @@ struct LineReader {
   bool FirstLine = true;        // a UTF-8 byte-order mark may start it
 };
 
-inline constexpr std::size_t ReadBlockSize = 1 << 20;
+inline constexpr std::size_t ReadBlockSize = 1 << 18;
 
 LineReader ReaderForFile(int Fd, std::string FileName);
 LineReader ReaderForText(std::string_view Text);

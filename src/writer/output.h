@@ -58,7 +58,7 @@ struct CountedOutput {
   std::uint64_t BytesWritten = 0;
 };
 
-inline constexpr std::size_t OutputBufferSize = 1 << 20;
+inline constexpr std::size_t OutputBufferSize = 1 << 18;
 
 /// The largest offset a cross-reference entry can hold (ten digits).
 inline constexpr std::uint64_t MaxObjectOffset = 9'999'999'999ull;
