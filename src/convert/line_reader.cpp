@@ -110,7 +110,7 @@ bool TakeLine(LineReader& R, char*& Data, std::size_t& Size, char* From, std::si
 
 bool NextLine(LineReader& R, char*& Data, std::size_t& Size) {
   if (R.AtEnd) return false;
-  R.Carry.clear();
+  R.Carry.Size = 0;
   bool InCarry = false;
   for (;;) {
     if (R.BlockPos >= R.BlockEnd) {
@@ -119,7 +119,7 @@ bool NextLine(LineReader& R, char*& Data, std::size_t& Size) {
         // The last line need not be ended; an input that ends with a line end
         // has no further (empty) line.
         if (!InCarry) return false;
-        return TakeLine(R, Data, Size, R.Carry.data(), R.Carry.size());
+        return TakeLine(R, Data, Size, R.Carry.Data.get(), R.Carry.Size);
       }
     }
     if (R.SkipLineFeed) {
@@ -134,7 +134,7 @@ bool NextLine(LineReader& R, char*& Data, std::size_t& Size) {
     std::size_t End = FindLineEnd(Block, Start, R.BlockEnd);
     if (End == R.BlockEnd) {
       // The line goes on in the next block.
-      R.Carry.append(Block + Start, End - Start);
+      R.Carry.Append(std::string_view(Block + Start, End - Start));
       InCarry = true;
       R.BlockPos = End;
       continue;
@@ -152,8 +152,8 @@ bool NextLine(LineReader& R, char*& Data, std::size_t& Size) {
       }
     }
     if (InCarry) {
-      R.Carry.append(Block + Start, End - Start);
-      return TakeLine(R, Data, Size, R.Carry.data(), R.Carry.size());
+      R.Carry.Append(std::string_view(Block + Start, End - Start));
+      return TakeLine(R, Data, Size, R.Carry.Data.get(), R.Carry.Size);
     }
     return TakeLine(R, Data, Size, Block + Start, End - Start);
   }

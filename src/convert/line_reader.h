@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "_StrNum_/encoding.h"
+#include "writer/output.h"
 
 namespace convert {
 
@@ -19,7 +20,7 @@ struct LineReader {
   std::string FileName;         // for error reports
   std::vector<char> Block;      // the block being split into lines
   std::size_t BlockPos = 0, BlockEnd = 0;
-  std::string Carry;            // a line that spans blocks
+  writer::ByteBuffer Carry;     // a line that spans blocks
   bool SkipLineFeed = false;    // the last line ended with CR at a block end
   bool AtEnd = false;           // end of file or Ctrl-Z reached
   bool Transcode = false;       // UTF-8 input: lines are transcoded to Encoding

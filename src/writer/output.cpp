@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -84,9 +85,10 @@ void OpenOutputInMemory(Writer& W, std::string& Target) {
 
 void ByteBuffer::Grow(std::size_t N) {
   const std::size_t NewCapacity = std::max({Size + N, 2 * Capacity, std::size_t{4096}});
-  std::unique_ptr<char[]> Bigger(new char[NewCapacity]);
-  if (Size != 0) std::memcpy(Bigger.get(), Data.get(), Size);
-  Data = std::move(Bigger);
+  char* Bigger = static_cast<char*>(std::realloc(Data.get(), NewCapacity));
+  if (Bigger == nullptr) throw std::bad_alloc();
+  (void)Data.release();  // realloc took it over
+  Data.reset(Bigger);
   Capacity = NewCapacity;
 }
 

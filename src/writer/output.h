@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -26,7 +27,12 @@ std::string IoErrorReport(const IoError& Error);
 /// it, so that a line can be built in place through a pointer and only what
 /// was written is counted (Size).
 struct ByteBuffer {
-  std::unique_ptr<char[]> Data;
+  struct Free {
+    void operator()(char* P) const { std::free(P); }
+  };
+  // Held by malloc, so that growing can use realloc: a large buffer then grows
+  // by remapping its pages instead of copying them into fresh ones.
+  std::unique_ptr<char, Free> Data;
   std::size_t Size = 0;
   std::size_t Capacity = 0;
 
