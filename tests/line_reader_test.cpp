@@ -11,7 +11,7 @@ namespace {
 
 std::vector<std::string> ReadAll(std::string_view Text, std::size_t BlockSize = 0) {
   convert::LineReader Reader = convert::ReaderForText(Text);
-  if (BlockSize) Reader.Block.resize(BlockSize);
+  if (BlockSize) Reader.ReadSize = BlockSize;
   std::vector<std::string> Lines;
   char* Data = nullptr;
   std::size_t Size = 0;

@@ -13,25 +13,31 @@ namespace {
 
 constexpr char CtrlZ = 26;
 
-/// Refills the block; false when the input has no more bytes.
-bool Refill(LineReader& R) {
-  R.BlockPos = 0;
-  R.BlockEnd = 0;
+/// Reads more bytes after those in the block, first moving the unfinished
+/// line that starts at Keep to the front (it is short unless it is a long
+/// line, which then stays at the front and grows in place). False when the
+/// input has no more bytes.
+bool Refill(LineReader& R, std::size_t Keep) {
+  writer::ByteBuffer& B = R.Block;
+  if (Keep != 0) {
+    if (Keep < B.Size) std::memmove(B.Data.get(), B.Data.get() + Keep, B.Size - Keep);
+    B.Size -= Keep;
+  }
+  char* To = B.Room(R.ReadSize);
   if (R.Fd < 0) {
-    if (R.Memory.empty()) return false;
-    std::size_t N = std::min(R.Memory.size(), R.Block.size());
-    std::memcpy(R.Block.data(), R.Memory.data(), N);
+    const std::size_t N = std::min(R.Memory.size(), R.ReadSize);
+    std::memcpy(To, R.Memory.data(), N);
     R.Memory.remove_prefix(N);
-    R.BlockEnd = N;
-    return true;
+    B.Size += N;
+    return N > 0;
   }
   for (;;) {
-    ssize_t N = ::read(R.Fd, R.Block.data(), R.Block.size());
+    const ssize_t N = ::read(R.Fd, To, R.ReadSize);
     if (N < 0) {
       if (errno == EINTR) continue;
       throw writer::IoError{errno, "read", R.FileName};
     }
-    R.BlockEnd = static_cast<std::size_t>(N);
+    B.Size += static_cast<std::size_t>(N);
     return N > 0;
   }
 }
@@ -47,14 +53,13 @@ LineReader ReaderForFile(int Fd, std::string FileName) {
   LineReader R;
   R.Fd = Fd;
   R.FileName = std::move(FileName);
-  R.Block.resize(ReadBlockSize);
   return R;
 }
 
 LineReader ReaderForText(std::string_view Text) {
   LineReader R;
   R.Memory = Text;
-  R.Block.resize(std::min<std::size_t>(ReadBlockSize, std::max<std::size_t>(Text.size(), 1)));
+  R.ReadSize = std::min<std::size_t>(ReadBlockSize, std::max<std::size_t>(Text.size(), 1));
   return R;
 }
 
@@ -110,50 +115,49 @@ bool TakeLine(LineReader& R, char*& Data, std::size_t& Size, char* From, std::si
 
 bool NextLine(LineReader& R, char*& Data, std::size_t& Size) {
   if (R.AtEnd) return false;
-  R.Carry.Size = 0;
-  bool InCarry = false;
+  std::size_t Start = R.BlockPos;  // the line starts here
+  std::size_t Scan = Start;        // no line end before here
   for (;;) {
-    if (R.BlockPos >= R.BlockEnd) {
-      if (!Refill(R)) {
+    if (Scan >= R.Block.Size) {
+      if (!R.InputDone) {
+        const bool More = Refill(R, Start);  // moves the line to the front
+        Scan -= Start;
+        Start = 0;
+        if (!More) R.InputDone = true;
+      }
+      if (Scan >= R.Block.Size) {
+        // Nothing more to read: the last line need not be ended, and an
+        // input that ends with a line end has no further (empty) line.
         R.AtEnd = true;
-        // The last line need not be ended; an input that ends with a line end
-        // has no further (empty) line.
-        if (!InCarry) return false;
-        return TakeLine(R, Data, Size, R.Carry.Data.get(), R.Carry.Size);
+        if (Start == Scan) return false;
+        return TakeLine(R, Data, Size, R.Block.Data.get() + Start, Scan - Start);
       }
     }
+    char* Block = R.Block.Data.get();
     if (R.SkipLineFeed) {
+      // The last line ended with a CR at the end of what was read.
       R.SkipLineFeed = false;
-      if (R.Block[R.BlockPos] == '\n') {
-        ++R.BlockPos;
+      if (Block[Scan] == '\n') {
+        Start = ++Scan;
         continue;
       }
     }
-    char* Block = R.Block.data();
-    std::size_t Start = R.BlockPos;
-    std::size_t End = FindLineEnd(Block, Start, R.BlockEnd);
-    if (End == R.BlockEnd) {
-      // The line goes on in the next block.
-      R.Carry.Append(std::string_view(Block + Start, End - Start));
-      InCarry = true;
-      R.BlockPos = End;
+    const std::size_t End = FindLineEnd(Block, Scan, R.Block.Size);
+    if (End == R.Block.Size) {
+      Scan = End;  // the line goes on in the bytes still to be read
       continue;
     }
-    char Terminator = Block[End];
+    const char Terminator = Block[End];
     R.BlockPos = End + 1;
     if (Terminator == CtrlZ) {
       R.AtEnd = true;
-      if (!InCarry && End == Start) return false;
+      if (End == Start) return false;
     } else if (Terminator == '\r') {
-      if (R.BlockPos < R.BlockEnd) {
+      if (R.BlockPos < R.Block.Size) {
         if (Block[R.BlockPos] == '\n') ++R.BlockPos;
       } else {
         R.SkipLineFeed = true;
       }
-    }
-    if (InCarry) {
-      R.Carry.Append(std::string_view(Block + Start, End - Start));
-      return TakeLine(R, Data, Size, R.Carry.Data.get(), R.Carry.Size);
     }
     return TakeLine(R, Data, Size, Block + Start, End - Start);
   }

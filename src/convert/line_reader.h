@@ -14,21 +14,25 @@
 
 namespace convert {
 
+inline constexpr std::size_t ReadBlockSize = 1 << 18;
+
 struct LineReader {
   int Fd = -1;                  // read from this file, or
   std::string_view Memory;      // from this text when Fd < 0
   std::string FileName;         // for error reports
-  std::vector<char> Block;      // the block being split into lines
-  std::size_t BlockPos = 0, BlockEnd = 0;
-  writer::ByteBuffer Carry;     // a line that spans blocks
-  bool SkipLineFeed = false;    // the last line ended with CR at a block end
-  bool AtEnd = false;           // end of file or Ctrl-Z reached
+  // Bytes read and not yet handed out as lines start at BlockPos. A line that
+  // goes on past them is moved to the front and read on in place, so a long
+  // line is held once, in one piece.
+  writer::ByteBuffer Block;
+  std::size_t BlockPos = 0;
+  std::size_t ReadSize = ReadBlockSize;  // bytes asked for by one read
+  bool InputDone = false;       // the input has no more bytes
+  bool SkipLineFeed = false;    // the last line ended with CR at the end of the bytes read
+  bool AtEnd = false;           // no more lines (end of input or Ctrl-Z)
   bool Transcode = false;       // UTF-8 input: lines are transcoded to Encoding
   StrNum::SingleByte Encoding = StrNum::SingleByte::WinAnsi;
   bool FirstLine = true;        // a UTF-8 byte-order mark may start it
 };
-
-inline constexpr std::size_t ReadBlockSize = 1 << 18;
 
 LineReader ReaderForFile(int Fd, std::string FileName);
 LineReader ReaderForText(std::string_view Text);
