@@ -25,41 +25,90 @@ bool StartsWith(std::string_view Text, std::size_t At, std::string_view Mark) {
 /// The string-operand clean-up after marks were replaced: empty operands
 /// between and around the replaced marks are dropped and the text is closed
 /// into operands. Only needed when a mark was replaced; otherwise the line is
-/// one operand.
-std::string CloseOperands(std::string_view Pass) {
+/// one operand. Writes into Room (Pass.size() + 2 bytes) and returns the text.
+std::string_view CloseOperands(std::string_view Pass, char* Room) {
   // Every " () " reduced to " ": drop " ()" wherever a blank follows, and look
   // for the next one from that blank on, so that " () () " becomes " ".
-  std::string Text;
-  Text.reserve(Pass.size() + 2);
+  // The text goes one byte in, leaving a place for a "(" in front.
+  char* const Begin = Room + 1;
+  char* End = Begin;
+  auto Copy = [&End](std::string_view Piece) {
+    if (!Piece.empty()) std::memcpy(End, Piece.data(), Piece.size());
+    End += Piece.size();
+  };
   // "(" is rare (only replaced marks leave one unescaped), so look for "() ".
   std::size_t From = 0, Look = 0;
   for (std::size_t Hit = Pass.find("() "); Hit != std::string_view::npos; Hit = Pass.find("() ", Look)) {
     if (Hit >= 1 && Pass[Hit - 1] == ' ' && Hit - 1 >= From) {
-      Text.append(Pass.substr(From, Hit - 1 - From));
+      Copy(Pass.substr(From, Hit - 1 - From));
       From = Hit + 2;
     }
     Look = Hit + 1;
   }
-  Text.append(Pass.substr(From));
-  if (Text.empty()) return "()";
+  Copy(Pass.substr(From));
+  if (End == Begin) {
+    std::memcpy(Room, "()", 2);
+    return {Room, 2};
+  }
 
-  if (Text.size() >= 2 && Text[0] == ')' && Text[1] == ' ') {
-    Text.erase(0, 2);
+  char* Text = Begin;
+  if (End - Text >= 2 && Text[0] == ')' && Text[1] == ' ') {
+    Text += 2;
   } else {
-    Text.insert(Text.begin(), '(');
+    *--Text = '(';
   }
-  std::size_t FirstOpen = Text.find(" (");
-  if (FirstOpen != std::string::npos && FirstOpen + 2 == Text.size()) {
-    Text.resize(Text.size() - 2);
+  const std::string_view Closed(Text, static_cast<std::size_t>(End - Text));
+  const std::size_t FirstOpen = Closed.find(" (");
+  if (FirstOpen != std::string_view::npos && FirstOpen + 2 == Closed.size()) {
+    End -= 2;
   } else {
-    Text.push_back(')');
+    *End++ = ')';
   }
-  std::size_t N = Text.size();
+  const std::size_t N = static_cast<std::size_t>(End - Text);
   if (N >= 2 && Text[N - 2] == '(' && Text[N - 1] == ')' && !(N >= 3 && Text[N - 3] == '\\')) {
-    Text.resize(N - 2);
-    Text.resize(StrNum::TrimRight(Text).size());
+    return StrNum::TrimRight(std::string_view(Text, N - 2));
   }
-  return Text;
+  return {Text, N};
+}
+
+/// ShowOperators into Room (3 * Text.size() + 8 bytes); returns the length.
+std::size_t ShowOperatorsInto(std::string_view Text, char* Room) {
+  char* Out = Room;
+  std::memcpy(Out, "T* ", 3);
+  Out += 3;
+  bool Inside = false, Found = false;
+  std::size_t I = 0;
+  const std::size_t Size = Text.size();
+  while (I < Size) {
+    // Only "(", ")" and "\\" change anything; the text between is copied whole.
+    const std::size_t Next = StrNum::FindAnyOf3(Text.data(), I, Size, '(', ')', '\\');
+    std::memcpy(Out, Text.data() + I, Next - I);
+    Out += Next - I;
+    if (Next == Size) break;
+    const char C = Text[Next];
+    *Out++ = C;
+    I = Next + 1;
+    if (!Inside) {
+      if (C == '(') Inside = true;
+    } else if (C == '\\') {
+      if (I < Size) *Out++ = Text[I++];
+    } else if (C == ')') {
+      Inside = false;
+      Found = true;
+      std::memcpy(Out, " Tj", 3);
+      Out += 3;
+    }
+  }
+  if (!Found) {
+    if (Size != 0) std::memcpy(Room, Text.data(), Size);
+    return Size;
+  }
+  const std::size_t Length = static_cast<std::size_t>(Out - Room);
+  if (std::string_view(Room, Length) == "T* () Tj") {
+    std::memcpy(Room, "()'", 3);
+    return 3;
+  }
+  return Length;
 }
 
 /// Text copied by one call of CopyEscapedText, at most.
@@ -243,39 +292,22 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
     }
     return Result;
   }
-  const std::string Pass(Out.View().substr(Base + 4));
-  Out.Size = Base;
-  Out.Append(ShowOperators(CloseOperands(Pass)));
+  // The clean-up and the operators are worked out in the room past the line,
+  // then moved to where the line starts.
+  const std::size_t PassSize = Out.Size - (Base + 4);
+  char* const Closing = Out.Room((PassSize + 2) + 3 * (PassSize + 2) + 8);
+  const std::string_view Pass(Out.Data.get() + Base + 4, PassSize);
+  const std::string_view Closed = CloseOperands(Pass, Closing);
+  char* const Shown = Closing + PassSize + 2;
+  const std::size_t Length = ShowOperatorsInto(Closed, Shown);
+  std::memmove(Out.Data.get() + Base, Shown, Length);
+  Out.Size = Base + Length;
   return Result;
 }
 
 std::string ShowOperators(std::string_view Text) {
-  std::string Out;
-  Out.reserve(Text.size() + 64);
-  Out.append("T* ");
-  bool Inside = false, Found = false;
-  std::size_t I = 0;
-  const std::size_t Size = Text.size();
-  while (I < Size) {
-    // Only "(", ")" and "\\" change anything; the text between is copied whole.
-    const std::size_t Next = StrNum::FindAnyOf3(Text.data(), I, Size, '(', ')', '\\');
-    Out.append(Text.substr(I, Next - I));
-    if (Next == Size) break;
-    const char C = Text[Next];
-    Out.push_back(C);
-    I = Next + 1;
-    if (!Inside) {
-      if (C == '(') Inside = true;
-    } else if (C == '\\') {
-      if (I < Size) Out.push_back(Text[I++]);
-    } else if (C == ')') {
-      Inside = false;
-      Found = true;
-      Out.append(" Tj");
-    }
-  }
-  if (!Found) return std::string(Text);
-  if (Out == "T* () Tj") return "()'";
+  std::string Out(3 * Text.size() + 8, '\0');
+  Out.resize(ShowOperatorsInto(Text, Out.data()));
   return Out;
 }
 
