@@ -213,6 +213,10 @@ std::vector<FindCase> FindCases() {
       {"whole line reports last position only", Kind::Pascal, "x((*", 0, 0, 0, "", false, "", ""},
       {"comment close passed over stays open", Kind::Pascal, "(*a*))", 1, 1, 6, "a", false, "(*",
        "*)"},
+      // The close mark's first character alone ends nothing.
+      {"stars and parentheses before the close", Kind::Pascal, "(*a*b) *)", 1, 1, 9, "a*b) ", false,
+       "(*", "*)"},
+      {"unclosed comment ending in a star", Kind::Pascal, "(*a*", 1, 1, 4, "", false, "(*", "*)"},
       {"two-character open mark cut by line end", Kind::Pascal, "a(", 2, 0, 0, "", false, "", ""},
       {"line comment wins at first position", Kind::Pascal, "//{B}", 0, 1, 5, "{B}", false, "//",
        ""},
@@ -505,6 +509,14 @@ const AttributeCase AttributeCases[] = {
     {"COLOR", "A COLOR=x COLOR=y", "x"},
     {"COLOR", "FONT COLOR=a\"b c", "a\"b"},
     {"COLOR", "FONT COLOR=\"dark blue\"x", "dark blue"},
+    // Every blank starts a word, a tab none; the name must fit before the end.
+    {"COLOR", "FONT  COLOR=Red", "Red"},
+    {"COLOR", "A\tCOLOR=x COLOR=y", "y"},
+    {"COLOR", "FONT COLO", ""},
+    {"COLOR", "COLOR", ""},
+    {"A B", "X A B=1", "1"},
+    // An empty name matches before the first word, which is then the value.
+    {"", "FONT COLOR=Red", "FONT"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Marks, MarksGetAttribute, testing::ValuesIn(AttributeCases));

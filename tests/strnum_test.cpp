@@ -38,7 +38,7 @@ std::string FixedText(std::int64_t Scaled, int Decimals) {
   std::int64_t Unit = 1;
   for (int I = 0; I < Decimals; ++I) Unit *= 10;
   std::string Fraction = std::to_string(Scaled % Unit);
-  while (static_cast<int>(Fraction.size()) < Decimals) Fraction.insert(0, "0");
+  while (static_cast<int>(Fraction.size()) < Decimals) Fraction.insert(0, 1, '0');
   return std::to_string(Scaled / Unit) + "." + Fraction;
 }
 
@@ -272,7 +272,7 @@ TEST(StrNumCenterStr, Table) {
 
 /// The centring passes done literally, to compare the direct construction against.
 std::string CenterByPasses(std::string Text, std::size_t Width, std::string Fill) {
-  if (Fill.empty()) Fill = " ";
+  if (Fill.empty()) Fill.push_back(' ');
   bool Left = true;
   while (Text.size() < Width) {
     Text = Left ? Fill + Text : Text + Fill;

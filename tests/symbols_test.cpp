@@ -27,6 +27,7 @@ TEST(SymbolsFindSymbol, ListedExamples) {
       {"BlackCutter", 23},  {"Flower", 26},       {"Airplane", 15},     {"Mail", 16},
       {"bwflower1", 29},    {"BWFLOWER2", 30},    {"Star12", 40},       {"Star1", 0},
       {"YesYes", 0},        {"Ye", 0},            {"Y es", 0},          {"\xA0Yes", 0},
+      {"CircleInBlackStar", 42}, {"CircleInBlackStars", 0}, {"Yxs", 0},   {"S4", 0},
   };
   for (const Case& C : Cases) EXPECT_EQ(FindSymbol(C.Name), C.Expected) << "'" << C.Name << "'";
 }
@@ -42,6 +43,10 @@ TEST(SymbolsFindSymbol, EveryNameMapsBackToItsOwnNumber) {
     EXPECT_EQ(FindSymbol(Upper), I + 1) << Upper;
     EXPECT_EQ(FindSymbol(" \t" + Name + "\r\n"), I + 1) << Name;
     EXPECT_NE(FindSymbol(Name.substr(0, Name.size() - 1)), I + 1) << Name;  // no prefixes
+    // One character replaced, the length kept: no name. Whole names are compared.
+    std::string Changed = Name;
+    Changed[Name.size() / 2] = '#';
+    EXPECT_EQ(FindSymbol(Changed), 0) << Changed;
   }
 }
 

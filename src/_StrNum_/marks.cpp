@@ -4,6 +4,7 @@
 #include "_StrNum_/marks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "_StrNum_/strnum.h"
@@ -23,10 +24,20 @@ constexpr MarkSet CMarks{"//", "", "", "", "/*", "*/"};
 constexpr std::string_view PascalExtensions = "/.PAS/.DPR/.DPK/.INC/";
 constexpr std::string_view CExtensions = "/.CPP/.C/.H/.PRG/.CH/";
 
+/// True when Text holds Mark at Index (0-based). Marks are one or two
+/// characters, so a direct comparison beats a call to memcmp.
+bool HoldsAt(std::string_view Text, std::size_t Index, std::string_view Mark) {
+  if (Text.size() - Index < Mark.size()) return false;
+  for (std::size_t I = 0; I < Mark.size(); ++I) {
+    if (Text[Index + I] != Mark[I]) return false;
+  }
+  return true;
+}
+
 /// True when the non-empty Mark stands in Line at position P (1-based).
 bool MarkAt(std::string_view Line, std::size_t P, std::string_view Mark) {
   if (Mark.empty() || P == 0 || P > Line.size()) return false;
-  return Line.substr(P - 1).starts_with(Mark);
+  return HoldsAt(Line, P - 1, Mark);
 }
 
 /// An open mark is escaped by a doubled first character just before it.
@@ -38,13 +49,21 @@ bool EscapedAt(std::string_view Line, std::size_t P, std::string_view Open) {
 /// A close mark directly followed by its own last character does not count, so
 /// that '}}' closes at the second brace.
 std::size_t SearchClose(std::string_view Line, std::size_t From, std::string_view Close) {
+  const char First = Close.front();
   const char Last = Close.back();
+  const char* const Data = Line.data();
   std::size_t Index = From - 1;
   while (Index < Line.size()) {
-    const std::size_t At = Line.find(Close, Index);
-    if (At == std::string_view::npos) return 0;
-    const std::size_t After = At + Close.size();
-    if (After >= Line.size() || Line[After] != Last) return At + 1;
+    // Every place that holds the first character, in order: the same places
+    // Line.find(Close) would report, without its setup on every call.
+    const void* Hit = std::memchr(Data + Index, First, Line.size() - Index);
+    if (Hit == nullptr) return 0;
+    const std::size_t At = static_cast<std::size_t>(static_cast<const char*>(Hit) - Data);
+    if (Line.size() - At < Close.size()) return 0;  // no room for it here or later
+    if (HoldsAt(Line, At, Close)) {
+      const std::size_t After = At + Close.size();
+      if (After >= Line.size() || Line[After] != Last) return At + 1;
+    }
     Index = At + 1;
   }
   return 0;
@@ -90,7 +109,11 @@ std::size_t TrailingRunBegin(std::string_view Line, std::size_t Begin, std::size
 void FindCloseMark(std::string_view Line, std::size_t P, std::string_view Open,
                    std::string_view Close, MarkResult& Result, CloseSearch* Slot) {
   const std::size_t LineLength = Line.size();
-  if (Slot != nullptr && Slot->Close != Close) {
+  // The sets' marks are constants, so the same mark is nearly always the same
+  // view; comparing the texts is left for the rest.
+  const bool SameClose = Slot != nullptr && Slot->Close.size() == Close.size() &&
+                         (Slot->Close.data() == Close.data() || Slot->Close == Close);
+  if (Slot != nullptr && !SameClose) {
     *Slot = CloseSearch{};
     Slot->Close = Close;
   }
@@ -116,7 +139,7 @@ void FindCloseMark(std::string_view Line, std::size_t P, std::string_view Open,
   End = std::clamp(End, Begin, LineLength);
 
   // A close mark passed over because another one follows ('{x}}') is no content.
-  if (Closed && End - Begin >= Close.size() && Line.substr(End - Close.size(), Close.size()) == Close) {
+  if (Closed && End - Begin >= Close.size() && HoldsAt(Line, End - Close.size(), Close)) {
     End -= Close.size();
   }
   // Decorations such as '(**' and '**)' or '<!' and '-->' are no content either.
@@ -267,9 +290,9 @@ std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Star
   std::size_t FirstCount = 0;
   for (std::string_view Open : {Set.CommentOpenMark, Set.ElementOpenMark, Set.LineCommentMark}) {
     if (Open.empty()) continue;
-    if (std::string_view(Firsts, FirstCount).find(Open.front()) == std::string_view::npos) {
-      Firsts[FirstCount++] = Open.front();
-    }
+    bool Seen = false;
+    for (std::size_t K = 0; K < FirstCount; ++K) Seen = Seen || Firsts[K] == Open.front();
+    if (!Seen) Firsts[FirstCount++] = Open.front();
   }
   // One candidate (the mark-up and C sets) is a memchr over the line; two or
   // three are compared directly, since find_first_of would search the
@@ -333,21 +356,31 @@ std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Star
 std::string_view GetAttribute(std::string_view Name, std::string_view Text) {
   // The name is looked for with a blank in front, in the text with a blank in
   // front, so that it matches only at the start of a word: 'XCOLOR' is no COLOR.
+  // Only the text's start and the places after its blanks can start a match.
   const std::string_view Key = Trim(Name);
   const std::string_view Body = Trim(Text);
   const std::size_t KeyLength = Key.size() + 1;
   const std::size_t PaddedLength = Body.size() + 1;
   auto Padded = [Body](std::size_t I) { return I == 0 ? ' ' : Body[I - 1]; };
-  auto KeyChar = [Key](std::size_t I) { return I == 0 ? ' ' : UpperChar(Key[I - 1]); };
+  auto KeyMatchesAt = [Key, Body](std::size_t From) {  // From: 0-based in Body
+    for (std::size_t M = 0; M < Key.size(); ++M) {
+      if (UpperChar(Body[From + M]) != UpperChar(Key[M])) return false;
+    }
+    return true;
+  };
 
+  // K is the padded position of the blank that starts a match: 0 for the one
+  // in front, or one more than the blank's index in Body.
   std::size_t I = PaddedLength;  // past the end: not found
-  for (std::size_t K = 0; K + KeyLength <= PaddedLength; ++K) {
-    std::size_t M = 0;
-    while (M < KeyLength && UpperChar(Padded(K + M)) == KeyChar(M)) ++M;
-    if (M == KeyLength) {
+  std::size_t K = 0;
+  while (K + KeyLength <= PaddedLength) {
+    if (KeyMatchesAt(K)) {
       I = K + KeyLength;
       break;
     }
+    const std::size_t Blank = Body.find(' ', K);
+    if (Blank == std::string_view::npos) break;
+    K = Blank + 1;
   }
   if (I >= PaddedLength) return {};
 
@@ -363,7 +396,11 @@ std::string_view GetAttribute(std::string_view Name, std::string_view Text) {
     Rest.remove_prefix(1);
     return Rest.substr(0, Rest.find(QuoteCloseMark));
   }
-  return Rest.substr(0, Rest.find_first_of(" \t"));
+  // Up to a blank or tab, looked for directly: find_first_of would search its
+  // list of two for every character of the value.
+  std::size_t End = 0;
+  while (End < Rest.size() && !IsSpace(Rest[End])) ++End;
+  return Rest.substr(0, End);
 }
 
 }  // namespace StrNum

@@ -44,7 +44,7 @@ std::string RealToStrCompact(double Value) {
   std::string Text = Fixed(Value, 3);
   if (Text.empty() || Text.back() != '5') Text = Fixed(Value, 2);
   while (!Text.empty() && (Text.back() == '0' || Text.back() == '.')) Text.pop_back();
-  if (Text.empty()) Text = "0";
+  if (Text.empty()) Text.push_back('0');  // assigning "0" trips GCC 12's -Wrestrict
   return Text;
 }
 
@@ -174,7 +174,14 @@ std::string_view TrimRight(std::string_view Text) {
   return Text.substr(0, N);
 }
 
-std::string_view Trim(std::string_view Text) { return TrimRight(TrimLeft(Text)); }
+std::string_view Trim(std::string_view Text) {
+  // Both ends in one go: TrimRight(TrimLeft(Text)) without the two calls.
+  std::size_t Begin = 0;
+  std::size_t End = Text.size();
+  while (Begin < End && IsTrimmed(Text[Begin])) ++Begin;
+  while (End > Begin && IsTrimmed(Text[End - 1])) --End;
+  return Text.substr(Begin, End - Begin);
+}
 
 std::string UpperCase(std::string_view Text) {
   std::string Result(Text);

@@ -4,6 +4,7 @@
 #include "_StrNum_/strnum.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace pdfSign {
 
@@ -57,11 +58,53 @@ constexpr bool CodesAreDistinct() {
   return true;
 }
 
+/// Slot of a name in the lookup table below: its length and its first and last
+/// characters, upper-cased, pick the slot; a taken slot passes on to the next.
+/// These factors put every name in its own slot or the one after it.
+constexpr std::size_t SlotCount = 128;
+
+constexpr std::size_t SlotOf(std::string_view Name) {
+  const auto First = static_cast<unsigned char>(StrNum::UpperChar(Name.front()));
+  const auto Last = static_cast<unsigned char>(StrNum::UpperChar(Name.back()));
+  return (Name.size() * 33 + First * 20 + Last) % SlotCount;
+}
+
+/// Name number (1-based) in each slot, 0 for an empty slot. More slots than
+/// names, so every search ends at an empty slot.
+constexpr std::array<std::uint8_t, SlotCount> Slots = [] {
+  std::array<std::uint8_t, SlotCount> Table{};
+  for (std::size_t I = 0; I < Names.size(); ++I) {
+    std::size_t S = SlotOf(Names[I]);
+    while (Table[S] != 0) S = (S + 1) % SlotCount;
+    Table[S] = static_cast<std::uint8_t>(I + 1);
+  }
+  return Table;
+}();
+
+/// Slots a search for each name looks at, at most.
+constexpr std::size_t LongestProbe = [] {
+  std::size_t Longest = 0;
+  for (std::string_view Name : Names) {
+    std::size_t Probes = 1;
+    for (std::size_t S = SlotOf(Name); Names[Slots[S] - 1] != Name; S = (S + 1) % SlotCount) ++Probes;
+    Longest = Probes > Longest ? Probes : Longest;
+  }
+  return Longest;
+}();
+
+constexpr std::size_t LongestName = [] {
+  std::size_t Longest = 0;
+  for (std::string_view Name : Names) Longest = Name.size() > Longest ? Name.size() : Longest;
+  return Longest;
+}();
+
 static_assert(Codes.size() == 60, "SymbolCodes has one character per name");
 static_assert(Codes.substr(0, 10) == "34780./12-" && Codes.back() == '\'');
 static_assert(Codes[22] == '"' && Codes[25] == '`' && Codes[14] == '(' && Codes[15] == ')');
 static_assert(NamesFitAndAreDistinct(), "names are at most 20 characters and distinct ignoring case");
 static_assert(CodesAreDistinct(), "every character occurs once");
+static_assert(Names.size() < SlotCount, "the lookup table always has an empty slot");
+static_assert(LongestProbe <= 2, "names spread over the lookup table");
 
 }  // namespace
 
@@ -70,17 +113,17 @@ const std::string_view SymbolCodes = Codes;
 
 std::uint16_t FindSymbol(std::string_view Name) {
   const std::string_view Trimmed = StrNum::Trim(Name);
-  if (Trimmed.empty()) return 0;
-  for (std::size_t I = SymbolNames.size(); I >= 1; --I) {
-    // Both sides upper-cased (a-z only), compared whole; the names are
-    // distinct when upper-cased, so the search order never matters.
-    const std::string_view Candidate = SymbolNames[I - 1];
+  if (Trimmed.empty() || Trimmed.size() > LongestName) return 0;
+  // Both sides upper-cased (a-z only), compared whole; the names are distinct
+  // when upper-cased, so at most one of them matches.
+  for (std::size_t S = SlotOf(Trimmed); Slots[S] != 0; S = (S + 1) % SlotCount) {
+    const std::string_view Candidate = Names[Slots[S] - 1];
     if (Candidate.size() != Trimmed.size()) continue;
     bool Same = true;
     for (std::size_t K = 0; K < Candidate.size() && Same; ++K) {
       Same = StrNum::UpperChar(Candidate[K]) == StrNum::UpperChar(Trimmed[K]);
     }
-    if (Same) return static_cast<std::uint16_t>(I);
+    if (Same) return Slots[S];
   }
   return 0;
 }

@@ -1,16 +1,19 @@
 // Style tags. Every tag is applied to the style state in the Writer and yields
 // the operators that the renderer splices between two string operands.
 //
-// The public functions return strings; internally everything appends into one
-// output string, so ApplyStyleTag reuses the caller's buffer and allocates
-// nothing for the common tags (B, I, /B, /I, S.name).
+// The public functions return strings; internally every operator is written
+// into one small buffer on the stack, which is copied out once: a tag's
+// operators are a few dozen characters, and ApplyStyleTag runs for every tag
+// of every line, so appending piece by piece to a string costs more than the
+// work itself.
 #include "writer/styles.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "_StrNum_/marks.h"
 #include "_StrNum_/strnum.h"
@@ -22,6 +25,43 @@ namespace writer {
 namespace {
 
 constexpr std::int64_t MaxFontSize = 65535;
+
+/// The operators of one tag, built on the stack. The longest replacement is a
+/// FONT tag's (colour 17, font 12, leading up to 14, blanks) or a symbol's (34),
+/// so the room below is never short.
+class Operators {
+ public:
+  void Put(char C) { Text[Size++] = C; }
+  void Put(std::string_view S) {
+    std::memcpy(Text + Size, S.data(), S.size());
+    Size += S.size();
+  }
+  /// Copies all Room characters of Piece but keeps only the first Used: a
+  /// copy of fixed length is one move instead of a call to memcpy.
+  template <std::size_t Room>
+  void PutFixed(const char (&Piece)[Room], std::size_t Used) {
+    std::memcpy(Text + Size, Piece, Room);
+    Size += Used;
+  }
+  void PutDecimal(std::uint32_t Value) {
+    Size = static_cast<std::size_t>(std::to_chars(Text + Size, Text + sizeof Text, Value).ptr - Text);
+  }
+  std::string_view View() const { return {Text, Size}; }
+  std::string Str() const { return std::string(Text, Size); }
+
+ private:
+  char Text[96];
+  std::size_t Size = 0;
+};
+
+/// Text upper-cased (a-z only) equals Upper, which is upper case already.
+bool SameUpper(std::string_view Text, std::string_view Upper) {
+  if (Text.size() != Upper.size()) return false;
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    if (StrNum::UpperChar(Text[I]) != Upper[I]) return false;
+  }
+  return true;
+}
 
 /// Characters From-1 and From of Text (1-based, as in "characters 2 and 3"),
 /// shorter or empty where Text ends early.
@@ -94,80 +134,89 @@ std::uint16_t NewPointSize(std::uint16_t Size, std::string_view V) {
   return ClampSize(StrNum::StrToIntZero(V));
 }
 
-void AppendFontSelection(Writer& W, std::string& Out) {
+void AppendFontSelection(Writer& W, Operators& Out) {
   if (W.FontStyle < 1 || W.FontStyle > 3) W.FontStyle = 0;
-  Out += "/F";
-  Out += static_cast<char>('1' + W.FontStyle);
-  Out += ' ';
-  StrNum::AppendDecimal(Out, W.Layout.FontSize);
-  Out += " Tf";
+  Out.Put("/F");
+  Out.Put(static_cast<char>('1' + W.FontStyle));
+  Out.Put(' ');
+  Out.PutDecimal(W.Layout.FontSize);
+  Out.Put(" Tf");
 }
 
 /// Turning bits on is an OR; turning them off is a plain 16-bit subtraction, so
 /// turning off a style that is not on wraps or leaves a value outside 1..3,
 /// which AppendFontSelection takes as regular.
-void SwitchStyle(Writer& W, std::uint16_t Bit, bool On, std::string& Out) {
+void SwitchStyle(Writer& W, std::uint16_t Bit, bool On, Operators& Out) {
   W.FontStyle = On ? static_cast<std::uint16_t>(W.FontStyle | Bit)
                    : static_cast<std::uint16_t>(W.FontStyle - Bit);
   AppendFontSelection(W, Out);
 }
 
 /// Font selection for the new size, then its leading: "/F1 12 Tf 14 TL".
-void AppendSizeChange(Writer& W, std::uint16_t Size, std::string& Out) {
+void AppendSizeChange(Writer& W, std::uint16_t Size, Operators& Out) {
   W.Layout.FontSize = Size;
   W.Layout.Leading = LeadingFor(Size);
   AppendFontSelection(W, Out);
-  Out += ' ';
-  StrNum::AppendDecimal(Out, W.Layout.Leading);
-  Out += " TL";
+  Out.Put(' ');
+  Out.PutDecimal(W.Layout.Leading);
+  Out.Put(" TL");
 }
 
-void AppendPointSize(Writer& W, std::string_view Value, std::string& Out) {
+void AppendPointSize(Writer& W, std::string_view Value, Operators& Out) {
   W.SizeStack.push_back(W.Layout.FontSize);  // saved whatever the value holds
   AppendSizeChange(W, NewPointSize(W.Layout.FontSize, Unquote(Value)), Out);
 }
 
-void AppendRestorePointSize(Writer& W, std::string& Out) {
+void AppendRestorePointSize(Writer& W, Operators& Out) {
   if (W.SizeStack.empty()) return;
   const std::uint16_t Size = W.SizeStack.back();
   W.SizeStack.pop_back();
   AppendSizeChange(W, Size, Out);
 }
 
-/// Component texts c/255 for c = 0..255, without the "0" before the point
-/// ('.5', '.055', '1'). Built once from RealToStrCompact; the colour operator is
-/// then a matter of three lookups.
-const std::array<std::string, 256>& ComponentTexts() {
-  static const std::array<std::string, 256> Texts = [] {
-    std::array<std::string, 256> Result;
+/// Text of one colour component c/255, without the "0" before the point
+/// ('.5', '.055', '1'): at most four characters.
+struct ComponentText {
+  char Text[4];
+  std::uint8_t Size;
+};
+
+/// The texts for c = 0..255, built once from RealToStrCompact; the colour
+/// operator is then a matter of three lookups.
+const std::array<ComponentText, 256>& ComponentTexts() {
+  static const std::array<ComponentText, 256> Texts = [] {
+    std::array<ComponentText, 256> Result{};
     for (unsigned C = 0; C < 256; ++C) {
-      std::string T = StrNum::RealToStrCompact(static_cast<double>(C) / 255.0);
-      if (T.size() >= 2 && T[0] == '0' && T[1] == '.') T.erase(0, 1);
-      Result[C] = std::move(T);
+      const std::string Compact = StrNum::RealToStrCompact(static_cast<double>(C) / 255.0);
+      std::string_view T = Compact;
+      if (T.size() >= 2 && T[0] == '0' && T[1] == '.') T.remove_prefix(1);
+      // Three decimals at most, so T is never longer than ".xxx".
+      T = T.substr(0, sizeof Result[C].Text);
+      std::memcpy(Result[C].Text, T.data(), T.size());
+      Result[C].Size = static_cast<std::uint8_t>(T.size());
     }
     return Result;
   }();
   return Texts;
 }
 
-void AppendColorOperator(const Writer& W, std::string& Out) {
+void AppendColorOperator(const Writer& W, Operators& Out) {
   const auto& Texts = ComponentTexts();
-  Out += Texts[W.CurrentColor.R];
-  Out += ' ';
-  Out += Texts[W.CurrentColor.G];
-  Out += ' ';
-  Out += Texts[W.CurrentColor.B];
-  Out += " rg";
+  for (const std::uint8_t C : {W.CurrentColor.R, W.CurrentColor.G, W.CurrentColor.B}) {
+    Out.PutFixed(Texts[C].Text, Texts[C].Size);
+    Out.Put(' ');
+  }
+  Out.Put("rg");
 }
 
-void AppendColor(Writer& W, std::string_view Value, std::string& Out) {
+void AppendColor(Writer& W, std::string_view Value, Operators& Out) {
   W.ColorStack.push_back(W.CurrentColor);  // saved whatever the value holds
   const std::string_view V = Unquote(Value);
   if (!V.empty() && V.front() == '#') {
     W.CurrentColor = {HexByte(V, 2), HexByte(V, 4), HexByte(V, 6)};
   } else {
     for (const NamedColor& Entry : Palette) {
-      if (StrNum::EqualsUpper(V, Entry.Keyword)) {
+      if (SameUpper(V, Entry.Keyword)) {
         W.CurrentColor = Entry.Color;
         break;
       }
@@ -176,7 +225,7 @@ void AppendColor(Writer& W, std::string_view Value, std::string& Out) {
   AppendColorOperator(W, Out);
 }
 
-void AppendRestoreColor(Writer& W, std::string& Out) {
+void AppendRestoreColor(Writer& W, Operators& Out) {
   if (W.ColorStack.empty()) return;
   W.CurrentColor = W.ColorStack.back();
   W.ColorStack.pop_back();
@@ -195,118 +244,153 @@ int SymbolCode(std::string_view Name) {
   return static_cast<unsigned char>(Name.front());
 }
 
-void AppendSymbolReplacement(Writer& W, std::string_view Name, std::string& Out) {
+void AppendSymbolReplacement(Writer& W, std::string_view Name, Operators& Out) {
   const int Code = SymbolCode(Name);
   if (Code < 0) return;
   const char C = static_cast<char>(Code);
-  Out += "/F";
-  StrNum::AppendDecimal(Out, W.SymbolFontNumber);
-  Out += ' ';
-  StrNum::AppendDecimal(Out, W.Layout.FontSize);
-  Out += " Tf (";
-  if (C == '(' || C == ')' || C == '\\') Out += '\\';
-  Out += C;
-  Out += ") ";
+  Out.Put("/F");
+  Out.PutDecimal(W.SymbolFontNumber);
+  Out.Put(' ');
+  Out.PutDecimal(W.Layout.FontSize);
+  Out.Put(" Tf (");
+  if (C == '(' || C == ')' || C == '\\') Out.Put('\\');
+  Out.Put(C);
+  Out.Put(") ");
   AppendFontSelection(W, Out);  // back to the text font of the current style
+}
+
+/// Which tag a mark's content is. Letter case is ignored, nothing else: 'B '
+/// is no tag.
+enum class Tag { None, Bold, Italic, BoldItalic, BoldOff, ItalicOff, BoldItalicOff, Symbol, FontOff, Font };
+
+/// The tags are told apart by their first character and their length, so a
+/// content is looked at once instead of being compared with every tag in turn.
+/// The tags exclude one another, so the order of the tests does not matter.
+Tag TagOf(std::string_view Content) {
+  using StrNum::UpperChar;
+  const std::size_t N = Content.size();
+  if (N == 0) return Tag::None;
+  const char Second = N >= 2 ? UpperChar(Content[1]) : '\0';
+  switch (UpperChar(Content[0])) {
+    case 'B':
+      if (N == 1) return Tag::Bold;
+      return N == 2 && Second == 'I' ? Tag::BoldItalic : Tag::None;
+    case 'I':
+      if (N == 1) return Tag::Italic;
+      return N == 2 && Second == 'B' ? Tag::BoldItalic : Tag::None;
+    case 'S':
+      return Second == '.' ? Tag::Symbol : Tag::None;
+    case 'F':
+      return N >= 4 && SameUpper(Content.substr(0, 4), "FONT") ? Tag::Font : Tag::None;
+    case '/':
+      if (N == 2) {
+        if (Second == 'B') return Tag::BoldOff;
+        if (Second == 'I') return Tag::ItalicOff;
+        return Tag::None;
+      }
+      if (N == 3) {
+        const char Third = UpperChar(Content[2]);
+        const bool Both = (Second == 'B' && Third == 'I') || (Second == 'I' && Third == 'B');
+        return Both ? Tag::BoldItalicOff : Tag::None;
+      }
+      return SameUpper(Content, "/FONT") ? Tag::FontOff : Tag::None;
+    default:
+      return Tag::None;
+  }
 }
 
 }  // namespace
 
 bool ApplyStyleTag(Writer& W, std::string_view Content, std::string& Replacement) {
-  using StrNum::EqualsUpper;
-  using StrNum::StartsWithUpper;
-
-  // The tests run in a fixed order; the first that holds decides. Comparisons
-  // ignore letter case only: 'B ' is no tag.
-  std::uint16_t Bit = 0;
-  bool On = true;
-  if (EqualsUpper(Content, "B")) {
-    Bit = 1;
-  } else if (EqualsUpper(Content, "I")) {
-    Bit = 2;
-  } else if (EqualsUpper(Content, "BI") || EqualsUpper(Content, "IB")) {
-    Bit = 3;
-  } else if (EqualsUpper(Content, "/B")) {
-    Bit = 1;
-    On = false;
-  } else if (EqualsUpper(Content, "/I")) {
-    Bit = 2;
-    On = false;
-  } else if (EqualsUpper(Content, "/BI") || EqualsUpper(Content, "/IB")) {
-    Bit = 3;
-    On = false;
+  Operators Out;
+  switch (TagOf(Content)) {
+    case Tag::None:
+      return false;
+    case Tag::Bold:
+      SwitchStyle(W, 1, true, Out);
+      break;
+    case Tag::Italic:
+      SwitchStyle(W, 2, true, Out);
+      break;
+    case Tag::BoldItalic:
+      SwitchStyle(W, 3, true, Out);
+      break;
+    case Tag::BoldOff:
+      SwitchStyle(W, 1, false, Out);
+      break;
+    case Tag::ItalicOff:
+      SwitchStyle(W, 2, false, Out);
+      break;
+    case Tag::BoldItalicOff:
+      SwitchStyle(W, 3, false, Out);
+      break;
+    case Tag::Symbol:
+      AppendSymbolReplacement(W, Content.substr(2), Out);
+      break;
+    case Tag::FontOff:
+      // Size first, then colour: the reverse of the order FONT saves them in.
+      AppendRestorePointSize(W, Out);
+      Out.Put(' ');
+      AppendRestoreColor(W, Out);
+      break;
+    case Tag::Font:
+      // Missing attributes give empty values, which still save and re-write the
+      // current colour and size: every FONT pushes exactly one entry on each stack.
+      AppendColor(W, StrNum::GetAttribute("COLOR", Content), Out);
+      Out.Put(' ');
+      AppendPointSize(W, StrNum::GetAttribute("POINTSIZE", Content), Out);
+      break;
   }
-  if (Bit != 0) {
-    Replacement.clear();
-    SwitchStyle(W, Bit, On, Replacement);
-  } else if (StartsWithUpper(Content, "S.")) {
-    Replacement.clear();
-    AppendSymbolReplacement(W, Content.substr(2), Replacement);
-  } else if (EqualsUpper(Content, "/FONT")) {
-    // Size first, then colour: the reverse of the order FONT saves them in.
-    Replacement.clear();
-    AppendRestorePointSize(W, Replacement);
-    Replacement += ' ';
-    AppendRestoreColor(W, Replacement);
-  } else if (StartsWithUpper(Content, "FONT")) {
-    // Missing attributes give empty values, which still save and re-write the
-    // current colour and size: every FONT pushes exactly one entry on each stack.
-    Replacement.clear();
-    AppendColor(W, StrNum::GetAttribute("COLOR", Content), Replacement);
-    Replacement += ' ';
-    AppendPointSize(W, StrNum::GetAttribute("POINTSIZE", Content), Replacement);
-  } else {
-    return false;
-  }
+  Replacement.assign(Out.View());
   return true;
 }
 
 std::string FontSelection(Writer& W) {
-  std::string Out;
+  Operators Out;
   AppendFontSelection(W, Out);
-  return Out;
+  return Out.Str();
 }
 
 std::string StyleOn(Writer& W, std::uint16_t Bit) {
-  std::string Out;
+  Operators Out;
   SwitchStyle(W, Bit, true, Out);
-  return Out;
+  return Out.Str();
 }
 
 std::string StyleOff(Writer& W, std::uint16_t Bit) {
-  std::string Out;
+  Operators Out;
   SwitchStyle(W, Bit, false, Out);
-  return Out;
+  return Out.Str();
 }
 
 std::string ApplyPointSize(Writer& W, std::string_view Value) {
-  std::string Out;
+  Operators Out;
   AppendPointSize(W, Value, Out);
-  return Out;
+  return Out.Str();
 }
 
 std::string RestorePointSize(Writer& W) {
-  std::string Out;
+  Operators Out;
   AppendRestorePointSize(W, Out);
-  return Out;
+  return Out.Str();
 }
 
 std::string ApplyColor(Writer& W, std::string_view Value) {
-  std::string Out;
+  Operators Out;
   AppendColor(W, Value, Out);
-  return Out;
+  return Out.Str();
 }
 
 std::string RestoreColor(Writer& W) {
-  std::string Out;
+  Operators Out;
   AppendRestoreColor(W, Out);
-  return Out;
+  return Out.Str();
 }
 
 std::string ColorOperator(const Writer& W) {
-  std::string Out;
+  Operators Out;
   AppendColorOperator(W, Out);
-  return Out;
+  return Out.Str();
 }
 
 std::string SymbolCharacter(std::string_view Name) {
@@ -316,9 +400,9 @@ std::string SymbolCharacter(std::string_view Name) {
 }
 
 std::string SymbolReplacement(Writer& W, std::string_view Name) {
-  std::string Out;
+  Operators Out;
   AppendSymbolReplacement(W, Name, Out);
-  return Out;
+  return Out.Str();
 }
 
 }  // namespace writer
