@@ -30,7 +30,9 @@ std::string Between(std::string_view Pdf, std::string_view From, std::string_vie
   std::string Text = Lines(Pdf);
   std::size_t Start = 0;
   for (std::size_t I = 0; I <= Skip; ++I) {
-    Start = Text.find("\n" + std::string(From) + "\n", I == 0 ? 0 : Start + 1);
+    std::string Key(1, '\n');
+    Key.append(From).push_back('\n');
+    Start = Text.find(Key, I == 0 ? 0 : Start + 1);
     if (Start == std::string::npos) return "<no " + std::string(From) + ">";
   }
   std::size_t End = Text.find("\n" + std::string(To) + "\n", Start + 1);

@@ -205,8 +205,9 @@ void BeginDocument(Writer& W) {
   if (!From.Creator.empty()) {
     To.Creator = UserTextString(From.Creator);
   } else {
-    To.Creator = "(" + std::string(LibraryName) + " v" + std::string(LibraryVersion) + " \\251 " +
-                 std::string(LibraryCompany) + ")";
+    std::string Creator(LibraryName);
+    Creator.append(" v").append(LibraryVersion).append(" \\251 ").append(LibraryCompany);
+    To.Creator = "(" + Creator + ")";
   }
   if (!From.Producer.empty()) {
     To.Producer = UserTextString(From.Producer);
@@ -226,7 +227,7 @@ StrNum::SingleByte TextEncoding(const Writer& W) {
 std::string UserTextString(std::string_view Value) {
   if (Value.empty()) return "";
   if (StrNum::HasNonAscii(Value) && StrNum::IsValidUtf8(Value)) return StrNum::Utf16HexString(Value);
-  return "(" + EscapeString(Value) + ")";
+  return LiteralString(Value);
 }
 
 void WriteDocumentHeader(Writer& W) {

@@ -199,6 +199,15 @@ void AppendEscaped(std::string& Out, std::string_view Text) {
   Out.append(Text.substr(Start));
 }
 
+std::string LiteralString(std::string_view Text) {
+  std::string Out;
+  Out.reserve(Text.size() + 8);
+  Out.push_back('(');
+  AppendEscaped(Out, Text);
+  Out.push_back(')');
+  return Out;
+}
+
 std::string EscapeString(std::string_view Text) {
   std::string Out;
   Out.reserve(Text.size() + 8);

@@ -115,6 +115,9 @@ namespace writer {
 /// Text for inside a PDF literal string: "(", ")" and "\" get a backslash.
 std::string EscapeString(std::string_view Text);
 
+/// Text as a PDF literal string: escaped and in parentheses.
+std::string LiteralString(std::string_view Text);
+
 /// Appends Text to Out escaped as EscapeString does.
 void AppendEscaped(std::string& Out, std::string_view Text);
 

@@ -116,7 +116,7 @@ std::uint64_t BeginPage(Writer& W) {
     if (HasTitle) {
       WriteLine(W, Operands({L.TitleLeading}, "TL"));
       std::string Title(StrNum::TrimRight(StrNum::CenterStr(W.PageTitleShown, L.CharsPerLine, "")));
-      WriteLine(W, "(" + EscapeString(Title) + ")'");
+      WriteLine(W, LiteralString(Title) + "'");
       const std::int64_t Y1 = Top + L.RowGap + 4, Y2 = Top + 2 * L.RowGap + L.TitleFontSize + 6;
       TitleBox = PathLine(W, {X1, Y1, X2, Y1, X2, Y2, X1, Y2, X1, Y1}, /*WithDash=*/false);
     }

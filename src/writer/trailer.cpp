@@ -37,7 +37,7 @@ void WriteOutlines(Writer& W) {
     // back to their characters and written as UTF-16.
     const std::string Title = W.InputIsUtf8 && StrNum::HasNonAscii(Entry.OutlineTitle)
                                   ? StrNum::Utf16HexStringFrom(Entry.OutlineTitle, TextEncoding(W))
-                                  : "(" + EscapeString(Entry.OutlineTitle) + ")";
+                                  : LiteralString(Entry.OutlineTitle);
     WriteLine(W, "/Title " + Title + " /Dest [" + ObjectRef(Entry.TargetObject) +
                      " /XYZ null null null] /Parent " + ObjectRef(W.OutlinesObjectNumber) + Links);
     WriteLine(W, ">> endobj");
