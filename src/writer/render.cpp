@@ -1,7 +1,6 @@
 #include "writer/render.h"
 
 #include <cstring>
-#include <optional>
 
 #include "_StrNum_/scan.h"
 #include "_StrNum_/strnum.h"
@@ -111,6 +110,41 @@ std::size_t ShowOperatorsInto(std::string_view Text, char* Room) {
   return Length;
 }
 
+/// Copies a short fixed text (its size known when compiling, so no call).
+template <std::size_t N>
+void PutFixed(char* To, const char (&Text)[N]) {
+  std::memcpy(To, Text, N - 1);
+}
+
+/// Acts on a mark that may open at Line[I], whose first character is the first
+/// character of an open mark, and returns how many characters it took. A
+/// doubled first character stands once, as text: the first is dropped (1). A
+/// style tag is replaced by its operators between string operands, Replaced
+/// is set and the characters of the mark are taken. 0 means no mark or no
+/// style tag: the character is plain text.
+std::size_t ReplaceMark(Writer& W, const StrNum::MarkSet& Marks, std::string_view Line, std::size_t I,
+                        ByteBuffer& Out, StrNum::CloseCache& Cache, bool& Replaced) {
+  if (!StartsWith(Line, I, Marks.CommentOpenMark) && !StartsWith(Line, I, Marks.ElementOpenMark) &&
+      !StartsWith(Line, I, Marks.LineCommentMark)) {
+    return 0;
+  }
+  StrNum::MarkResult Mark;
+  StrNum::FindMark(Marks, Line, I + 1, Mark, &Cache);
+  if (Mark.MarkEscaped) return 1;
+  if (Mark.MarkStart == 0) return 0;
+  const std::size_t Before = Out.Size;
+  PutFixed(Out.Room(2), ") ");
+  Out.Size += 2;
+  if (!ApplyStyleTag(W, Mark.MarkContent, Out)) {
+    Out.Size = Before;
+    return 0;
+  }
+  PutFixed(Out.Room(2), " (");
+  Out.Size += 2;
+  Replaced = true;
+  return std::max<std::size_t>(1, std::min(Mark.MarkLength, Line.size() - I));
+}
+
 /// Text copied by one call of CopyEscapedText, at most.
 constexpr std::size_t CopyPiece = 1 << 16;
 
@@ -202,24 +236,20 @@ RenderResult RenderLine(Writer& W, const StrNum::MarkSet& Marks, std::string_vie
 }
 
 RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, ByteBuffer& Out,
-                        StrNum::CloseCache* SharedCache) {
+                        StrNum::CloseCache* Cache) {
+  if (Cache == nullptr) {
+    StrNum::CloseCache Local;
+    return RenderLine(W, Setup, Line, Out, &Local);
+  }
   RenderResult Result;
-  Result.Rest = Line.size();
-  const std::size_t TabSize = W.ActiveOptions.TabSize ? W.ActiveOptions.TabSize : 1;
-  const bool HonourFormFeed = W.ActiveOptions.HonourFormFeed;
-  const StrNum::MarkSet& Marks = Setup.Marks;
-  const auto& MayOpen = Setup.MayOpen;
-
-  const std::size_t Base = Out.Size;
   const std::size_t Size = Line.size();
+  Result.Rest = Size;
+  const std::size_t Base = Out.Size;
   // Room for the usual case at once: a huge line then grows its buffer once,
   // not by doubling (which would hold two copies of it for a moment).
-  Out.Room(Size + Size / 8 + 64);
-  Out.Append("T* (");
+  PutFixed(Out.Room(Size + Size / 8 + 64), "T* (");
+  Out.Size += 4;
   bool Replaced = false;
-  StrNum::MarkResult Mark;
-  std::optional<StrNum::CloseCache> LocalCache;
-  std::string Replacement;
 
   std::size_t I = 0;
   while (I < Size) {
@@ -239,13 +269,15 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
       case '\n':
         ++I;
         continue;
-      case '\t':
+      case '\t': {
+        const std::size_t TabSize = W.ActiveOptions.TabSize ? W.ActiveOptions.TabSize : 1;
         std::memset(Out.Room(TabSize), ' ', TabSize);
         Out.Size += TabSize;
         ++I;
         continue;
+      }
       case '\f':
-        if (HonourFormFeed) {
+        if (W.ActiveOptions.HonourFormFeed) {
           Result.Rest = I + 1;
           Result.Break = true;
           I = Size;
@@ -256,24 +288,10 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
       default:
         break;
     }
-    if (MayOpen[static_cast<unsigned char>(C)] &&
-        (StartsWith(Line, I, Marks.CommentOpenMark) || StartsWith(Line, I, Marks.ElementOpenMark) ||
-         StartsWith(Line, I, Marks.LineCommentMark))) {
-      StrNum::CloseCache* Cache = SharedCache;
-      if (Cache == nullptr) Cache = LocalCache ? &*LocalCache : &LocalCache.emplace();
-      StrNum::FindMark(Marks, Line, I + 1, Mark, Cache);
-      if (Mark.MarkEscaped) {
-        // The doubled first character of a mark stands once, as text.
-        ++I;
-        continue;
-      }
-      Replacement.clear();
-      if (Mark.MarkStart >= 1 && ApplyStyleTag(W, Mark.MarkContent, Replacement)) {
-        Out.Append(") ");
-        Out.Append(Replacement);
-        Out.Append(" (");
-        I += std::max<std::size_t>(1, std::min(Mark.MarkLength, Size - I));
-        Replaced = true;
+    if (Setup.MayOpen[static_cast<unsigned char>(C)]) {
+      const std::size_t Taken = ReplaceMark(W, Setup.Marks, Line, I, Out, *Cache, Replaced);
+      if (Taken != 0) {
+        I += Taken;
         continue;
       }
     }
@@ -286,9 +304,11 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
     // The whole line is one string operand.
     if (Out.Size == Base + 4) {
       Out.Size = Base;
-      Out.Append("()'");
+      PutFixed(Out.Room(4), "()'");
+      Out.Size += 3;
     } else {
-      Out.Append(") Tj");
+      PutFixed(Out.Room(4), ") Tj");
+      Out.Size += 4;
     }
     return Result;
   }

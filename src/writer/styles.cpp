@@ -301,8 +301,11 @@ Tag TagOf(std::string_view Content) {
 
 }  // namespace
 
-bool ApplyStyleTag(Writer& W, std::string_view Content, std::string& Replacement) {
-  Operators Out;
+namespace {
+
+/// Applies the tag whose mark content is Content and writes its operators to
+/// Out; false when Content is no style tag.
+bool BuildStyleTag(Writer& W, std::string_view Content, Operators& Out) {
   switch (TagOf(Content)) {
     case Tag::None:
       return false;
@@ -341,7 +344,22 @@ bool ApplyStyleTag(Writer& W, std::string_view Content, std::string& Replacement
       AppendPointSize(W, StrNum::GetAttribute("POINTSIZE", Content), Out);
       break;
   }
+  return true;
+}
+
+}  // namespace
+
+bool ApplyStyleTag(Writer& W, std::string_view Content, std::string& Replacement) {
+  Operators Out;
+  if (!BuildStyleTag(W, Content, Out)) return false;
   Replacement.assign(Out.View());
+  return true;
+}
+
+bool ApplyStyleTag(Writer& W, std::string_view Content, ByteBuffer& Out) {
+  Operators Built;
+  if (!BuildStyleTag(W, Content, Built)) return false;
+  Out.Append(Built.View());
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "writer/output.h"
 #include "writer/state.h"
 
 namespace writer {
@@ -14,6 +15,8 @@ namespace writer {
 /// Applies the tag whose mark content is Content. False when Content is no
 /// style tag (nothing changes); true with the replacement operators otherwise.
 bool ApplyStyleTag(Writer& W, std::string_view Content, std::string& Replacement);
+/// The same, appending the replacement operators to Out.
+bool ApplyStyleTag(Writer& W, std::string_view Content, ByteBuffer& Out);
 
 /// "/F1 10 Tf" for the current FontStyle and FontSize (style outside 1..3 -> 0).
 std::string FontSelection(Writer& W);
