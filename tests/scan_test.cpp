@@ -75,26 +75,38 @@ std::pair<std::size_t, std::string> CopyOneByOne(const std::string& Line, std::s
 TEST(Scan, EscapedCopyAgreesWithTheByteByByteRule) {
   const char Markup[3] = {'<', 0, 0};
   const char Pascal[3] = {'(', '{', '/'};
-  for (const auto* Extra : {&Markup, &Pascal}) {
-    for (int Byte = 0; Byte < 256; ++Byte) {
-      for (std::size_t Length : {5u, 16u, 17u, 31u, 40u}) {
-        for (std::size_t At = 0; At < Length; At += 3) {
-          std::string Line(Length, 'x');
-          Line[At] = static_cast<char>(Byte);
-          if (At + 2 < Length) Line[At + 2] = ')';  // a second byte of interest
-          for (std::size_t From : {0u, 1u, 4u, 16u}) {
-            if (From > Length) continue;
-            SCOPED_TRACE(testing::Message() << "byte " << Byte << " at " << At << " of " << Length << " from " << From);
-            const std::size_t Room = 2 * (Length - From) + 16;
-            std::string Out(Room + 8, '#');
-            char* Write = Out.data() + 4;
-            const std::size_t Stop = StrNum::CopyEscapedText(Line.data(), From, Length, Write, *Extra);
-            const auto Expected = CopyOneByOne(Line, From, *Extra);
-            EXPECT_EQ(Stop, Expected.first);
-            ASSERT_EQ(static_cast<std::size_t>(Write - (Out.data() + 4)), Expected.second.size());
-            EXPECT_EQ(Out.substr(4, Expected.second.size()), Expected.second);
-            EXPECT_EQ(Out.substr(0, 4), "####");
-            EXPECT_EQ(Out.substr(4 + Room), "####");
+  auto Check = [](const std::string& Line, std::size_t From, const char (&Extra)[3], bool Shuffle) {
+    const std::size_t Room = 2 * (Line.size() - From) + 16;
+    std::string Out(Room + 8, '#');
+    char* Write = Out.data() + 4;
+    const std::size_t Stop = StrNum::CopyEscapedText(Line.data(), From, Line.size(), Write, Extra, Shuffle);
+    const auto Expected = CopyOneByOne(Line, From, Extra);
+    EXPECT_EQ(Stop, Expected.first);
+    ASSERT_EQ(static_cast<std::size_t>(Write - (Out.data() + 4)), Expected.second.size());
+    EXPECT_EQ(Out.substr(4, Expected.second.size()), Expected.second);
+    EXPECT_EQ(Out.substr(0, 4), "####");
+    EXPECT_EQ(Out.substr(4 + Room), "####");
+  };
+  for (const bool Shuffle : {true, false}) {
+    for (const auto* Extra : {&Markup, &Pascal}) {
+      for (int Byte = 0; Byte < 256; ++Byte) {
+        for (std::size_t Length : {5u, 16u, 17u, 31u, 40u}) {
+          // The byte everywhere: every byte of every block escaped, or a stop at once.
+          for (std::size_t From : {0u, 3u}) {
+            SCOPED_TRACE(testing::Message() << "only byte " << Byte << " x " << Length << " from " << From
+                                            << (Shuffle ? " with shuffles" : " without"));
+            Check(std::string(Length, static_cast<char>(Byte)), From, *Extra, Shuffle);
+          }
+          for (std::size_t At = 0; At < Length; At += 3) {
+            std::string Line(Length, 'x');
+            Line[At] = static_cast<char>(Byte);
+            if (At + 2 < Length) Line[At + 2] = ')';  // a second byte of interest
+            for (std::size_t From : {0u, 1u, 4u, 16u}) {
+              if (From > Length) continue;
+              SCOPED_TRACE(testing::Message() << "byte " << Byte << " at " << At << " of " << Length << " from "
+                                              << From << (Shuffle ? " with shuffles" : " without"));
+              Check(Line, From, *Extra, Shuffle);
+            }
           }
         }
       }

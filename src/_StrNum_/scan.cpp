@@ -5,6 +5,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace StrNum {
@@ -139,10 +140,99 @@ struct TextClasses {
 };
 #endif
 
+/// For each set of escaped bytes among eight (bit K for byte K), the shuffle
+/// that writes those eight bytes with a backslash in front of each escaped
+/// one, taking the backslash from lane 8; and how many backslashes that adds.
+struct EscapeShuffles {
+  alignas(16) std::uint8_t Lanes[256][16] = {};
+  std::uint8_t Added[256] = {};
+};
+
+constexpr EscapeShuffles MakeEscapeShuffles() {
+  EscapeShuffles Table;
+  for (unsigned Mask = 0; Mask < 256; ++Mask) {
+    unsigned Out = 0;
+    for (unsigned K = 0; K < 8; ++K) {
+      if ((Mask >> K) & 1u) {
+        Table.Lanes[Mask][Out++] = 8;
+        ++Table.Added[Mask];
+      }
+      Table.Lanes[Mask][Out++] = static_cast<std::uint8_t>(K);
+    }
+    for (; Out < 16; ++Out) Table.Lanes[Mask][Out] = 8;
+  }
+  return Table;
+}
+
+constexpr EscapeShuffles Shuffles = MakeEscapeShuffles();
+static_assert(Shuffles.Added[0xFF] == 8 && Shuffles.Lanes[0x01][0] == 8 && Shuffles.Lanes[0x01][1] == 0);
+
+/// Writes the first Count bytes of Bytes to O (Escapes: which of them get a
+/// backslash), eight at a time, and moves O past them; the stores may reach
+/// past what counts.
+__attribute__((target("ssse3"), always_inline)) inline void EmitEscaped(char*& O, __m128i Bytes, unsigned Escapes,
+                                                                         unsigned Count) {
+  const __m128i Backslashes = _mm_set1_epi8('\\');
+  const unsigned Low = Escapes & 0xFFu;
+  const __m128i LowLanes = _mm_load_si128(reinterpret_cast<const __m128i*>(Shuffles.Lanes[Low]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(O), _mm_shuffle_epi8(_mm_unpacklo_epi64(Bytes, Backslashes), LowLanes));
+  if (Count <= 8) {
+    O += Count + Shuffles.Added[Low];
+    return;
+  }
+  O += 8 + Shuffles.Added[Low];
+  const unsigned High = (Escapes >> 8) & 0xFFu;
+  const __m128i HighLanes = _mm_load_si128(reinterpret_cast<const __m128i*>(Shuffles.Lanes[High]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(O), _mm_shuffle_epi8(_mm_unpackhi_epi64(Bytes, Backslashes), HighLanes));
+  O += (Count - 8) + Shuffles.Added[High];
+}
+
+/// CopyEscapedText for processors with byte shuffles (SSSE3): every block is
+/// written with its backslashes in place through two table shuffles, so
+/// escaped bytes cost no branch.
+__attribute__((target("ssse3"))) std::size_t CopyEscapedShuffled(const char* Data, std::size_t From,
+                                                                 std::size_t To, char*& Out,
+                                                                 const char (&Extra)[3]) {
+  const TextClasses Classes(Extra);
+  std::size_t I = From;
+  char* O = Out;
+  while (I + 16 <= To) {
+    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
+    const unsigned Stops = Classes.Stops(Bytes);
+    const unsigned Escapes = Classes.Escapes(Bytes);
+    if (Stops == 0) {
+      EmitEscaped(O, Bytes, Escapes, 16);
+      I += 16;
+      continue;
+    }
+    const unsigned K = static_cast<unsigned>(__builtin_ctz(Stops));
+    EmitEscaped(O, Bytes, Escapes & ((1u << K) - 1), K);
+    Out = O;
+    return I + K;
+  }
+  if (I < To) {
+    // The last few bytes, as a block padded with zeros: nothing past To is read.
+    const unsigned Count = static_cast<unsigned>(To - I);
+    const __m128i Bytes = LoadShort(Data + I, Count);
+    const unsigned Stops = Classes.Stops(Bytes) & ((1u << Count) - 1);
+    const unsigned K = Stops != 0 ? static_cast<unsigned>(__builtin_ctz(Stops)) : Count;
+    EmitEscaped(O, Bytes, Classes.Escapes(Bytes) & ((1u << K) - 1), K);
+    I += K;
+  }
+  Out = O;
+  return I;
+}
+
 }  // namespace
 
 std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, char*& Out,
-                            const char (&Extra)[3]) {
+                            const char (&Extra)[3], bool Shuffle) {
+#if defined(__SSE2__)
+  static const bool CanShuffle = __builtin_cpu_supports("ssse3");
+  if (Shuffle && CanShuffle) return CopyEscapedShuffled(Data, From, To, Out, Extra);
+#else
+  (void)Shuffle;
+#endif
   std::size_t I = From;
   char* O = Out;
 #if defined(__SSE2__)

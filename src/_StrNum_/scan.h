@@ -37,6 +37,9 @@ std::size_t FindAnyOf3(const char* Data, std::size_t From, std::size_t To, char 
 /// first characters of the open marks; 0 for none), which is not copied. Returns its
 /// index, or To; Out is moved past the bytes written. Out must have room for
 /// 2 * (To - From) + 16 bytes: bytes may be written past the end and mean nothing.
-std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, char*& Out, const char (&Extra)[3]);
+/// Processors with byte shuffles (SSSE3) take a faster way unless Shuffle is
+/// false (the tests run both).
+std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, char*& Out, const char (&Extra)[3],
+                            bool Shuffle = true);
 
 }  // namespace StrNum
