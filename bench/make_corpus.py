@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Writes the benchmark inputs into the folder given as the first argument.
+"""Writes benchmark inputs into the folder given as the first argument.
 
-Fixed seed, so every run measures the same bytes:
+  make_corpus.py FOLDER [SCALE [NAME ...]]
+
+Sizes are multiplied by SCALE (default 1); with names, only those files are
+written. Fixed seeds, so every run measures the same bytes:
   log.txt      about 20 MB of log-like lines, 20 to 140 characters, with some
                tabs, parentheses and backslashes
   longline.txt one line of 5 MB of words
   tagged.txt   about 20 MB of lines with two or three style tags each
   source.c     about 2 MB of C source with comments
+  bigline.txt  one line of 50 MB of words (only when named)
 """
 import os
 import random
@@ -44,31 +48,45 @@ def write_until(path, size, make):
 def main():
     out = sys.argv[1]
     scale = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
+    names = sys.argv[3:] or ["log.txt", "tagged.txt", "source.c", "longline.txt"]
     os.makedirs(out, exist_ok=True)
-    rng = random.Random(20261215)
-    write_until(os.path.join(out, "log.txt"), int(20 * MB * scale), lambda i: log_line(rng, i))
     tags = ["<B>%s</B>", "<I>%s</I>", "<FONT COLOR=RED>%s</FONT>", "<FONT POINTSIZE=+2>%s</FONT>", "<S.Yes> %s"]
 
-    def tagged(i):
-        parts = [rng.choice(tags) % words(rng, rng.randint(1, 4)) for _ in range(rng.randint(2, 3))]
-        return " ".join(parts)[:160]
+    def one_line(rng, size):
+        def write(path):
+            with open(path, "w", newline="") as f:
+                text = words(rng, size // 6)
+                f.write(text[:size])
+        return write
 
-    write_until(os.path.join(out, "tagged.txt"), int(20 * MB * scale), tagged)
-
-    def c_line(i):
-        k = i % 7
-        if k == 0:
-            return "/*B*/int f%d(int x)/*/B*/ { // compute" % i
-        if k == 1:
-            return "  return g(x) * %d; /* note (%d) */" % (i, i)
-        if k == 2:
-            return "  // OUTLINE=Section %d" % i if i % 700 == 2 else "  if (x > 0) x--;"
-        return "  " + words(rng, rng.randint(1, 8)) + ";"
-
-    write_until(os.path.join(out, "source.c"), int(2 * MB * scale), c_line)
-    with open(os.path.join(out, "longline.txt"), "w", newline="") as f:
-        text = words(rng, int(5 * MB * scale) // 6)
-        f.write(text[: int(5 * MB * scale)])
+    for name in names:
+        # One generator per file, so that a file does not depend on which others are made.
+        rng = random.Random("20261215/" + name)
+        path = os.path.join(out, name)
+        if name == "log.txt":
+            write_until(path, int(20 * MB * scale), lambda i: log_line(rng, i))
+        elif name == "tagged.txt":
+            def tagged(i):
+                parts = [rng.choice(tags) % words(rng, rng.randint(1, 4)) for _ in range(rng.randint(2, 3))]
+                return " ".join(parts)[:160]
+            write_until(path, int(20 * MB * scale), tagged)
+        elif name == "source.c":
+            def c_line(i):
+                k = i % 7
+                if k == 0:
+                    return "/*B*/int f%d(int x)/*/B*/ { // compute" % i
+                if k == 1:
+                    return "  return g(x) * %d; /* note (%d) */" % (i, i)
+                if k == 2:
+                    return "  // OUTLINE=Section %d" % i if i % 700 == 2 else "  if (x > 0) x--;"
+                return "  " + words(rng, rng.randint(1, 8)) + ";"
+            write_until(path, int(2 * MB * scale), c_line)
+        elif name == "longline.txt":
+            one_line(rng, int(5 * MB * scale))(path)
+        elif name == "bigline.txt":
+            one_line(rng, int(50 * MB * scale))(path)
+        else:
+            sys.exit("make_corpus.py: unknown file " + name)
 
 
 if __name__ == "__main__":

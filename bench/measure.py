@@ -5,6 +5,11 @@ For every corpus file and option set: the median wall time (hyperfine), the
 input throughput, the peak resident memory (GNU time), and the ratios to cp
 of the same file and to texttopdf (cups-filters) and enscript | ps2pdf on the
 same file.
+
+  --quick   fewer runs, no enscript
+  --linear  also the corpus at twice the size and a 50 MB line against a
+            100 MB one: time ratios (2.0 is linear) and peak memory
+  --memory  peak memory on the log at ten times its size
 """
 import json
 import os
@@ -21,15 +26,25 @@ CASES = [
     ("log.txt", ["/WW"]),
     ("log.txt", ["/C2", "/R2", "/CB"]),
     ("longline.txt", ["/WW"]),
+    ("longline.txt", []),
     ("tagged.txt", ["/S"]),
+    ("tagged.txt", []),
     ("source.c", ["/S"]),
 ]
 
+# One line of 50 MB (100 MB at scale 2), for the linearity check.
+BIG_CASES = [
+    ("bigline.txt", ["/WW"]),
+    ("bigline.txt", ["/S"]),
+]
 
-def corpus(scale):
+
+def corpus(scale, cases):
     folder = os.path.join(ROOT, "bench", "corpus", str(scale))
-    if not os.path.exists(os.path.join(folder, "longline.txt")):
-        subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_corpus.py"), folder, str(scale)], check=True)
+    missing = sorted({name for name, _ in cases if not os.path.exists(os.path.join(folder, name))})
+    if missing:
+        subprocess.run([sys.executable, os.path.join(ROOT, "bench", "make_corpus.py"), folder, str(scale)] + missing,
+                       check=True)
     return folder
 
 
@@ -57,11 +72,11 @@ def peak_rss_mb(argv, work):
         return int(f.read().split()[-1]) / 1024
 
 
-def measure(scale, quick, work):
-    folder = corpus(scale)
+def measure(scale, quick, work, cases=CASES, peers_too=True):
+    folder = corpus(scale, cases)
     rows, peers = [], {}
     runs = 3 if quick else 10
-    for name, options in CASES:
+    for name, options in cases:
         path = os.path.join(folder, name)
         size = os.path.getsize(path)
         out_pdf = os.path.join(work, "out.pdf")
@@ -70,16 +85,17 @@ def measure(scale, quick, work):
         rss = peak_rss_mb(argv, work)
         if name not in peers:
             cp = median("cp " + quote(path) + " " + quote(os.path.join(work, "copy")), runs, work)
-            tt = shell_median(f"{TEXTTOPDF} 1 user title 1 '' {quote(path)} > {quote(os.path.join(work, 'tt.pdf'))}",
-                              1 if quick else 3, work)
-            en = None
-            if not quick:
+            tt, en = None, None
+            if peers_too:
+                tt = shell_median(f"{TEXTTOPDF} 1 user title 1 '' {quote(path)} > {quote(os.path.join(work, 'tt.pdf'))}",
+                                  1 if quick else 3, work)
+            if peers_too and not quick:
                 en = shell_median(f"enscript -q -o - {quote(path)} | ps2pdf - {quote(os.path.join(work, 'en.pdf'))}",
                                   1, work)
             peers[name] = (cp, tt, en)
         cp, tt, en = peers[name]
-        rows.append((name, " ".join(options) or "(defaults)", t, size / 1048576 / t, rss, t / cp, t / tt,
-                     (t / en) if en else None, size))
+        rows.append((name, " ".join(options) or "(defaults)", t, size / 1048576 / t, rss, t / cp,
+                     (t / tt) if tt else None, (t / en) if en else None, size))
     return rows
 
 
@@ -88,13 +104,15 @@ def print_table(rows, scale):
     print(f"{'file':13} {'options':12} {'median':>9} {'MB/s':>8} {'peak RSS':>9} {'x cp':>7} {'x texttopdf':>12} "
           f"{'x enscript':>11}")
     for name, opts, t, mbs, rss, rcp, rtt, ren, _ in rows:
+        tt = f"{rtt:12.4f}" if rtt is not None else f"{'-':>12}"
         en = f"{ren:11.4f}" if ren is not None else f"{'-':>11}"
-        print(f"{name:13} {opts:12} {t:8.4f}s {mbs:8.1f} {rss:7.1f}MB {rcp:7.2f} {rtt:12.4f} {en}")
+        print(f"{name:13} {opts:12} {t:8.4f}s {mbs:8.1f} {rss:7.1f}MB {rcp:7.2f} {tt} {en}")
 
 
 def main():
     quick = "--quick" in sys.argv
     linear = "--linear" in sys.argv
+    memory = "--memory" in sys.argv
     with tempfile.TemporaryDirectory() as work:
         base = measure(1, quick, work)
         print_table(base, 1)
@@ -102,10 +120,23 @@ def main():
             double = measure(2, True, work)
             print()
             print_table(double, 2)
+            big = measure(1, True, work, BIG_CASES, peers_too=False)
+            big_double = measure(2, True, work, BIG_CASES, peers_too=False)
+            print()
+            print_table(big + big_double, "1 and 2, one line of 50 and 100 MB")
             print()
             print("time ratio, twice the input (2.0 is linear):")
-            for a, b in zip(base, double):
+            for a, b in zip(base + big, double + big_double):
                 print(f"  {a[0]:13} {a[1]:12} {b[2] / a[2]:5.2f}   peak RSS {a[4]:.1f} -> {b[4]:.1f} MB")
+        if memory:
+            print()
+            print("peak RSS, the log at 1x and 10x:")
+            for scale in (1, 10):
+                path = os.path.join(corpus(scale, [("log.txt", [])]), "log.txt")
+                for options in ([], ["/WW"], ["/S"]):
+                    rss = peak_rss_mb([PROGRAM, path, os.path.join(work, "out.pdf")] + options, work)
+                    size = os.path.getsize(path) / 1048576
+                    print(f"  {size:7.0f} MB  {' '.join(options) or '(defaults)':12} {rss:6.1f} MB")
 
 
 if __name__ == "__main__":
