@@ -48,7 +48,14 @@ TEST(Scan, FixedSetsAgreeWithTheGeneralScanner) {
         for (std::size_t From : {0u, 1u, 4u, 16u}) {
           if (From > Length) continue;
           SCOPED_TRACE(testing::Message() << "byte " << Byte << " at " << At << " of " << Length << " from " << From);
-          EXPECT_EQ(StrNum::FindAnyOf3(Line.data(), From, Length, '\r', '\n', '\x1a'), Plain(Line, From, LineEnds));
+          const std::size_t End = Plain(Line, From, LineEnds);
+          EXPECT_EQ(StrNum::FindAnyOf3(Line.data(), From, Length, '\r', '\n', '\x1a'), End);
+          // The copying form stops at the same byte, with the bytes before it copied.
+          std::string Out(Length - From + 16, '#');
+          char* Write = Out.data();
+          EXPECT_EQ(StrNum::CopyUntilAnyOf3(Line.data(), From, Length, Write, '\r', '\n', '\x1a'), End);
+          ASSERT_EQ(static_cast<std::size_t>(Write - Out.data()), End - From);
+          EXPECT_EQ(Out.substr(0, End - From), Line.substr(From, End - From));
         }
       }
     }

@@ -70,7 +70,7 @@ std::string_view CloseOperands(std::string_view Pass, char* Room) {
   return {Text, N};
 }
 
-/// ShowOperators into Room (3 * Text.size() + 8 bytes); returns the length.
+/// ShowOperators into Room (3 * Text.size() + 24 bytes); returns the length.
 std::size_t ShowOperatorsInto(std::string_view Text, char* Room) {
   char* Out = Room;
   std::memcpy(Out, "T* ", 3);
@@ -80,9 +80,7 @@ std::size_t ShowOperatorsInto(std::string_view Text, char* Room) {
   const std::size_t Size = Text.size();
   while (I < Size) {
     // Only "(", ")" and "\\" change anything; the text between is copied whole.
-    const std::size_t Next = StrNum::FindAnyOf3(Text.data(), I, Size, '(', ')', '\\');
-    std::memcpy(Out, Text.data() + I, Next - I);
-    Out += Next - I;
+    const std::size_t Next = StrNum::CopyUntilAnyOf3(Text.data(), I, Size, Out, '(', ')', '\\');
     if (Next == Size) break;
     const char C = Text[Next];
     *Out++ = C;
@@ -315,7 +313,7 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
   // The clean-up and the operators are worked out in the room past the line,
   // then moved to where the line starts.
   const std::size_t PassSize = Out.Size - (Base + 4);
-  char* const Closing = Out.Room((PassSize + 2) + 3 * (PassSize + 2) + 8);
+  char* const Closing = Out.Room((PassSize + 2) + 3 * (PassSize + 2) + 24);
   const std::string_view Pass(Out.Data.get() + Base + 4, PassSize);
   const std::string_view Closed = CloseOperands(Pass, Closing);
   char* const Shown = Closing + PassSize + 2;
@@ -326,7 +324,7 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
 }
 
 std::string ShowOperators(std::string_view Text) {
-  std::string Out(3 * Text.size() + 8, '\0');
+  std::string Out(3 * Text.size() + 24, '\0');
   Out.resize(ShowOperatorsInto(Text, Out.data()));
   return Out;
 }
