@@ -1150,6 +1150,38 @@ TEST(HostileFileSystem, Utf8CharacterAcrossReadBlocks) {
   EXPECT_NE(Pdf.find("/Encoding/WinAnsiEncoding"), std::string::npos);
 }
 
+TEST(HostileFileSystem, LateNonAsciiBytesDecideTheEncoding) {
+  // A file is read as plain bytes until its first byte above 127; the rest of
+  // the file then decides, and a file that proves to be UTF-8 is converted
+  // again from its start. Whatever the path, the PDF is the one the forced
+  // setting gives. The ASCII before the byte spans several read blocks.
+  const std::string Ascii = Repeat("plain ASCII text (with parentheses) \\ and more words to fill it\n",
+                                   3 * convert::ReadBlockSize / 64);
+  struct Case {
+    const char* Name;
+    std::string Text;
+    const char* Same;  // the option that gives the same PDF
+  };
+  const Case Cases[] = {
+      {"UTF-8 at the end", Ascii + "caf\xC3\xA9 na\xC3\xAFve\n", "/U8"},
+      {"UTF-8 then an invalid byte", Ascii + "caf\xC3\xA9\n\xE9t\xE9\n", "/U0"},
+      {"Windows-1252 at the end", Ascii + "caf\xE9\n", "/U0"},
+      {"Ctrl-Z before UTF-8", Ascii + "end\x1a" "caf\xC3\xA9\n", "/U0"},
+      {"UTF-8 before Ctrl-Z", Ascii + "caf\xC3\xA9\x1a\xE9\n", "/U8"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Files F;
+    WriteFile(F.Dir / "late.txt", C.Text);
+    ASSERT_EQ(F.Run({"late.txt", "detected.pdf"}).ExitCode, 0);
+    ASSERT_EQ(F.Run({"late.txt", "forced.pdf", C.Same}).ExitCode, 0);
+    const std::string Detected = ReadFile(F.Dir / "detected.pdf");
+    EXPECT_TRUE(Detected == ReadFile(F.Dir / "forced.pdf"));
+    const std::size_t Lines = static_cast<std::size_t>(std::count(C.Text.begin(), C.Text.end(), '\n'));
+    if (C.Text.find('\x1a') == std::string::npos) ExpectSoundPdf(Detected, CeilDiv(Lines, LinesPerPage));
+  }
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool UnderAddressSanitizer = true;
 #elif defined(__has_feature)

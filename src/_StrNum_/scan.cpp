@@ -225,6 +225,26 @@ __attribute__((target("ssse3"))) std::size_t CopyEscapedShuffled(const char* Dat
 
 }  // namespace
 
+std::size_t FindNonAscii(const char* Data, std::size_t From, std::size_t To) {
+  std::size_t I = From;
+#if defined(__SSE2__)
+  // The high bit of every byte is what movemask gathers.
+  for (; I + 64 <= To; I += 64) {
+    const auto* At = reinterpret_cast<const __m128i*>(Data + I);
+    const __m128i Any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(At), _mm_loadu_si128(At + 1)),
+                                     _mm_or_si128(_mm_loadu_si128(At + 2), _mm_loadu_si128(At + 3)));
+    if (_mm_movemask_epi8(Any) != 0) break;
+  }
+  for (; I + 16 <= To; I += 16) {
+    const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I))));
+    if (Mask != 0) return I + static_cast<std::size_t>(__builtin_ctz(Mask));
+  }
+#endif
+  for (; I < To; ++I)
+    if (static_cast<unsigned char>(Data[I]) > 127) return I;
+  return To;
+}
+
 std::size_t CopyUntilAnyOf3(const char* Data, std::size_t From, std::size_t To, char*& Out, char A, char B, char C) {
   std::size_t I = From;
   char* O = Out;

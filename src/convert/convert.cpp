@@ -125,13 +125,26 @@ void ConvertFile(writer::Writer& W, const std::string& InputName, const std::str
                             "\" is the input file; nothing was converted."};
   }
 
-  W.InputIsUtf8 = W.Utf8Input == writer::Utf8Forced ||
-                  (W.Utf8Input == writer::Utf8Detect && FileLooksLikeUtf8(Input.Fd, InputName));
+  // A regular file is read as bytes while it is plain ASCII; should it prove to
+  // be UTF-8 from its first byte above 127 on, the conversion starts again in
+  // that mode. Most files are thus read once instead of checked first.
+  W.InputIsUtf8 = W.Utf8Input == writer::Utf8Forced;
+  const bool Watch = W.Utf8Input == writer::Utf8Detect && S_ISREG(InputStat.st_mode);
+  const writer::Writer Start = W;
   const StrNum::MarkSet Marks = StrNum::SelectMarkSet(InputName);
   writer::OpenOutput(W, OutputName);
   OutputGuard Guard{W};
   LineReader Reader = ReaderForFile(Input.Fd, InputName);
+  Reader.WatchForUtf8 = Watch;
   Convert(W, Marks, Reader);
+  if (Reader.FoundUtf8) {
+    W = Start;
+    W.InputIsUtf8 = true;
+    if (::lseek(Input.Fd, 0, SEEK_SET) != 0) throw writer::IoError{errno, "read", InputName};
+    writer::OpenOutput(W, OutputName);
+    LineReader Again = ReaderForFile(Input.Fd, InputName);
+    Convert(W, Marks, Again);
+  }
   Guard.Done = true;
 }
 

@@ -1,6 +1,7 @@
 #include "convert/line_reader.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,20 @@ namespace convert {
 namespace {
 
 constexpr char CtrlZ = 26;
+
+/// Looks at bytes just read from R.FileOffset on while the input may still
+/// turn out to be UTF-8: up to the first byte above 127 it is plain ASCII,
+/// whatever follows. At that byte the rest of the file decides, once.
+void WatchForUtf8(LineReader& R, const char* Bytes, std::size_t Count) {
+  const std::size_t High = StrNum::FindNonAscii(Bytes, 0, Count);
+  if (std::memchr(Bytes, CtrlZ, High) != nullptr) {
+    R.WatchForUtf8 = false;  // the text ends before any such byte: ASCII
+    return;
+  }
+  if (High == Count) return;
+  R.WatchForUtf8 = false;
+  R.FoundUtf8 = FileIsUtf8From(R.Fd, R.FileOffset + High, R.FileName);
+}
 
 /// Reads more bytes after those in the block, first moving the unfinished
 /// line that starts at Keep to the front (it is short unless it is a long
@@ -38,6 +53,8 @@ bool Refill(LineReader& R, std::size_t Keep) {
       throw writer::IoError{errno, "read", R.FileName};
     }
     B.Size += static_cast<std::size_t>(N);
+    if (R.WatchForUtf8) WatchForUtf8(R, To, static_cast<std::size_t>(N));
+    R.FileOffset += static_cast<std::uint64_t>(N);
     return N > 0;
   }
 }
@@ -69,24 +86,22 @@ bool LooksLikeUtf8(std::string_view Text) {
   return Check.Finish();
 }
 
-bool FileLooksLikeUtf8(int Fd, const std::string& FileName) {
-  struct stat Info {};
-  if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) return false;
+bool FileIsUtf8From(int Fd, std::uint64_t Offset, const std::string& FileName) {
   std::vector<char> Block(ReadBlockSize);
   StrNum::Utf8Check Check;
   for (;;) {
-    ssize_t N = ::read(Fd, Block.data(), Block.size());
+    const ssize_t N = ::pread(Fd, Block.data(), Block.size(), static_cast<off_t>(Offset));
     if (N < 0) {
       if (errno == EINTR) continue;
       throw writer::IoError{errno, "read", FileName};
     }
     if (N == 0) break;
+    Offset += static_cast<std::uint64_t>(N);
     std::string_view Bytes(Block.data(), static_cast<std::size_t>(N));
     const std::size_t End = Bytes.find(CtrlZ);
     Check.Feed(Bytes.substr(0, End));
     if (End != std::string_view::npos || !Check.Valid) break;
   }
-  if (::lseek(Fd, 0, SEEK_SET) != 0) throw writer::IoError{errno, "read", FileName};
   return Check.Finish();
 }
 
@@ -124,6 +139,11 @@ bool NextLine(LineReader& R, char*& Data, std::size_t& Size) {
         Scan -= Start;
         Start = 0;
         if (!More) R.InputDone = true;
+        if (R.FoundUtf8) {
+          // The lines must be read again as UTF-8: see ConvertFile.
+          R.AtEnd = true;
+          return false;
+        }
       }
       if (Scan >= R.Block.Size) {
         // Nothing more to read: the last line need not be ended, and an

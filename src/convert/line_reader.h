@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,12 @@ struct LineReader {
   bool Transcode = false;       // UTF-8 input: lines are transcoded to Encoding
   StrNum::SingleByte Encoding = StrNum::SingleByte::WinAnsi;
   bool FirstLine = true;        // a UTF-8 byte-order mark may start it
+  // A file read as bytes while it may still prove to be UTF-8: at its first
+  // byte above 127 the rest of the file is checked, and when the whole file
+  // is UTF-8 the reader stops with FoundUtf8 so that the caller starts again.
+  bool WatchForUtf8 = false;
+  bool FoundUtf8 = false;
+  std::uint64_t FileOffset = 0;  // bytes read from the file so far
 };
 
 LineReader ReaderForFile(int Fd, std::string FileName);
@@ -41,10 +48,9 @@ LineReader ReaderForText(std::string_view Text);
 /// one multi-byte sequence.
 bool LooksLikeUtf8(std::string_view Text);
 
-/// The same for a file, read once from its start and rewound. A file that
-/// cannot be rewound (a pipe) is not looked at and counts as not UTF-8.
-/// Throws writer::IoError when reading fails.
-bool FileLooksLikeUtf8(int Fd, const std::string& FileName);
+/// The same for the bytes of a regular file from Offset on, read without
+/// moving the file position. Throws writer::IoError when reading fails.
+bool FileIsUtf8From(int Fd, std::uint64_t Offset, const std::string& FileName);
 
 /// The next line, without its line end, as a writable span (callers may edit
 /// it in place until the next call). False at the end of the input.

@@ -36,6 +36,19 @@ struct ByteBuffer {
   std::size_t Size = 0;
   std::size_t Capacity = 0;
 
+  ByteBuffer() = default;
+  ByteBuffer(ByteBuffer&&) = default;
+  ByteBuffer& operator=(ByteBuffer&&) = default;
+  /// A copy holds the same bytes (and room for them only).
+  ByteBuffer(const ByteBuffer& Other) { Append(Other.View()); }
+  ByteBuffer& operator=(const ByteBuffer& Other) {
+    if (this != &Other) {
+      Size = 0;
+      Append(Other.View());
+    }
+    return *this;
+  }
+
   /// Space for N more bytes at Data + Size.
   char* Room(std::size_t N) {
     if (Capacity - Size < N) Grow(N);
