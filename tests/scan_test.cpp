@@ -50,6 +50,13 @@ TEST(Scan, FixedSetsAgreeWithTheGeneralScanner) {
           SCOPED_TRACE(testing::Message() << "byte " << Byte << " at " << At << " of " << Length << " from " << From);
           const std::size_t End = Plain(Line, From, LineEnds);
           EXPECT_EQ(StrNum::FindAnyOf3(Line.data(), From, Length, '\r', '\n', '\x1a'), End);
+          // The last such byte, searched forward; also with one more at the start.
+          for (std::string Text : {Line, "\n" + Line.substr(1)}) {
+            std::size_t Last = 0;
+            for (std::size_t K = 0; K < Length; ++K)
+              if (LineEnds.Member[static_cast<unsigned char>(Text[K])]) Last = K + 1;
+            EXPECT_EQ(StrNum::LastAnyOf3(Text.data(), Length, '\r', '\n', '\x1a'), Last);
+          }
           // The copying form stops at the same byte, with the bytes before it copied.
           std::string Out(Length - From + 16, '#');
           char* Write = Out.data();

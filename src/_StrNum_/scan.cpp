@@ -245,6 +245,38 @@ std::size_t FindNonAscii(const char* Data, std::size_t From, std::size_t To) {
   return To;
 }
 
+std::size_t LastAnyOf3(const char* Data, std::size_t To, char A, char B, char C) {
+#if defined(__SSE2__)
+  if (To >= 16) {
+    // Forward, a block at a time, keeping the last block with a hit: the bytes
+    // are read in the order the next steps read them.
+    const __m128i WantA = _mm_set1_epi8(A), WantB = _mm_set1_epi8(B), WantC = _mm_set1_epi8(C);
+    auto Hits = [&](std::size_t At) {
+      const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + At));
+      const __m128i Any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Bytes, WantA), _mm_cmpeq_epi8(Bytes, WantB)),
+                                       _mm_cmpeq_epi8(Bytes, WantC));
+      return static_cast<unsigned>(_mm_movemask_epi8(Any));
+    };
+    std::size_t LastBlock = 0;
+    unsigned LastMask = 0;
+    std::size_t I = 0;
+    for (; I + 16 <= To; I += 16) {
+      const unsigned Mask = Hits(I);
+      if (Mask != 0) LastBlock = I, LastMask = Mask;
+    }
+    if (I < To) {
+      // The block that ends at To, without the bytes already looked at.
+      const unsigned Mask = Hits(To - 16) & ~((1u << (16 - (To - I))) - 1);
+      if (Mask != 0) LastBlock = To - 16, LastMask = Mask;
+    }
+    return LastMask == 0 ? 0 : LastBlock + 32 - static_cast<std::size_t>(__builtin_clz(LastMask));
+  }
+#endif
+  for (std::size_t K = To; K >= 1; --K)
+    if (Data[K - 1] == A || Data[K - 1] == B || Data[K - 1] == C) return K;
+  return 0;
+}
+
 std::size_t CopyUntilAnyOf3(const char* Data, std::size_t From, std::size_t To, char*& Out, char A, char B, char C) {
   std::size_t I = From;
   char* O = Out;

@@ -34,6 +34,10 @@ std::size_t FindAnyOf3(const char* Data, std::size_t From, std::size_t To, char 
 /// Index of the first byte of Data[From, To) above 127, or To.
 std::size_t FindNonAscii(const char* Data, std::size_t From, std::size_t To);
 
+/// The position just after the last of the bytes A, B and C in Data[0, To),
+/// or 0 when there is none.
+std::size_t LastAnyOf3(const char* Data, std::size_t To, char A, char B, char C);
+
 /// Copies Data[From, To) to Out up to the first of the bytes A, B and C (not
 /// copied) and returns its index, or To. Out is moved past the bytes written;
 /// it must have room for To - From + 16 bytes.

@@ -151,11 +151,8 @@ constexpr std::size_t CopyPiece = 1 << 16;
 std::size_t WrapLine(std::string_view Pending, std::size_t Width) {
   if (Width == 0) Width = 1;
   if (Pending.size() <= Width) return Pending.size();
-  for (std::size_t K = Width; K >= 1; --K) {
-    char C = Pending[K - 1];
-    if (C == ' ' || C == '(' || C == ')') return K;
-  }
-  return Width;
+  const std::size_t Cut = StrNum::LastAnyOf3(Pending.data(), Width, ' ', '(', ')');
+  return Cut != 0 ? Cut : Width;
 }
 
 bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::size_t& Begin, std::size_t End,
