@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <new>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "_StrNum_/strnum.h"
@@ -90,6 +92,17 @@ void ByteBuffer::Grow(std::size_t N) {
   (void)Data.release();  // realloc took it over
   Data.reset(Bigger);
   Capacity = NewCapacity;
+#if defined(MADV_HUGEPAGE)
+  // A buffer this large holds one long line: large pages make filling it a few
+  // page faults instead of one per 4 KiB. Only a hint; a refusal changes nothing.
+  constexpr std::size_t Large = std::size_t{4} << 20;
+  if (Capacity >= Large) {
+    const auto Page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto Begin = (reinterpret_cast<std::uintptr_t>(Bigger) + Page - 1) & ~(Page - 1);
+    const auto End = (reinterpret_cast<std::uintptr_t>(Bigger) + Capacity) & ~(Page - 1);
+    if (End > Begin) ::madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_HUGEPAGE);
+  }
+#endif
 }
 
 void FlushOutput(Writer& W) {
