@@ -1243,17 +1243,18 @@ TEST(HostileMemory, DoesNotGrowWithTheNumberOfLines) {
 }
 
 TEST(HostileMemory, LongLineCostsAtMostTwoCopiesOfItself) {
-  // A line is held whole while it is read, and rendered into one string; the
-  // rest (blocks, buffers, tables) is small. 50 MB, whatever the size knob:
-  // the excess shows only on lines this long.
+  // Without word wrap a line is held whole while it is read, and rendered
+  // into one string; the rest (blocks, buffers, tables) is small. 50 MB,
+  // whatever the size knob: the excess shows only on lines this long.
   if (UnderAddressSanitizer) GTEST_SKIP() << "peak memory means little under AddressSanitizer";
   if (!fs::exists("/usr/bin/time")) GTEST_SKIP() << "no GNU time here";
   constexpr std::size_t Megabytes = 50;
   constexpr long BoundKilobytes = (2 * Megabytes + 16) * 1024;
   Files F;
   WriteRepeated(F.Dir / "long.txt", std::string(1000, 'x'), Megabytes * 1000 * 1000 / 1000);
-  const long Wrapped = PeakKilobytes(F, "long.txt", {"/WW"});
-  EXPECT_LT(Wrapped, BoundKilobytes) << "with /WW";
+  // With /WW the line is read and rendered a piece at a time: memory stays
+  // that of a short file.
+  EXPECT_LT(PeakKilobytes(F, "long.txt", {"/WW"}), 16 * 1024) << "with /WW";
   EXPECT_LT(PeakKilobytes(F, "long.txt", {}), BoundKilobytes) << "without /WW";
 }
 

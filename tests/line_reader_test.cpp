@@ -62,6 +62,48 @@ TEST(LineReader, LongLinesStayWhole) {
   EXPECT_EQ(Lines[1], "end");
 }
 
+TEST(LineReader, LongLinesInPiecesJoinUpAndKeepUtf8Whole) {
+  // With a piece limit, a long line comes in pieces that join up to the same
+  // lines; no piece ends inside a UTF-8 sequence, so each can be transcoded
+  // alone (the pieces of transcoded text join up to the transcoded line).
+  const std::string Texts[] = {
+      "short\nabcdefghijklmnop\r\nq",
+      "caf\xC3\xA9 na\xC3\xAFve \xE2\x82\xAC\xE2\x82\xAC \xF0\x9F\x98\x80 end\nnext line here\n",
+      std::string(50, '\xE9') + "\n",  // not UTF-8: bytes that look like lead bytes
+  };
+  for (const std::string& Text : Texts) {
+    for (const bool Transcode : {false, true}) {
+      for (std::size_t Block : {1u, 2u, 3u, 7u, 64u}) {
+        for (std::size_t Limit : {1u, 4u, 5u, 9u}) {
+          SCOPED_TRACE(testing::Message() << testing::PrintToString(Text) << " block " << Block << " limit " << Limit
+                                          << (Transcode ? " transcoded" : ""));
+          auto Read = [&](std::size_t PieceLimit) {
+            convert::LineReader Reader = convert::ReaderForText(Text);
+            Reader.ReadSize = Block;
+            Reader.PieceLimit = PieceLimit;
+            Reader.Transcode = Transcode;
+            std::vector<std::string> Lines;
+            std::string Joined;
+            char* Data = nullptr;
+            std::size_t Size = 0;
+            while (convert::NextLine(Reader, Data, Size)) {
+              Joined.append(Data, Size);
+              if (Reader.LineGoesOn) {
+                EXPECT_GT(Size, 0u);
+                continue;
+              }
+              Lines.push_back(Joined);
+              Joined.clear();
+            }
+            return Lines;
+          };
+          EXPECT_EQ(Read(Limit), Read(0));
+        }
+      }
+    }
+  }
+}
+
 TEST(ConvertNames, OutputNameIsDerivedFromTheInput) {
   const std::tuple<std::string, std::string, std::string> Cases[] = {
       {"", "notes.txt", "notes.pdf"},

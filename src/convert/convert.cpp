@@ -1,6 +1,8 @@
 #include "convert/convert.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,11 +66,24 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
   writer::pdf_layoutType& L = W.Layout;
   std::uint64_t StreamStart = 0;
   const writer::RenderSetup Setup = writer::MakeRenderSetup(W, Marks);
+  const bool WordWrap = W.ActiveOptions.WordWrap;
+  // Word wrap looks no further than a cell width ahead, so a long line can be
+  // read and rendered a piece at a time; the few characters at the end of a
+  // piece that need the next one to be cut wait in Joined.
+  if (WordWrap) Reader.PieceLimit = ReadBlockSize;
+  writer::ByteBuffer Joined;
+  bool Joining = false;
   char* Text = nullptr;
   std::size_t Size = 0;
   StrNum::CloseCache Searches;  // mark searches over the line, shared by its passes
   while (NextLine(Reader, Text, Size)) {
-    if (Searches.Line != nullptr) Searches.Reset();  // a new line; nothing to forget when unused
+    if (Joining) {
+      Joined.Append(std::string_view(Text, Size));
+      Text = Joined.Data.get();
+      Size = Joined.Size;
+    }
+    if (Searches.Line != nullptr) Searches.Reset();  // new text; nothing to forget when unused
+    const bool GoesOn = Reader.LineGoesOn;
     // The pending text is Text[Pos, Size): it is consumed by moving Pos, and text
     // handed back by the renderer is the piece just before Pos.
     std::size_t Pos = 0;
@@ -76,9 +91,10 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
       if (L.CurrentColumn == 0 && L.CurrentRow == 0) StreamStart = writer::BeginPage(W);
       std::size_t Begin = Pos;
       std::size_t End = Size;
-      if (W.ActiveOptions.WordWrap) {
-        const writer::pdf_cellType& Cell = writer::CellAt(W, L.CurrentColumn, L.CurrentRow);
-        End = Pos + writer::WrapLine(std::string_view(Text + Pos, Size - Pos), Cell.CharsPerLine);
+      if (WordWrap) {
+        const std::size_t Width = std::max<std::size_t>(1, writer::CellAt(W, L.CurrentColumn, L.CurrentRow).CharsPerLine);
+        if (GoesOn && Size - Pos <= Width) break;  // where to cut depends on what follows
+        End = Pos + writer::WrapLine(std::string_view(Text + Pos, Size - Pos), Width);
       }
       Pos = End;
       if (writer::MayHoldMark(Setup, std::string_view(Text + Begin, End - Begin)) &&
@@ -95,6 +111,17 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
       Cell.FillLevel += L.Leading;
       if (std::uint64_t{Cell.FillLevel} + L.Leading > Cell.Top || Result.Break) writer::NextCell(W, StreamStart);
     } while (Pos < Size);
+    Joining = GoesOn;
+    if (GoesOn) {
+      const std::size_t Rest = Size - Pos;
+      if (Text == Joined.Data.get()) {
+        std::memmove(Text, Text + Pos, Rest);
+        Joined.Size = Rest;
+      } else {
+        Joined.Size = 0;
+        Joined.Append(std::string_view(Text + Pos, Rest));
+      }
+    }
   }
   if (L.PageCount == 0) {
     // Readers refuse a document without pages: an empty input gives one empty page.

@@ -119,7 +119,8 @@ void TranscodeLine(LineReader& R, char*& Data, std::size_t& Size) {
   Size = StrNum::TranscodeUtf8InPlace(Data, Size, R.Encoding);
 }
 
-bool TakeLine(LineReader& R, char*& Data, std::size_t& Size, char* From, std::size_t Length) {
+bool TakeLine(LineReader& R, char*& Data, std::size_t& Size, char* From, std::size_t Length, bool GoesOn = false) {
+  R.LineGoesOn = GoesOn;
   Data = From;
   Size = Length;
   if (R.Transcode) TranscodeLine(R, Data, Size);
@@ -130,6 +131,7 @@ bool TakeLine(LineReader& R, char*& Data, std::size_t& Size, char* From, std::si
 
 bool NextLine(LineReader& R, char*& Data, std::size_t& Size) {
   if (R.AtEnd) return false;
+  const bool Continuing = R.LineGoesOn;  // the last text returned was a piece
   std::size_t Start = R.BlockPos;  // the line starts here
   std::size_t Scan = Start;        // no line end before here
   for (;;) {
@@ -149,7 +151,7 @@ bool NextLine(LineReader& R, char*& Data, std::size_t& Size) {
         // Nothing more to read: the last line need not be ended, and an
         // input that ends with a line end has no further (empty) line.
         R.AtEnd = true;
-        if (Start == Scan) return false;
+        if (Start == Scan && !Continuing) return false;
         return TakeLine(R, Data, Size, R.Block.Data.get() + Start, Scan - Start);
       }
     }
@@ -164,6 +166,18 @@ bool NextLine(LineReader& R, char*& Data, std::size_t& Size) {
     }
     const std::size_t End = FindLineEnd(Block, Scan, R.Block.Size);
     if (End == R.Block.Size) {
+      if (R.PieceLimit != 0 && End - Start >= R.PieceLimit) {
+        // A piece of a long line, without a UTF-8 sequence that may be cut
+        // short: its bytes go with the next piece.
+        std::size_t Cut = End;
+        auto Top2 = [Block](std::size_t At) { return static_cast<unsigned char>(Block[At]) & 0xC0; };
+        while (Cut > Start && Cut + 3 > End && Top2(Cut - 1) == 0x80) --Cut;
+        if (Cut > Start && Top2(Cut - 1) == 0xC0) --Cut;
+        if (Cut > Start) {
+          R.BlockPos = Cut;
+          return TakeLine(R, Data, Size, Block + Start, Cut - Start, true);
+        }
+      }
       Scan = End;  // the line goes on in the bytes still to be read
       continue;
     }
@@ -171,7 +185,7 @@ bool NextLine(LineReader& R, char*& Data, std::size_t& Size) {
     R.BlockPos = End + 1;
     if (Terminator == CtrlZ) {
       R.AtEnd = true;
-      if (End == Start) return false;
+      if (End == Start && !Continuing) return false;
     } else if (Terminator == '\r') {
       if (R.BlockPos < R.Block.Size) {
         if (Block[R.BlockPos] == '\n') ++R.BlockPos;

@@ -36,6 +36,12 @@ struct LineReader {
   // A file read as bytes while it may still prove to be UTF-8: at its first
   // byte above 127 the rest of the file is checked, and when the whole file
   // is UTF-8 the reader stops with FoundUtf8 so that the caller starts again.
+  // With PieceLimit set, a line longer than that may be handed out in pieces
+  // of about that size (never inside a UTF-8 sequence); LineGoesOn then says
+  // that the next text returned is more of the same line (its last piece may
+  // be empty).
+  std::size_t PieceLimit = 0;
+  bool LineGoesOn = false;
   bool WatchForUtf8 = false;
   bool FoundUtf8 = false;
   std::uint64_t FileOffset = 0;  // bytes read from the file so far
