@@ -10,6 +10,7 @@
 
 #include <array>
 #include <charconv>
+#include <system_error>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -28,11 +29,15 @@ constexpr std::int64_t MaxFontSize = 65535;
 
 /// The operators of one tag, built on the stack. The longest replacement is a
 /// FONT tag's (colour 17, font 12, leading up to 14, blanks) or a symbol's (34),
-/// so the room below is never short.
+/// so the room below is never short; the checks only make that visible to the
+/// compiler, which cannot see it across the calls.
 class Operators {
  public:
-  void Put(char C) { Text[Size++] = C; }
+  void Put(char C) {
+    if (Size < sizeof Text) Text[Size++] = C;
+  }
   void Put(std::string_view S) {
+    if (S.size() > sizeof Text - Size) return;
     std::memcpy(Text + Size, S.data(), S.size());
     Size += S.size();
   }
@@ -40,11 +45,13 @@ class Operators {
   /// copy of fixed length is one move instead of a call to memcpy.
   template <std::size_t Room>
   void PutFixed(const char (&Piece)[Room], std::size_t Used) {
+    if (Room > sizeof Text - Size) return;
     std::memcpy(Text + Size, Piece, Room);
     Size += Used;
   }
   void PutDecimal(std::uint32_t Value) {
-    Size = static_cast<std::size_t>(std::to_chars(Text + Size, Text + sizeof Text, Value).ptr - Text);
+    const auto Done = std::to_chars(Text + Size, Text + sizeof Text, Value);
+    if (Done.ec == std::errc()) Size = static_cast<std::size_t>(Done.ptr - Text);
   }
   std::string_view View() const { return {Text, Size}; }
   std::string Str() const { return std::string(Text, Size); }
