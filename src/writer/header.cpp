@@ -171,8 +171,10 @@ void BeginDocument(Writer& W) {
   W.Layout.CurrentRow = 0;
   W.ObjectNumber = 0;
   W.Out.BytesWritten = 0;
-  W.ObjectOffsets.assign(1, 0);
-  W.PageObjects.assign(1, 0);
+  W.ObjectOffsets = PackedTable();
+  W.ObjectOffsets.Resize(1);
+  W.PageObjects = PackedTable();
+  W.PageObjects.Resize(1);
   W.OutlineEntries.clear();
   W.ActiveOptions = W.CommandLineOptions;
   // A tab wider than any line shows nothing more, but would let a few bytes of

@@ -175,11 +175,13 @@ std::string ObjectRef(std::uint64_t N) {
 }
 
 namespace {
+static_assert(MaxObjectOffset < PackedTable::Limit, "every offset fits the table");
+
 void RecordOffset(Writer& W, std::uint64_t N) {
   // A cross-reference entry holds ten digits: no object may start beyond them.
   if (W.Out.BytesWritten > MaxObjectOffset) throw IoError{EFBIG, "write", W.Out.FileName};
-  if (W.ObjectOffsets.size() <= N) W.ObjectOffsets.resize(N + 1, 0);
-  W.ObjectOffsets[N] = W.Out.BytesWritten;
+  if (W.ObjectOffsets.Size() <= N) W.ObjectOffsets.Resize(N + 1);
+  W.ObjectOffsets.Set(N, W.Out.BytesWritten);
 }
 }  // namespace
 

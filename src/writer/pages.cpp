@@ -86,7 +86,7 @@ std::uint64_t BeginPage(Writer& W) {
 
   BeginObject(W);
   const std::uint64_t Page = W.ObjectNumber;
-  W.PageObjects.push_back(Page);
+  W.PageObjects.Push(Page);
   WriteLine(W, "/Type/Page\r/Parent " + ObjectRef(W.PagesObjectNumber) + "\r/Resources " +
                    ObjectRef(W.ResourcesObjectNumber) + "\r/Contents " + ObjectRef(Page + 1));
   WriteLine(W, ">> endobj");

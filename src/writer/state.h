@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "writer/output.h"
+#include "writer/packed_table.h"
 
 namespace writer {
 
@@ -175,8 +176,8 @@ struct Writer {
   // Output and object bookkeeping.
   CountedOutput Out;
   std::uint64_t ObjectNumber = 0;
-  std::vector<std::uint64_t> ObjectOffsets;  // [n] = offset of object n; [0] unused
-  std::vector<std::uint64_t> PageObjects;    // [k] = object of page k; [0] unused
+  PackedTable ObjectOffsets;  // [n] = offset of object n; [0] unused
+  PackedTable PageObjects;    // [k] = object of page k; [0] unused
   std::vector<pdf_outlineType> OutlineEntries;
 };
 

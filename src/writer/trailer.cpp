@@ -85,7 +85,7 @@ void FinishDocument(Writer& W) {
   WriteRaw(W, "0000000000 65535 f \r");
   char Entry[21] = "0000000000 00000 n \r";
   for (std::uint64_t K = 1; K < Size; ++K) {
-    std::uint64_t Offset = K < W.ObjectOffsets.size() ? W.ObjectOffsets[K] : 0;
+    std::uint64_t Offset = K < W.ObjectOffsets.Size() ? W.ObjectOffsets[K] : 0;
     for (int Digit = 9; Digit >= 0; --Digit, Offset /= 10) Entry[Digit] = static_cast<char>('0' + Offset % 10);
     WriteRaw(W, std::string_view(Entry, 20));
   }
