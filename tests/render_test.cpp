@@ -82,6 +82,8 @@ const RenderCase kPlain[] = {
     {"BlankInsideIsNoDirective", S::Markup, false, "< PAGEBREAK>", {"T* (< PAGEBREAK>) Tj"}},
     {"OutlineConsumed", S::Markup, false, "<OUTLINE=\"Chapter 1\">", {}},
     {"OutlineWithoutValueConsumed", S::Markup, false, "<OUTLINE>", {}},
+    {"OutlineInMixedCase", S::Markup, false, "<oUtLiNe=Mixed>", {}},
+    {"PageBreakInMixedCaseAtTheEnd", S::Markup, false, "Text<pAgEbReAk>", {"T* (Text) Tj |"}},
     {"OutlineBeforeText", S::Markup, false, "<OUTLINE=Intro>Text (1)", {"T* (Text \\(1\\)) Tj"}},
     {"CLineCommentOutline", S::C, false, "int x; // OUTLINE=Setup", {"T* (int x; ) Tj"}},
     {"CHasNoElements", S::C, false, "<PAGEBREAK>", {"T* (<PAGEBREAK>) Tj"}},

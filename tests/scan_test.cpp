@@ -128,6 +128,28 @@ TEST(Scan, EscapedCopyAgreesWithTheByteByByteRule) {
   }
 }
 
+// Letter pairs are found in either case, around every block edge, and only
+// as letters: bytes that differ from a letter in bit 5 alone are no match.
+TEST(Scan, FindsLetterPairsInEitherCase) {
+  for (std::size_t Length : {2u, 15u, 16u, 17u, 18u, 33u, 40u}) {
+    for (std::size_t At = 0; At + 2 <= Length; ++At) {
+      for (const char* Pair : {"TL", "tl", "Tl", "tL"}) {
+        std::string Line(Length, 'x');
+        Line[At] = Pair[0];
+        Line[At + 1] = Pair[1];
+        SCOPED_TRACE(testing::Message() << Pair << " at " << At << " of " << Length);
+        EXPECT_EQ(StrNum::FindLetterPair(Line.data(), 0, Length, 'T', 'L'), At);
+        EXPECT_EQ(StrNum::FindLetterPair(Line.data(), At + 1, Length, 'T', 'L'), Length);
+        EXPECT_EQ(StrNum::FindLetterPair(Line.data(), 0, At + 1, 'T', 'L'), At + 1);  // cut in the middle
+      }
+      std::string Near(Length, 'x');
+      Near[At] = '\x14';  // 'T' without bit 6
+      Near[At + 1] = 'L';
+      EXPECT_EQ(StrNum::FindLetterPair(Near.data(), 0, Length, 'T', 'L'), Length);
+    }
+  }
+}
+
 TEST(Scan, StopsAtTheEndOfTheRange) {
   const StrNum::ByteSet Set = StrNum::MakeByteSet({'!'});
   std::string Text(40, '.');

@@ -277,6 +277,26 @@ std::size_t LastAnyOf3(const char* Data, std::size_t To, char A, char B, char C)
   return 0;
 }
 
+std::size_t FindLetterPair(const char* Data, std::size_t From, std::size_t To, char A, char B) {
+  // Setting bit 5 makes an upper-case letter lower case and leaves a lower-case
+  // one as it is; no other byte becomes a letter's lower case that way.
+  const char LowerA = static_cast<char>(A | 0x20), LowerB = static_cast<char>(B | 0x20);
+  std::size_t I = From;
+#if defined(__SSE2__)
+  const __m128i Bit5 = _mm_set1_epi8(0x20), WantA = _mm_set1_epi8(LowerA), WantB = _mm_set1_epi8(LowerB);
+  for (; I + 17 <= To; I += 16) {
+    const __m128i First = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I)), Bit5);
+    const __m128i Second = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I + 1)), Bit5);
+    const unsigned Mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(First, WantA), _mm_cmpeq_epi8(Second, WantB))));
+    if (Mask != 0) return I + static_cast<std::size_t>(__builtin_ctz(Mask));
+  }
+#endif
+  for (; I + 2 <= To; ++I)
+    if ((Data[I] | 0x20) == LowerA && (Data[I + 1] | 0x20) == LowerB) return I;
+  return To;
+}
+
 std::size_t CopyUntilAnyOf3(const char* Data, std::size_t From, std::size_t To, char*& Out, char A, char B, char C) {
   std::size_t I = From;
   char* O = Out;

@@ -108,6 +108,19 @@ std::size_t ShowOperatorsInto(std::string_view Text, char* Room) {
   return Length;
 }
 
+/// True when Line holds Word (upper case) in any letter case. The search runs
+/// on the two letters at Pair in Word, which are rarer in text than its start.
+bool HoldsWordUpper(std::string_view Line, std::string_view Word, std::size_t Pair) {
+  const std::size_t Size = Line.size();
+  if (Size < Word.size()) return false;
+  const std::size_t Last = Size - (Word.size() - Pair);  // where the pair may stand, at most
+  for (std::size_t At = StrNum::FindLetterPair(Line.data(), Pair, Last + 2, Word[Pair], Word[Pair + 1]); At < Last + 1;
+       At = StrNum::FindLetterPair(Line.data(), At + 1, Last + 2, Word[Pair], Word[Pair + 1])) {
+    if (StrNum::StartsWithUpper(Line.substr(At - Pair), Word)) return true;
+  }
+  return false;
+}
+
 /// Copies a short fixed text (its size known when compiling, so no call).
 template <std::size_t N>
 void PutFixed(char* To, const char (&Text)[N]) {
@@ -158,6 +171,9 @@ std::size_t WrapLine(std::string_view Pending, std::size_t Width) {
 bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::size_t& Begin, std::size_t End,
                      StrNum::CloseCache* Cache) {
   std::string_view Line(Text + Begin, End - Begin);
+  // A directive's content starts with its name, so a line without either name
+  // holds none; looking for the names costs less than finding the first mark.
+  if (!HoldsWordUpper(Line, "PAGEBREAK", 7) && !HoldsWordUpper(Line, "OUTLINE", 2)) return false;
   StrNum::MarkResult Mark;
   std::size_t P = StrNum::FindMark(Marks, Line, 0, Mark, Cache);
   if (P == 0) return false;
