@@ -1180,6 +1180,21 @@ TEST(HostileFileSystem, LateNonAsciiBytesDecideTheEncoding) {
     const std::size_t Lines = static_cast<std::size_t>(std::count(C.Text.begin(), C.Text.end(), '\n'));
     if (C.Text.find('\x1a') == std::string::npos) ExpectSoundPdf(Detected, CeilDiv(Lines, LinesPerPage));
   }
+  {
+    // An output that cannot be emptied to start again (a named pipe) gets the
+    // one right document: the input is then checked before it is converted.
+    SCOPED_TRACE("into a named pipe");
+    Files F;
+    WriteFile(F.Dir / "late.txt", Ascii + "caf\xC3\xA9\n");
+    ASSERT_EQ(F.Run({"late.txt", "file.pdf"}).ExitCode, 0);
+    ASSERT_EQ(mkfifo((F.Dir / "piped.pdf").c_str(), 0644), 0) << std::strerror(errno);
+    std::string Piped;
+    std::thread Reader([&] { Piped = ReadFile(F.Dir / "piped.pdf"); });
+    const RunResult R = F.Run({"late.txt", "piped.pdf"});
+    Reader.join();
+    EXPECT_EQ(R.ExitCode, 0) << R.Out;
+    EXPECT_TRUE(Piped == ReadFile(F.Dir / "file.pdf"));
+  }
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -146,17 +146,21 @@ void ConvertFile(writer::Writer& W, const std::string& InputName, const std::str
 
   // Never write over the input, whatever name it is reached by.
   struct stat OutputStat {};
-  if (::stat(OutputName.c_str(), &OutputStat) == 0 && OutputStat.st_dev == InputStat.st_dev &&
-      OutputStat.st_ino == InputStat.st_ino) {
+  const bool OutputExists = ::stat(OutputName.c_str(), &OutputStat) == 0;
+  if (OutputExists && OutputStat.st_dev == InputStat.st_dev && OutputStat.st_ino == InputStat.st_ino) {
     throw ConversionRefused{"Vellumet: the output file \"" + OutputName +
                             "\" is the input file; nothing was converted."};
   }
 
-  // A regular file is read as bytes while it is plain ASCII; should it prove to
-  // be UTF-8 from its first byte above 127 on, the conversion starts again in
-  // that mode. Most files are thus read once instead of checked first.
-  W.InputIsUtf8 = W.Utf8Input == writer::Utf8Forced;
-  const bool Watch = W.Utf8Input == writer::Utf8Detect && S_ISREG(InputStat.st_mode);
+  // UTF-8 is looked for in regular files only (a pipe cannot be read twice).
+  // Such a file is read as bytes while it is plain ASCII; should it prove to be
+  // UTF-8 from its first byte above 127 on, the conversion starts again in that
+  // mode, so most files are read once instead of checked first. Starting again
+  // needs an output that can be emptied: into anything but a regular file the
+  // input is checked first.
+  const bool Detect = W.Utf8Input == writer::Utf8Detect && S_ISREG(InputStat.st_mode);
+  const bool Watch = Detect && (!OutputExists || S_ISREG(OutputStat.st_mode));
+  W.InputIsUtf8 = W.Utf8Input == writer::Utf8Forced || (Detect && !Watch && FileIsUtf8From(Input.Fd, 0, InputName));
   const writer::Writer Start = W;
   const StrNum::MarkSet Marks = StrNum::SelectMarkSet(InputName);
   writer::OpenOutput(W, OutputName);
