@@ -50,7 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     (void)app::UsageText(W);
     return 0;
   }
-  std::string Pdf = convert::ConvertText(W, Text, InputName);
+  // Long lines are read in pieces with word wrap; small pieces put the cuts
+  // everywhere.
+  const std::size_t PieceLimit = 1 + Text.size() % 97;
+  std::string Pdf = convert::ConvertText(W, Text, InputName, PieceLimit);
   std::string Problem = CheckPdfStructure(Pdf);
   if (!Problem.empty()) {
     std::fprintf(stderr, "unsound PDF: %s\n", Problem.c_str());

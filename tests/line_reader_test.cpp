@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "convert/convert.h"
 #include "convert/line_reader.h"
 
@@ -100,6 +101,42 @@ TEST(LineReader, LongLinesInPiecesJoinUpAndKeepUtf8Whole) {
           EXPECT_EQ(Read(Limit), Read(0));
         }
       }
+    }
+  }
+}
+
+TEST(LineReader, PiecesOfLongLinesGiveTheSamePdf) {
+  // With word wrap the driver joins the end of each piece with the next one:
+  // wherever the pieces are cut, the PDF is the one of whole lines.
+  const std::string Long = "word (paren) \\back\ttab caf\xC3\xA9 <B>bold</B> x<PAGEBREAK>y \f form <OUTLINE=Here> "
+                           "<FONT COLOR=RED>red</FONT> <S.Yes> end ";
+  std::string Text;
+  for (int I = 0; I < 12; ++I) Text += Long;
+  Text += "\r\nshort\n" + Text + "\rlast line without end";
+  const struct {
+    const char* Name;
+    std::vector<std::string> Options;
+    std::string Input;
+  } Cases[] = {
+      {"wrap", {"/WW"}, Text},
+      {"wrap, styler", {"/WW", "/S"}, Text},
+      {"wrap, cells, tabs of 3", {"/WW", "/C2", "/R2", "/T3", "/S"}, Text},
+      {"Windows-1252", {"/WW"}, "caf\xE9 " + Text},
+      {"Ctrl-Z", {"/WW"}, Text + "\x1a" "after"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto Convert = [&](std::size_t PieceLimit) {
+      writer::Writer W;
+      W.CreationTime = 1700000000;
+      std::vector<std::string> Args{"in.txt"};
+      Args.insert(Args.end(), C.Options.begin(), C.Options.end());
+      (void)app::ParseArguments(Args, W);
+      return convert::ConvertText(W, C.Input, "in.txt", PieceLimit);
+    };
+    const std::string Whole = Convert(std::size_t{1} << 30);
+    for (std::size_t Limit : {1u, 2u, 3u, 7u, 64u, 1000u}) {
+      EXPECT_TRUE(Convert(Limit) == Whole) << "pieces of " << Limit;
     }
   }
 }

@@ -70,7 +70,8 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
   // Word wrap looks no further than a cell width ahead, so a long line can be
   // read and rendered a piece at a time; the few characters at the end of a
   // piece that need the next one to be cut wait in Joined.
-  if (WordWrap) Reader.PieceLimit = ReadBlockSize;
+  if (!WordWrap) Reader.PieceLimit = 0;
+  else if (Reader.PieceLimit == 0) Reader.PieceLimit = ReadBlockSize;
   writer::ByteBuffer Joined;
   bool Joining = false;
   char* Text = nullptr;
@@ -179,12 +180,18 @@ void ConvertFile(writer::Writer& W, const std::string& InputName, const std::str
   Guard.Done = true;
 }
 
-std::string ConvertText(writer::Writer& W, std::string_view Text, std::string_view InputName) {
+std::string ConvertText(writer::Writer& W, std::string_view Text, std::string_view InputName,
+                        std::size_t PieceLimit) {
   std::string Pdf;
   W.InputIsUtf8 = W.Utf8Input == writer::Utf8Forced || (W.Utf8Input == writer::Utf8Detect && LooksLikeUtf8(Text));
   const StrNum::MarkSet Marks = StrNum::SelectMarkSet(InputName);
   writer::OpenOutputInMemory(W, Pdf);
   LineReader Reader = ReaderForText(Text);
+  if (PieceLimit != 0) {
+    // Pieces come from lines that go past the bytes read: read that little.
+    Reader.PieceLimit = PieceLimit;
+    Reader.ReadSize = std::min(Reader.ReadSize, PieceLimit);
+  }
   Convert(W, Marks, Reader);
   return Pdf;
 }

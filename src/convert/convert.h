@@ -26,8 +26,11 @@ std::string DeriveOutputName(const std::string& OutputArgument, const std::strin
 void ConvertFile(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument);
 
 /// Converts Text as if read from a file named InputName (which picks the mark
-/// syntax) and returns the PDF bytes. For tests and fuzzing.
-std::string ConvertText(writer::Writer& W, std::string_view Text, std::string_view InputName);
+/// syntax) and returns the PDF bytes. For tests and fuzzing. With word wrap,
+/// long lines are read in pieces of PieceLimit bytes (0: a read block); a small
+/// limit cuts lines everywhere, and the PDF must not change.
+std::string ConvertText(writer::Writer& W, std::string_view Text, std::string_view InputName,
+                        std::size_t PieceLimit = 0);
 
 /// The line loop: every input line through wrap, directives and rendering.
 void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& Reader);
