@@ -150,6 +150,23 @@ TEST(Scan, FindsLetterPairsInEitherCase) {
   }
 }
 
+// The first byte above 127 is found wherever it stands, the 64- and 16-byte
+// steps and the last bytes alike, and only from From on.
+TEST(Scan, FindsTheFirstNonAsciiByte) {
+  for (std::size_t Length : {1u, 15u, 16u, 17u, 63u, 64u, 65u, 100u, 130u}) {
+    for (std::size_t At = 0; At < Length; ++At) {
+      for (const char High : {'\x80', '\xC3', '\xFF'}) {
+        std::string Text(Length, '\x7F');
+        Text[At] = High;
+        SCOPED_TRACE(testing::Message() << "at " << At << " of " << Length);
+        EXPECT_EQ(StrNum::FindNonAscii(Text.data(), 0, Length), At);
+        EXPECT_EQ(StrNum::FindNonAscii(Text.data(), At + 1, Length), Length);
+        EXPECT_EQ(StrNum::FindNonAscii(Text.data(), 0, At), At);  // a range that ends before it
+      }
+    }
+  }
+}
+
 TEST(Scan, StopsAtTheEndOfTheRange) {
   const StrNum::ByteSet Set = StrNum::MakeByteSet({'!'});
   std::string Text(40, '.');
