@@ -11,6 +11,9 @@ written. Fixed seeds, so every run measures the same bytes:
   tagged.txt   about 20 MB of lines with two or three style tags each
   source.c     about 2 MB of C source with comments
   bigline.txt  one line of 50 MB of words (only when named)
+  formfeeds.txt one line of 300,000 form feeds ending in a mark, so that every
+               page's piece of the line is looked at for directives (only
+               when named)
 """
 import os
 import random
@@ -85,6 +88,9 @@ def main():
             one_line(rng, int(5 * MB * scale))(path)
         elif name == "bigline.txt":
             one_line(rng, int(50 * MB * scale))(path)
+        elif name == "formfeeds.txt":
+            with open(path, "w", newline="") as f:
+                f.write("\f" * int(300_000 * scale) + "<B>end</B>\n")
         else:
             sys.exit("make_corpus.py: unknown file " + name)
 

@@ -7,8 +7,9 @@ of the same file and to texttopdf (cups-filters) and enscript | ps2pdf on the
 same file.
 
   --quick   fewer runs, no enscript
-  --linear  also the corpus at twice the size and a 50 MB line against a
-            100 MB one: time ratios (2.0 is linear) and peak memory
+  --linear  also the corpus at twice the size, a 50 MB line against a 100 MB
+            one and a line of 300,000 form feeds against 600,000: time ratios
+            (2.0 is linear) and peak memory
   --memory  peak memory on the log at ten times its size
 """
 import json
@@ -32,10 +33,12 @@ CASES = [
     ("source.c", ["/S"]),
 ]
 
-# One line of 50 MB (100 MB at scale 2), for the linearity check.
+# One line of 50 MB (100 MB at scale 2) and one of 300,000 form feeds (600,000),
+# for the linearity check.
 BIG_CASES = [
     ("bigline.txt", ["/WW"]),
     ("bigline.txt", ["/S"]),
+    ("formfeeds.txt", []),
 ]
 
 

@@ -2,10 +2,13 @@
 // for a line, with the styler off and on, in the three mark syntaxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "_StrNum_/marks.h"
+#include "_StrNum_/strnum.h"
 #include "writer/render.h"
 #include "writer/state.h"
 
@@ -206,6 +209,44 @@ TEST(RenderWrap, CutsAtBlanksAndParentheses) {
       Pending.remove_prefix(K);
     }
     EXPECT_EQ(Pieces, C.Pieces);
+  }
+}
+
+// The remembered answers serve later pieces of the same text exactly as a
+// fresh look at each piece would: a piece may hold a directive when it holds
+// an open mark's first character and a whole directive name in any case.
+TEST(DirectiveHints, LaterPiecesGetTheAnswerOfAFreshLook) {
+  const std::string Texts[] = {
+      "ab <x> cd oUtLiNe ef \f gh PAGEBREAK <",
+      "outline<pagebreak>OUTLINE",
+      "no openers here, just PAGEBREAK and outline",
+      "<<<<<<<< no names",
+      "tl ak TL AK <OUTLIN> <PAGEBREA>",
+  };
+  for (Syntax Marks : {Syntax::Markup, Syntax::Pascal}) {
+    Writer W;
+    const writer::RenderSetup Setup = writer::MakeRenderSetup(W, MarksFor(Marks));
+    for (const std::string& Text : Texts) {
+      for (std::size_t Width : {1u, 3u, 7u, 9u, 12u, 100u}) {
+        SCOPED_TRACE(testing::Message() << Text << " width " << Width);
+        writer::DirectiveHints Kept;
+        for (std::size_t Begin = 0; Begin < Text.size(); ++Begin) {
+          const std::size_t End = std::min(Text.size(), Begin + Width);
+          auto Holds = [&](std::string_view Word) {
+            for (std::size_t At = Begin; At + Word.size() <= End; ++At)
+              if (StrNum::StartsWithUpper(std::string_view(Text).substr(At, Word.size()), Word)) return true;
+            return false;
+          };
+          bool Opener = false;
+          for (std::size_t At = Begin; At < End; ++At)
+            Opener = Opener || std::memchr(Setup.MarkFirsts, Text[At], Setup.MarkFirstCount) != nullptr;
+          const bool Expected = Opener && (Holds("PAGEBREAK") || Holds("OUTLINE"));
+          writer::DirectiveHints Fresh;
+          EXPECT_EQ(writer::MayHoldDirective(Setup, Text, Begin, End, Fresh), Expected) << "from " << Begin;
+          EXPECT_EQ(writer::MayHoldDirective(Setup, Text, Begin, End, Kept), Expected) << "from " << Begin;
+        }
+      }
+    }
   }
 }
 

@@ -77,6 +77,7 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
   char* Text = nullptr;
   std::size_t Size = 0;
   StrNum::CloseCache Searches;  // mark searches over the line, shared by its passes
+  writer::DirectiveHints Hints;  // where the line may hold a directive
   while (NextLine(Reader, Text, Size)) {
     if (Joining) {
       Joined.Append(std::string_view(Text, Size));
@@ -84,6 +85,7 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
       Size = Joined.Size;
     }
     if (Searches.Line != nullptr) Searches.Reset();  // new text; nothing to forget when unused
+    Hints.Reset();
     const bool GoesOn = Reader.LineGoesOn;
     // The pending text is Text[Pos, Size): it is consumed by moving Pos, and text
     // handed back by the renderer is the piece just before Pos.
@@ -98,9 +100,11 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
         End = Pos + writer::WrapLine(std::string_view(Text + Pos, Size - Pos), Width);
       }
       Pos = End;
-      if (writer::MayHoldMark(Setup, std::string_view(Text + Begin, End - Begin)) &&
-          writer::HandleDirective(W, Marks, Text, Begin, End, &Searches)) {
-        continue;
+      if (writer::MayHoldDirective(Setup, std::string_view(Text, Size), Begin, End, Hints)) {
+        const std::size_t Was = Begin;
+        const bool Consumed = writer::HandleDirective(W, Marks, Text, Begin, End, &Searches);
+        if (Consumed || Begin != Was) Hints.Reset();  // the text was edited
+        if (Consumed) continue;
       }
       // The line is rendered straight into the output.
       writer::ByteBuffer& Target = writer::LineTarget(W);

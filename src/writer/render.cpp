@@ -108,17 +108,30 @@ std::size_t ShowOperatorsInto(std::string_view Text, char* Room) {
   return Length;
 }
 
-/// True when Line holds Word (upper case) in any letter case. The search runs
-/// on the two letters at Pair in Word, which are rarer in text than its start.
-bool HoldsWordUpper(std::string_view Line, std::string_view Word, std::size_t Pair) {
-  const std::size_t Size = Line.size();
-  if (Size < Word.size()) return false;
-  const std::size_t Last = Size - (Word.size() - Pair);  // where the pair may stand, at most
-  for (std::size_t At = StrNum::FindLetterPair(Line.data(), Pair, Last + 2, Word[Pair], Word[Pair + 1]); At < Last + 1;
-       At = StrNum::FindLetterPair(Line.data(), At + 1, Last + 2, Word[Pair], Word[Pair + 1])) {
-    if (StrNum::StartsWithUpper(Line.substr(At - Pair), Word)) return true;
+/// The first place at or after From where Word (upper case) stands in Text in
+/// any letter case, or Text.size(). The search runs on the two letters at Pair
+/// in Word, which are rarer in text than its start.
+std::size_t FindWordUpper(std::string_view Text, std::size_t From, std::string_view Word, std::size_t Pair) {
+  const std::size_t Size = Text.size();
+  if (Size < Word.size() || From > Size - Word.size()) return Size;
+  const std::size_t To = Size - (Word.size() - Pair) + 2;  // the pair stands before this
+  for (std::size_t At = StrNum::FindLetterPair(Text.data(), From + Pair, To, Word[Pair], Word[Pair + 1]); At + 2 <= To;
+       At = StrNum::FindLetterPair(Text.data(), At + 1, To, Word[Pair], Word[Pair + 1])) {
+    if (StrNum::StartsWithUpper(Text.substr(At - Pair), Word)) return At - Pair;
   }
-  return false;
+  return Size;
+}
+
+/// Where Hint says the next find stands, searching again only when Begin has
+/// passed it (or comes before the search that found it).
+template <typename Find>
+std::size_t NextFrom(DirectiveHints::Next& Hint, std::size_t Begin, Find Search) {
+  if (!Hint.Known || Begin < Hint.From || Begin > Hint.At) {
+    Hint.At = Search(Begin);
+    Hint.From = Begin;
+    Hint.Known = true;
+  }
+  return Hint.At;
 }
 
 /// Copies a short fixed text (its size known when compiling, so no call).
@@ -171,9 +184,6 @@ std::size_t WrapLine(std::string_view Pending, std::size_t Width) {
 bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::size_t& Begin, std::size_t End,
                      StrNum::CloseCache* Cache) {
   std::string_view Line(Text + Begin, End - Begin);
-  // A directive's content starts with its name, so a line without either name
-  // holds none; looking for the names costs less than finding the first mark.
-  if (!HoldsWordUpper(Line, "PAGEBREAK", 7) && !HoldsWordUpper(Line, "OUTLINE", 2)) return false;
   StrNum::MarkResult Mark;
   std::size_t P = StrNum::FindMark(Marks, Line, 0, Mark, Cache);
   if (P == 0) return false;
@@ -229,14 +239,30 @@ RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks) {
   return Setup;
 }
 
-bool MayHoldMark(const RenderSetup& Setup, std::string_view Line) {
-  switch (Setup.MarkFirstCount) {
-    case 0: return false;
-    case 1: return std::memchr(Line.data(), Setup.MarkFirsts[0], Line.size()) != nullptr;
-    default:
+bool MayHoldDirective(const RenderSetup& Setup, std::string_view Text, std::size_t Begin, std::size_t End,
+                      DirectiveHints& Hints) {
+  if (Setup.MarkFirstCount == 0) return false;
+  const std::size_t Opener = NextFrom(Hints.Opener, Begin, [&](std::size_t From) {
+    if (Setup.MarkFirstCount > 1) {
       const char* F = Setup.MarkFirsts;
-      return StrNum::FindAnyOf3(Line.data(), 0, Line.size(), F[0], F[1], F[2]) != Line.size();
-  }
+      return StrNum::FindAnyOf3(Text.data(), From, Text.size(), F[0], F[1], F[2]);
+    }
+    const void* Hit = std::memchr(Text.data() + From, Setup.MarkFirsts[0], Text.size() - From);
+    return Hit == nullptr ? Text.size() : static_cast<std::size_t>(static_cast<const char*>(Hit) - Text.data());
+  });
+  if (Opener >= End) return false;
+  // A directive's content starts with its name, so a piece without either
+  // name holds none; looking for the names costs less than finding the first
+  // mark. The first name from Begin on is the one that could end soonest.
+  constexpr std::string_view PageBreak = "PAGEBREAK", Outline = "OUTLINE";
+  const std::size_t Break = NextFrom(Hints.PageBreak, Begin, [&](std::size_t From) {
+    return FindWordUpper(Text, From, PageBreak, 7);  // "AK"
+  });
+  if (Break + PageBreak.size() <= End) return true;
+  const std::size_t Title = NextFrom(Hints.Outline, Begin, [&](std::size_t From) {
+    return FindWordUpper(Text, From, Outline, 2);  // "TL"
+  });
+  return Title + Outline.size() <= End;
 }
 
 RenderResult RenderLine(Writer& W, const StrNum::MarkSet& Marks, std::string_view Line, std::string& Out) {

@@ -46,10 +46,27 @@ struct RenderSetup {
 
 RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks);
 
-/// False when no mark can start in Line because none of the open marks' first
-/// characters occurs in it: most lines are ruled out for HandleDirective by
-/// this one quick scan.
-bool MayHoldMark(const RenderSetup& Setup, std::string_view Line);
+/// What was found in the text of one line: where the next open mark's first
+/// character and the next PAGEBREAK and OUTLINE names (any letter case) stand
+/// from some place on. The driver asks about ever later pieces of the same
+/// text, so each answer serves until a piece begins past it: every byte is
+/// looked at about once, also on a long line cut into many pieces. Reset it
+/// when the text changes.
+struct DirectiveHints {
+  struct Next {
+    std::size_t From = 0;  // the search started here
+    std::size_t At = 0;    // and found it here (the text's size: nowhere)
+    bool Known = false;
+  };
+  Next Opener, PageBreak, Outline;
+  void Reset() { *this = DirectiveHints{}; }
+};
+
+/// False when Text[Begin, End) cannot hold a directive: it holds no open
+/// mark's first character, or neither directive name. Most lines are ruled
+/// out for HandleDirective this way.
+bool MayHoldDirective(const RenderSetup& Setup, std::string_view Text, std::size_t Begin, std::size_t End,
+                      DirectiveHints& Hints);
 
 /// Rewrites Line into a content-stream line appended to Out (what Out held
 /// before is kept). Text after a carriage return or an honoured form feed is
