@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "writer/packed_table.h"
 
@@ -26,6 +27,13 @@ TEST(PackedTable, KeepsValuesAcrossChunks) {
   Table.Set(5, 1);
   EXPECT_EQ(Copy[5], ValueFor(5));
   EXPECT_EQ(Copy.Size(), Count);
+
+  // A table moved from is empty and can be filled again.
+  writer::PackedTable Moved = std::move(Table);
+  EXPECT_EQ(Moved[5], 1u);
+  EXPECT_EQ(Table.Size(), 0u);
+  Table.Push(42);
+  EXPECT_EQ(Table[0], 42u);
 }
 
 TEST(PackedTable, NewEntriesAreZero) {

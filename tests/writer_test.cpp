@@ -2,6 +2,8 @@
 // page tree, cross-reference table and trailer.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 
 #include "convert/convert.h"
@@ -73,6 +75,22 @@ TEST(WriterOutput, CountsEveryByte) {
   W.ObjectNumber = 12;
   EXPECT_EQ(writer::ObjectDictHeader(W), "12 0 obj <<");
   EXPECT_EQ(writer::ObjectHeader(W), "12 0 obj");
+}
+
+TEST(WriterOutput, ByteBuffersCopyAndMove) {
+  writer::ByteBuffer Buffer;
+  Buffer.Append("first ");
+  std::memcpy(Buffer.Room(5000), std::string(5000, 'x').data(), 5000);  // past the first growth
+  Buffer.Size += 5000;
+  const writer::ByteBuffer Copy = Buffer;
+  Buffer.Push('!');
+  EXPECT_EQ(Copy.View(), "first " + std::string(5000, 'x'));
+  writer::ByteBuffer Moved = std::move(Buffer);
+  EXPECT_EQ(Moved.View(), "first " + std::string(5000, 'x') + "!");
+  // A buffer moved from is empty and can be filled again.
+  EXPECT_EQ(Buffer.Size, 0u);
+  Buffer.Append("again");
+  EXPECT_EQ(Buffer.View(), "again");
 }
 
 TEST(WriterOutput, EscapesStringOperands) {

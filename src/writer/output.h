@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace writer {
 
@@ -37,8 +38,15 @@ struct ByteBuffer {
   std::size_t Capacity = 0;
 
   ByteBuffer() = default;
-  ByteBuffer(ByteBuffer&&) = default;
-  ByteBuffer& operator=(ByteBuffer&&) = default;
+  // A buffer moved from is empty, not a size without its bytes.
+  ByteBuffer(ByteBuffer&& Other) noexcept
+      : Data(std::move(Other.Data)), Size(std::exchange(Other.Size, 0)), Capacity(std::exchange(Other.Capacity, 0)) {}
+  ByteBuffer& operator=(ByteBuffer&& Other) noexcept {
+    Data = std::move(Other.Data);
+    Size = std::exchange(Other.Size, 0);
+    Capacity = std::exchange(Other.Capacity, 0);
+    return *this;
+  }
   /// A copy holds the same bytes (and room for them only).
   ByteBuffer(const ByteBuffer& Other) { Append(Other.View()); }
   ByteBuffer& operator=(const ByteBuffer& Other) {

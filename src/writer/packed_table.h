@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace writer {
@@ -17,8 +18,13 @@ class PackedTable {
   static constexpr std::uint64_t Limit = std::uint64_t{1} << 40;  // values are below this
 
   PackedTable() = default;
-  PackedTable(PackedTable&&) = default;
-  PackedTable& operator=(PackedTable&&) = default;
+  // A table moved from is empty, not a count without its entries.
+  PackedTable(PackedTable&& Other) noexcept : Chunks(std::move(Other.Chunks)), Count(std::exchange(Other.Count, 0)) {}
+  PackedTable& operator=(PackedTable&& Other) noexcept {
+    Chunks = std::move(Other.Chunks);
+    Count = std::exchange(Other.Count, 0);
+    return *this;
+  }
   PackedTable(const PackedTable& Other) { *this = Other; }
   PackedTable& operator=(const PackedTable& Other) {
     if (this == &Other) return *this;
