@@ -126,6 +126,16 @@ const RenderCase kStyled[] = {
     {"SymbolParenthesis", S::Markup, true, "<S.Airplane>", {"T* /F5 10 Tf (\\() Tj /F1 10 Tf"}},
     {"SymbolByCode", S::Markup, true, "<S.#41>", {"T* /F5 10 Tf (A) Tj /F1 10 Tf"}},
     {"SymbolLowerCase", S::Markup, true, "<s.yes>", {"T* /F5 10 Tf (3) Tj /F1 10 Tf"}},
+    {"SymbolBackslash", S::Markup, true, "<S.\\\\>x", {"T* /F5 10 Tf (\\\\) Tj /F1 10 Tf (x) Tj"}},
+    // Tags whose operators are empty or blank: no empty operand is written,
+    // and a line of tags alone shows nothing, so it has no "T*".
+    {"SymbolWithoutName", S::Markup, true, "a<S.>b", {"T* (a) Tj  (b) Tj"}},
+    {"SymbolWithoutNameAlone", S::Markup, true, "<S.>", {""}},
+    {"RestoresWithNothingSavedAlone", S::Markup, true, "</FONT></FONT>", {"   "}},
+    {"RestoreWithNothingSavedAtTheEnd", S::Markup, true, "a</FONT>", {"T* (a) Tj  "}},
+    {"TrailingBlanksGoAfterTwoStrings", S::Markup, true, "a<B>b</FONT>", {"T* (a) Tj /F2 10 Tf (b) Tj"}},
+    {"TrailingBlanksGoAfterASymbol", S::Markup, true, "<S.Yes></FONT>", {"T* /F5 10 Tf (3) Tj /F1 10 Tf"}},
+    {"TagsInARowAfterText", S::Markup, true, "a<B><I></FONT>", {"T* (a) Tj /F2 10 Tf /F4 10 Tf  "}},
     {"CommentTag", S::Markup, true, "<!B->x", {"T* /F2 10 Tf (x) Tj"}},
     {"PascalBraces", S::Pascal, true, "x := f(y); {B}bold{/B}", {"T* (x := f\\(y\\); ) Tj /F2 10 Tf (bold) Tj /F1 10 Tf"}},
     {"PascalCommentIsText", S::Pascal, true, "x := f(y); (* note *)", {"T* (x := f\\(y\\); \\(* note *\\)) Tj"}},
@@ -248,17 +258,6 @@ TEST(DirectiveHints, LaterPiecesGetTheAnswerOfAFreshLook) {
       }
     }
   }
-}
-
-TEST(RenderOperators, ShowOperatorsMarksEveryOperand) {
-  const std::pair<std::string_view, std::string_view> Cases[] = {
-      {"(a)", "T* (a) Tj"},
-      {"()", "()'"},
-      {"/F2 10 Tf", "/F2 10 Tf"},
-      {"(a\\)b) /F1 10 Tf (c)", "T* (a\\)b) Tj /F1 10 Tf (c) Tj"},
-      {"(a\\\\) x", "T* (a\\\\) Tj x"},
-  };
-  for (auto [Text, Shown] : Cases) EXPECT_EQ(writer::ShowOperators(Text), Shown) << Text;
 }
 
 // Many parentheses and many marks on one line still render; the result is

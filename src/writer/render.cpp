@@ -21,61 +21,11 @@ bool StartsWith(std::string_view Text, std::size_t At, std::string_view Mark) {
   return !Mark.empty() && Text.size() - At >= Mark.size() && Text.compare(At, Mark.size(), Mark) == 0;
 }
 
-/// The string-operand clean-up after marks were replaced: empty operands
-/// between and around the replaced marks are dropped and the text is closed
-/// into operands. Only needed when a mark was replaced; otherwise the line is
-/// one operand. Writes into Room (Pass.size() + 2 bytes) and returns the text.
-std::string_view CloseOperands(std::string_view Pass, char* Room) {
-  // Every " () " reduced to " ": drop " ()" wherever a blank follows, and look
-  // for the next one from that blank on, so that " () () " becomes " ".
-  // The text goes one byte in, leaving a place for a "(" in front.
-  char* const Begin = Room + 1;
-  char* End = Begin;
-  auto Copy = [&End](std::string_view Piece) {
-    if (!Piece.empty()) std::memcpy(End, Piece.data(), Piece.size());
-    End += Piece.size();
-  };
-  // "(" is rare (only replaced marks leave one unescaped), so look for "() ".
-  std::size_t From = 0, Look = 0;
-  for (std::size_t Hit = Pass.find("() "); Hit != std::string_view::npos; Hit = Pass.find("() ", Look)) {
-    if (Hit >= 1 && Pass[Hit - 1] == ' ' && Hit - 1 >= From) {
-      Copy(Pass.substr(From, Hit - 1 - From));
-      From = Hit + 2;
-    }
-    Look = Hit + 1;
-  }
-  Copy(Pass.substr(From));
-  if (End == Begin) {
-    std::memcpy(Room, "()", 2);
-    return {Room, 2};
-  }
-
-  char* Text = Begin;
-  if (End - Text >= 2 && Text[0] == ')' && Text[1] == ' ') {
-    Text += 2;
-  } else {
-    *--Text = '(';
-  }
-  const std::string_view Closed(Text, static_cast<std::size_t>(End - Text));
-  const std::size_t FirstOpen = Closed.find(" (");
-  if (FirstOpen != std::string_view::npos && FirstOpen + 2 == Closed.size()) {
-    End -= 2;
-  } else {
-    *End++ = ')';
-  }
-  const std::size_t N = static_cast<std::size_t>(End - Text);
-  if (N >= 2 && Text[N - 2] == '(' && Text[N - 1] == ')' && !(N >= 3 && Text[N - 3] == '\\')) {
-    return StrNum::TrimRight(std::string_view(Text, N - 2));
-  }
-  return {Text, N};
-}
-
-/// ShowOperators into Room (3 * Text.size() + 24 bytes); returns the length.
-std::size_t ShowOperatorsInto(std::string_view Text, char* Room) {
-  char* Out = Room;
-  std::memcpy(Out, "T* ", 3);
-  Out += 3;
-  bool Inside = false, Found = false;
+/// Copies the operators Text to Out with " Tj" after every string operand in
+/// them (a symbol's character); returns the end of the copy. Out needs room
+/// for 3 * Text.size() bytes.
+char* CopyShown(std::string_view Text, char* Out) {
+  bool Inside = false;
   std::size_t I = 0;
   const std::size_t Size = Text.size();
   while (I < Size) {
@@ -91,21 +41,11 @@ std::size_t ShowOperatorsInto(std::string_view Text, char* Room) {
       if (I < Size) *Out++ = Text[I++];
     } else if (C == ')') {
       Inside = false;
-      Found = true;
       std::memcpy(Out, " Tj", 3);
       Out += 3;
     }
   }
-  if (!Found) {
-    if (Size != 0) std::memcpy(Room, Text.data(), Size);
-    return Size;
-  }
-  const std::size_t Length = static_cast<std::size_t>(Out - Room);
-  if (std::string_view(Room, Length) == "T* () Tj") {
-    std::memcpy(Room, "()'", 3);
-    return 3;
-  }
-  return Length;
+  return Out;
 }
 
 /// The first place at or after From where Word (upper case) stands in Text in
@@ -140,14 +80,24 @@ void PutFixed(char* To, const char (&Text)[N]) {
   std::memcpy(To, Text, N - 1);
 }
 
+/// The string operands of the line being rendered. The line is written in its
+/// final form as it goes: text runs become "(...) Tj" operands around the
+/// operators of the style tags between them.
+struct Operands {
+  std::size_t RunStart = 0;  // where the text of the open operand begins in the output
+  bool Replaced = false;     // a mark was replaced by its operators
+  bool Shown = false;        // a string was shown (the line moves down, "T* ")
+  bool OpenBefore = false;   // a string began before the open operand
+};
+
 /// Acts on a mark that may open at Line[I], whose first character is the first
 /// character of an open mark, and returns how many characters it took. A
 /// doubled first character stands once, as text: the first is dropped (1). A
-/// style tag is replaced by its operators between string operands, Replaced
-/// is set and the characters of the mark are taken. 0 means no mark or no
-/// style tag: the character is plain text.
+/// style tag closes the open operand, is replaced by its operators and opens
+/// the next operand; the characters of the mark are taken. 0 means no mark or
+/// no style tag: the character is plain text.
 std::size_t ReplaceMark(Writer& W, const StrNum::MarkSet& Marks, std::string_view Line, std::size_t I,
-                        ByteBuffer& Out, StrNum::CloseCache& Cache, bool& Replaced) {
+                        ByteBuffer& Out, StrNum::CloseCache& Cache, Operands& Ops) {
   if (!StartsWith(Line, I, Marks.CommentOpenMark) && !StartsWith(Line, I, Marks.ElementOpenMark) &&
       !StartsWith(Line, I, Marks.LineCommentMark)) {
     return 0;
@@ -156,16 +106,34 @@ std::size_t ReplaceMark(Writer& W, const StrNum::MarkSet& Marks, std::string_vie
   StrNum::FindMark(Marks, Line, I + 1, Mark, &Cache);
   if (Mark.MarkEscaped) return 1;
   if (Mark.MarkStart == 0) return 0;
-  const std::size_t Before = Out.Size;
-  PutFixed(Out.Room(2), ") ");
-  Out.Size += 2;
-  if (!ApplyStyleTag(W, Mark.MarkContent, Out)) {
-    Out.Size = Before;
-    return 0;
+  StyleOperators Tag;
+  if (!ApplyStyleTag(W, Mark.MarkContent, Tag)) return 0;
+  const std::string_view Text = Tag.View();
+  char* To = Out.Room(3 * Text.size() + 32);
+  if (Out.Size != Ops.RunStart) {
+    PutFixed(To, ") Tj ");
+    To += 5;
+    Ops.Shown = true;
+    Ops.OpenBefore = Ops.OpenBefore || Ops.Replaced;
+  } else {
+    // No text since the line began or since the last tag: no empty operand
+    // is written, the "(" that opened it goes ("T* (" or " (" keep their blank).
+    --To;
   }
-  PutFixed(Out.Room(2), " (");
-  Out.Size += 2;
-  Replaced = true;
+  if (std::memchr(Text.data(), '(', Text.size()) != nullptr) {
+    // A symbol shows its character as a string of its own.
+    To = CopyShown(Text, To);
+    Ops.Shown = true;
+    Ops.OpenBefore = true;
+  } else {
+    std::memcpy(To, Text.data(), Text.size());
+    To += Text.size();
+  }
+  PutFixed(To, " (");
+  To += 2;
+  Out.Size = static_cast<std::size_t>(To - Out.Data.get());
+  Ops.RunStart = Out.Size;
+  Ops.Replaced = true;
   return std::max<std::size_t>(1, std::min(Mark.MarkLength, Line.size() - I));
 }
 
@@ -286,7 +254,8 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
   // not by doubling (which would hold two copies of it for a moment).
   PutFixed(Out.Room(Size + Size / 8 + 64), "T* (");
   Out.Size += 4;
-  bool Replaced = false;
+  Operands Ops;
+  Ops.RunStart = Out.Size;
 
   std::size_t I = 0;
   while (I < Size) {
@@ -326,7 +295,7 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
         break;
     }
     if (Setup.MayOpen[static_cast<unsigned char>(C)]) {
-      const std::size_t Taken = ReplaceMark(W, Setup.Marks, Line, I, Out, *Cache, Replaced);
+      const std::size_t Taken = ReplaceMark(W, Setup.Marks, Line, I, Out, *Cache, Ops);
       if (Taken != 0) {
         I += Taken;
         continue;
@@ -337,7 +306,7 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
     ++I;
   }
 
-  if (!Replaced) {
+  if (!Ops.Replaced) {
     // The whole line is one string operand.
     if (Out.Size == Base + 4) {
       Out.Size = Base;
@@ -349,23 +318,25 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
     }
     return Result;
   }
-  // The clean-up and the operators are worked out in the room past the line,
-  // then moved to where the line starts.
-  const std::size_t PassSize = Out.Size - (Base + 4);
-  char* const Closing = Out.Room((PassSize + 2) + 3 * (PassSize + 2) + 24);
-  const std::string_view Pass(Out.Data.get() + Base + 4, PassSize);
-  const std::string_view Closed = CloseOperands(Pass, Closing);
-  char* const Shown = Closing + PassSize + 2;
-  const std::size_t Length = ShowOperatorsInto(Closed, Shown);
-  std::memmove(Out.Data.get() + Base, Shown, Length);
-  Out.Size = Base + Length;
+  if (Out.Size != Ops.RunStart) {
+    PutFixed(Out.Room(4), ") Tj");
+    Out.Size += 4;
+    return Result;
+  }
+  // The line ends with the operators of a tag: the operand opened after them
+  // stays empty and goes with its blank. Where a string began before it, the
+  // blanks that end the line go too.
+  Out.Size -= 2;
+  char* const Data = Out.Data.get();
+  if (Ops.OpenBefore) {
+    while (Out.Size > Base && StrNum::IsTrimmed(Data[Out.Size - 1])) --Out.Size;
+  }
+  if (!Ops.Shown) {
+    // Only operators: the line does not move down.
+    std::memmove(Data + Base, Data + Base + 3, Out.Size - (Base + 3));
+    Out.Size -= 3;
+  }
   return Result;
-}
-
-std::string ShowOperators(std::string_view Text) {
-  std::string Out(3 * Text.size() + 24, '\0');
-  Out.resize(ShowOperatorsInto(Text, Out.data()));
-  return Out;
 }
 
 }  // namespace writer

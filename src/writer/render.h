@@ -75,8 +75,4 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
                         StrNum::CloseCache* Cache = nullptr);
 RenderResult RenderLine(Writer& W, const StrNum::MarkSet& Marks, std::string_view Line, std::string& Out);
 
-/// Adds " Tj" after every string operand and "T* " in front when there is one;
-/// an empty operand alone becomes "()'".
-std::string ShowOperators(std::string_view Text);
-
 }  // namespace writer

@@ -2,15 +2,10 @@
 // the operators that the renderer splices between two string operands.
 //
 // The public functions return strings; internally every operator is written
-// into one small buffer on the stack, which is copied out once: a tag's
-// operators are a few dozen characters, and ApplyStyleTag runs for every tag
-// of every line, so appending piece by piece to a string costs more than the
-// work itself.
+// into one small buffer on the stack (StyleOperators), which is copied out once.
 #include "writer/styles.h"
 
 #include <array>
-#include <charconv>
-#include <system_error>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -27,39 +22,7 @@ namespace {
 
 constexpr std::int64_t MaxFontSize = 65535;
 
-/// The operators of one tag, built on the stack. The longest replacement is a
-/// FONT tag's (colour 17, font 12, leading up to 14, blanks) or a symbol's (34),
-/// so the room below is never short; the checks only make that visible to the
-/// compiler, which cannot see it across the calls.
-class Operators {
- public:
-  void Put(char C) {
-    if (Size < sizeof Text) Text[Size++] = C;
-  }
-  void Put(std::string_view S) {
-    if (S.size() > sizeof Text - Size) return;
-    std::memcpy(Text + Size, S.data(), S.size());
-    Size += S.size();
-  }
-  /// Copies all Room characters of Piece but keeps only the first Used: a
-  /// copy of fixed length is one move instead of a call to memcpy.
-  template <std::size_t Room>
-  void PutFixed(const char (&Piece)[Room], std::size_t Used) {
-    if (Room > sizeof Text - Size) return;
-    std::memcpy(Text + Size, Piece, Room);
-    Size += Used;
-  }
-  void PutDecimal(std::uint32_t Value) {
-    const auto Done = std::to_chars(Text + Size, Text + sizeof Text, Value);
-    if (Done.ec == std::errc()) Size = static_cast<std::size_t>(Done.ptr - Text);
-  }
-  std::string_view View() const { return {Text, Size}; }
-  std::string Str() const { return std::string(Text, Size); }
-
- private:
-  char Text[96];
-  std::size_t Size = 0;
-};
+using Operators = StyleOperators;
 
 /// Text upper-cased (a-z only) equals Upper, which is upper case already.
 bool SameUpper(std::string_view Text, std::string_view Upper) {
@@ -363,11 +326,8 @@ bool ApplyStyleTag(Writer& W, std::string_view Content, std::string& Replacement
   return true;
 }
 
-bool ApplyStyleTag(Writer& W, std::string_view Content, ByteBuffer& Out) {
-  Operators Built;
-  if (!BuildStyleTag(W, Content, Built)) return false;
-  Out.Append(Built.View());
-  return true;
+bool ApplyStyleTag(Writer& W, std::string_view Content, StyleOperators& Out) {
+  return BuildStyleTag(W, Content, Out);
 }
 
 std::string FontSelection(Writer& W) {

@@ -3,20 +3,56 @@
 // replace its mark in the content stream.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <system_error>
 #include <string>
 #include <string_view>
 
-#include "writer/output.h"
 #include "writer/state.h"
 
 namespace writer {
 
+/// The operators of one tag, built on the stack: ApplyStyleTag runs for every
+/// tag of every line, and a string would cost more than the work itself. The
+/// longest replacement is a FONT tag's (colour 17, font 12, leading up to 14,
+/// blanks) or a symbol's (34), so the room is never short; the checks only
+/// make that visible to the compiler, which cannot see it across the calls.
+class StyleOperators {
+ public:
+  void Put(char C) {
+    if (Size < sizeof Text) Text[Size++] = C;
+  }
+  void Put(std::string_view S) {
+    if (S.size() > sizeof Text - Size) return;
+    std::memcpy(Text + Size, S.data(), S.size());
+    Size += S.size();
+  }
+  /// Copies all Room characters of Piece but keeps only the first Used: a
+  /// copy of fixed length is one move instead of a call to memcpy.
+  template <std::size_t Room>
+  void PutFixed(const char (&Piece)[Room], std::size_t Used) {
+    if (Room > sizeof Text - Size) return;
+    std::memcpy(Text + Size, Piece, Room);
+    Size += Used;
+  }
+  void PutDecimal(std::uint32_t Value) {
+    const auto Done = std::to_chars(Text + Size, Text + sizeof Text, Value);
+    if (Done.ec == std::errc()) Size = static_cast<std::size_t>(Done.ptr - Text);
+  }
+  std::string_view View() const { return {Text, Size}; }
+  std::string Str() const { return std::string(Text, Size); }
+
+ private:
+  char Text[96];
+  std::size_t Size = 0;
+};
+
 /// Applies the tag whose mark content is Content. False when Content is no
 /// style tag (nothing changes); true with the replacement operators otherwise.
 bool ApplyStyleTag(Writer& W, std::string_view Content, std::string& Replacement);
-/// The same, appending the replacement operators to Out.
-bool ApplyStyleTag(Writer& W, std::string_view Content, ByteBuffer& Out);
+bool ApplyStyleTag(Writer& W, std::string_view Content, StyleOperators& Out);
 
 /// "/F1 10 Tf" for the current FontStyle and FontSize (style outside 1..3 -> 0).
 std::string FontSelection(Writer& W);
