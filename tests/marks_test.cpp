@@ -310,6 +310,36 @@ TEST(MarksCloseCache, AgreesWithUncachedSearchOnRandomLines) {
   }
 }
 
+// A tag tested at its own position is read the short way when its close mark
+// is near and the long way otherwise; the whole-line search from the start of
+// the line always goes the long way. Both must agree for tags of every length
+// around the reach of the short way, with doubled close marks and unclosed.
+TEST(MarksFindMark, TagAtItsPositionAgreesWithTheWholeLineSearch) {
+  const std::string_view Tails[] = {">", ">>", ">>>", "> x", ">>y>", " ", "x>>", "$>"};
+  for (Kind K : {Kind::Markup, Kind::Pascal}) {
+    const MarkSet Set = SetOf(K);
+    const char Open = Set.ElementOpenMark[0], Close = Set.ElementCloseMark[0];
+    for (std::string_view Before : {"", "ab "}) {
+      for (std::size_t Length = 0; Length <= 80; ++Length) {
+        for (std::string_view Tail : Tails) {
+          std::string Line(Before);
+          Line += Open;
+          Line.append(Length, 'F');
+          for (char C : Tail) Line += C == '>' ? Close : C;
+          SCOPED_TRACE(std::string(NameOf(K)) + " '" + Line + "'");
+          MarkResult Whole, AtTag;
+          const std::size_t P = Before.size() + 1;
+          // A Pascal compiler directive ('{$}') is no mark at all.
+          const bool Directive = K == Kind::Pascal && Length == 0 && Tail.front() == '$';
+          ASSERT_EQ(FindMark(Set, Line, 0, Whole), Directive ? 0 : P);
+          EXPECT_EQ(FindMark(Set, Line, P, AtTag), Whole.MarkStart);
+          ExpectSameResult(AtTag, Whole);
+        }
+      }
+    }
+  }
+}
+
 // One cache serving the views of a line that share its end, as the rest of a
 // line after each form feed is searched again: whole-line searches and
 // single-position tests in views that start further and further on must agree

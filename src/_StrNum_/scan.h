@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <initializer_list>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace StrNum {
 
 /// A set of bytes: optionally every control byte (0..31), plus up to eight
@@ -27,6 +31,23 @@ ByteSet MakeByteSet(std::initializer_list<char> Bytes, bool Controls = false);
 
 /// Index of the first byte of Data[From, To) that is in Set, or To.
 std::size_t FindFirstIn(const char* Data, std::size_t From, std::size_t To, const ByteSet& Set);
+
+/// Index of the first byte C in Data[From, To), or To. Inline: it serves
+/// short searches, where a call would cost more than the search.
+inline std::size_t FindByte(const char* Data, std::size_t From, std::size_t To, char C) {
+  std::size_t I = From;
+#if defined(__SSE2__)
+  const __m128i Want = _mm_set1_epi8(C);
+  for (; I + 16 <= To; I += 16) {
+    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
+    const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Want)));
+    if (Mask != 0) return I + static_cast<std::size_t>(__builtin_ctz(Mask));
+  }
+#endif
+  for (; I < To; ++I)
+    if (Data[I] == C) return I;
+  return To;
+}
 
 /// Index of the first of the bytes A, B and C in Data[From, To), or To.
 std::size_t FindAnyOf3(const char* Data, std::size_t From, std::size_t To, char A, char B, char C);

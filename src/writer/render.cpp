@@ -18,7 +18,11 @@ bool IsBlank(std::string_view Text) {
 }
 
 bool StartsWith(std::string_view Text, std::size_t At, std::string_view Mark) {
-  return !Mark.empty() && Text.size() - At >= Mark.size() && Text.compare(At, Mark.size(), Mark) == 0;
+  // Marks are one or two characters: compared directly, without a call.
+  if (Mark.empty() || Text.size() - At < Mark.size()) return false;
+  for (std::size_t K = 0; K < Mark.size(); ++K)
+    if (Text[At + K] != Mark[K]) return false;
+  return true;
 }
 
 /// Copies the operators Text to Out with " Tj" after every string operand in
