@@ -130,22 +130,36 @@ TEST(Scan, EscapedCopyAgreesWithTheByteByByteRule) {
 
 // Letter pairs are found in either case, around every block edge, and only
 // as letters: bytes that differ from a letter in bit 5 alone are no match.
+// Either of the two pairs is found, whichever comes first.
 TEST(Scan, FindsLetterPairsInEitherCase) {
+  auto Find = [](const std::string& Line, std::size_t From, std::size_t To) {
+    return StrNum::FindLetterPairs(Line.data(), From, To, 'G', 'E', 'T', 'L');
+  };
   for (std::size_t Length : {2u, 15u, 16u, 17u, 18u, 33u, 40u}) {
     for (std::size_t At = 0; At + 2 <= Length; ++At) {
-      for (const char* Pair : {"TL", "tl", "Tl", "tL"}) {
+      for (const char* Pair : {"TL", "tl", "Tl", "tL", "GE", "ge", "gE"}) {
         std::string Line(Length, 'x');
         Line[At] = Pair[0];
         Line[At + 1] = Pair[1];
         SCOPED_TRACE(testing::Message() << Pair << " at " << At << " of " << Length);
-        EXPECT_EQ(StrNum::FindLetterPair(Line.data(), 0, Length, 'T', 'L'), At);
-        EXPECT_EQ(StrNum::FindLetterPair(Line.data(), At + 1, Length, 'T', 'L'), Length);
-        EXPECT_EQ(StrNum::FindLetterPair(Line.data(), 0, At + 1, 'T', 'L'), At + 1);  // cut in the middle
+        EXPECT_EQ(Find(Line, 0, Length), At);
+        EXPECT_EQ(Find(Line, At + 1, Length), Length);
+        EXPECT_EQ(Find(Line, 0, At + 1), At + 1);  // cut in the middle
+        if (At + 4 <= Length) {
+          // The other pair later on is found after this one, not before.
+          Line[At + 2] = Pair[0] == 'T' || Pair[0] == 't' ? 'G' : 'T';
+          Line[At + 3] = Pair[0] == 'T' || Pair[0] == 't' ? 'E' : 'L';
+          EXPECT_EQ(Find(Line, 0, Length), At);
+          EXPECT_EQ(Find(Line, At + 1, Length), At + 2);
+        }
       }
       std::string Near(Length, 'x');
       Near[At] = '\x14';  // 'T' without bit 6
       Near[At + 1] = 'L';
-      EXPECT_EQ(StrNum::FindLetterPair(Near.data(), 0, Length, 'T', 'L'), Length);
+      EXPECT_EQ(Find(Near, 0, Length), Length);
+      Near[At] = 'T';
+      Near[At + 1] = 'E';  // one letter of each pair
+      EXPECT_EQ(Find(Near, 0, Length), Length);
     }
   }
 }

@@ -397,50 +397,45 @@ std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Star
 }
 
 std::string_view GetAttribute(std::string_view Name, std::string_view Text) {
-  // The name is looked for with a blank in front, in the text with a blank in
-  // front, so that it matches only at the start of a word: 'XCOLOR' is no COLOR.
-  // Only the text's start and the places after its blanks can start a match.
-  const std::string_view Key = Trim(Name);
-  const std::string_view Body = Trim(Text);
-  const std::size_t KeyLength = Key.size() + 1;
-  const std::size_t PaddedLength = Body.size() + 1;
-  auto Padded = [Body](std::size_t I) { return I == 0 ? ' ' : Body[I - 1]; };
-  auto KeyMatchesAt = [Key, Body](std::size_t From) {  // From: 0-based in Body
+  // Names and contents seldom have blanks at their ends: no call then.
+  auto TrimEnds = [](std::string_view T) {
+    return T.empty() || IsTrimmed(T.front()) || IsTrimmed(T.back()) ? Trim(T) : T;
+  };
+  const std::string_view Key = TrimEnds(Name);
+  const std::string_view Body = TrimEnds(Text);
+  const std::size_t KeySize = Key.size(), Size = Body.size();
+  if (KeySize > Size) return {};
+  const char* const B = Body.data();
+  auto KeyMatchesAt = [Key, B](std::size_t From) {
     for (std::size_t M = 0; M < Key.size(); ++M) {
-      if (UpperChar(Body[From + M]) != UpperChar(Key[M])) return false;
+      if (UpperChar(B[From + M]) != UpperChar(Key[M])) return false;
     }
     return true;
   };
 
-  // K is the padded position of the blank that starts a match: 0 for the one
-  // in front, or one more than the blank's index in Body.
-  std::size_t I = PaddedLength;  // past the end: not found
+  // The name matches only at the start of a word, 'XCOLOR' is no COLOR: at
+  // the start of the text or after a blank (not a tab). K is where a word
+  // starts; the name must fit between it and the end.
+  const std::size_t LastStart = Size - KeySize;
   std::size_t K = 0;
-  while (K + KeyLength <= PaddedLength) {
-    if (KeyMatchesAt(K)) {
-      I = K + KeyLength;
-      break;
-    }
-    const std::size_t Blank = Body.find(' ', K);
-    if (Blank == std::string_view::npos) break;
-    K = Blank + 1;
+  while (!KeyMatchesAt(K)) {
+    while (K < LastStart && B[K] != ' ') ++K;  // a blank from LastStart on starts no room
+    if (K >= LastStart) return {};
+    ++K;
   }
-  if (I >= PaddedLength) return {};
 
   auto IsSpace = [](char C) { return C == ' ' || C == '\t'; };
-  while (I < PaddedLength && IsSpace(Padded(I))) ++I;
-  while (I < PaddedLength && Padded(I) == '=') ++I;
-  while (I < PaddedLength && IsSpace(Padded(I))) ++I;
-  if (I >= PaddedLength) return {};
+  std::size_t I = K + KeySize;
+  while (I < Size && IsSpace(B[I])) ++I;
+  while (I < Size && B[I] == '=') ++I;
+  while (I < Size && IsSpace(B[I])) ++I;
+  if (I >= Size) return {};
 
-  // From here on I >= 1, so Padded(I) is Body[I - 1].
-  std::string_view Rest = Body.substr(I - 1);
+  std::string_view Rest = Body.substr(I);
   if (Rest.front() == QuoteOpenMark) {
     Rest.remove_prefix(1);
     return Rest.substr(0, Rest.find(QuoteCloseMark));
   }
-  // Up to a blank or tab, looked for directly: find_first_of would search its
-  // list of two for every character of the value.
   std::size_t End = 0;
   while (End < Rest.size() && !IsSpace(Rest[End])) ++End;
   return Rest.substr(0, End);

@@ -277,23 +277,29 @@ std::size_t LastAnyOf3(const char* Data, std::size_t To, char A, char B, char C)
   return 0;
 }
 
-std::size_t FindLetterPair(const char* Data, std::size_t From, std::size_t To, char A, char B) {
+std::size_t FindLetterPairs(const char* Data, std::size_t From, std::size_t To, char A1, char B1, char A2, char B2) {
   // Setting bit 5 makes an upper-case letter lower case and leaves a lower-case
   // one as it is; no other byte becomes a letter's lower case that way.
-  const char LowerA = static_cast<char>(A | 0x20), LowerB = static_cast<char>(B | 0x20);
+  const char LowerA1 = static_cast<char>(A1 | 0x20), LowerB1 = static_cast<char>(B1 | 0x20);
+  const char LowerA2 = static_cast<char>(A2 | 0x20), LowerB2 = static_cast<char>(B2 | 0x20);
   std::size_t I = From;
 #if defined(__SSE2__)
-  const __m128i Bit5 = _mm_set1_epi8(0x20), WantA = _mm_set1_epi8(LowerA), WantB = _mm_set1_epi8(LowerB);
+  const __m128i Bit5 = _mm_set1_epi8(0x20);
+  const __m128i WantA1 = _mm_set1_epi8(LowerA1), WantB1 = _mm_set1_epi8(LowerB1);
+  const __m128i WantA2 = _mm_set1_epi8(LowerA2), WantB2 = _mm_set1_epi8(LowerB2);
   for (; I + 17 <= To; I += 16) {
     const __m128i First = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I)), Bit5);
     const __m128i Second = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I + 1)), Bit5);
-    const unsigned Mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(First, WantA), _mm_cmpeq_epi8(Second, WantB))));
+    const __m128i One = _mm_and_si128(_mm_cmpeq_epi8(First, WantA1), _mm_cmpeq_epi8(Second, WantB1));
+    const __m128i Two = _mm_and_si128(_mm_cmpeq_epi8(First, WantA2), _mm_cmpeq_epi8(Second, WantB2));
+    const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(One, Two)));
     if (Mask != 0) return I + static_cast<std::size_t>(__builtin_ctz(Mask));
   }
 #endif
-  for (; I + 2 <= To; ++I)
-    if ((Data[I] | 0x20) == LowerA && (Data[I + 1] | 0x20) == LowerB) return I;
+  for (; I + 2 <= To; ++I) {
+    const char First = static_cast<char>(Data[I] | 0x20), Second = static_cast<char>(Data[I + 1] | 0x20);
+    if ((First == LowerA1 && Second == LowerB1) || (First == LowerA2 && Second == LowerB2)) return I;
+  }
   return To;
 }
 

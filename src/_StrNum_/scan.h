@@ -59,9 +59,9 @@ std::size_t FindNonAscii(const char* Data, std::size_t From, std::size_t To);
 /// or 0 when there is none.
 std::size_t LastAnyOf3(const char* Data, std::size_t To, char A, char B, char C);
 
-/// Index of the first place in Data[From, To) where the letters A then B stand
-/// (A and B are upper-case letters, matched in either case), or To.
-std::size_t FindLetterPair(const char* Data, std::size_t From, std::size_t To, char A, char B);
+/// Index of the first place in Data[From, To) where the letters A1 then B1, or
+/// A2 then B2, stand (upper-case letters, matched in either case), or To.
+std::size_t FindLetterPairs(const char* Data, std::size_t From, std::size_t To, char A1, char B1, char A2, char B2);
 
 /// Copies Data[From, To) to Out up to the first of the bytes A, B and C (not
 /// copied) and returns its index, or To. Out is moved past the bytes written;

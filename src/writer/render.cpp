@@ -52,16 +52,21 @@ char* CopyShown(std::string_view Text, char* Out) {
   return Out;
 }
 
-/// The first place at or after From where Word (upper case) stands in Text in
-/// any letter case, or Text.size(). The search runs on the two letters at Pair
-/// in Word, which are rarer in text than its start.
-std::size_t FindWordUpper(std::string_view Text, std::size_t From, std::string_view Word, std::size_t Pair) {
+/// The first place at or after From where PAGEBREAK or OUTLINE stands in Text
+/// in any letter case, or Text.size(); Length is set to that name's length.
+/// Both names are looked for at once, by the letter pairs at their third
+/// character ("GE", "TL").
+std::size_t FindDirectiveName(std::string_view Text, std::size_t From, std::size_t& Length) {
+  constexpr std::size_t Pair = 2;
   const std::size_t Size = Text.size();
-  if (Size < Word.size() || From > Size - Word.size()) return Size;
-  const std::size_t To = Size - (Word.size() - Pair) + 2;  // the pair stands before this
-  for (std::size_t At = StrNum::FindLetterPair(Text.data(), From + Pair, To, Word[Pair], Word[Pair + 1]); At + 2 <= To;
-       At = StrNum::FindLetterPair(Text.data(), At + 1, To, Word[Pair], Word[Pair + 1])) {
-    if (StrNum::StartsWithUpper(Text.substr(At - Pair), Word)) return At - Pair;
+  for (std::size_t At = StrNum::FindLetterPairs(Text.data(), From + Pair, Size, 'G', 'E', 'T', 'L'); At + 2 <= Size;
+       At = StrNum::FindLetterPairs(Text.data(), At + 1, Size, 'G', 'E', 'T', 'L')) {
+    for (std::string_view Name : {std::string_view("PAGEBREAK"), std::string_view("OUTLINE")}) {
+      if (StrNum::StartsWithUpper(Text.substr(At - Pair), Name)) {
+        Length = Name.size();
+        return At - Pair;
+      }
+    }
   }
   return Size;
 }
@@ -225,16 +230,12 @@ bool MayHoldDirective(const RenderSetup& Setup, std::string_view Text, std::size
   if (Opener >= End) return false;
   // A directive's content starts with its name, so a piece without either
   // name holds none; looking for the names costs less than finding the first
-  // mark. The first name from Begin on is the one that could end soonest.
-  constexpr std::string_view PageBreak = "PAGEBREAK", Outline = "OUTLINE";
-  const std::size_t Break = NextFrom(Hints.PageBreak, Begin, [&](std::size_t From) {
-    return FindWordUpper(Text, From, PageBreak, 7);  // "AK"
+  // mark. Of two names, the one that starts first also ends first (they
+  // cannot overlap), so only the first name from Begin on matters.
+  const std::size_t Name = NextFrom(Hints.Name, Begin, [&](std::size_t From) {
+    return FindDirectiveName(Text, From, Hints.NameLength);
   });
-  if (Break + PageBreak.size() <= End) return true;
-  const std::size_t Title = NextFrom(Hints.Outline, Begin, [&](std::size_t From) {
-    return FindWordUpper(Text, From, Outline, 2);  // "TL"
-  });
-  return Title + Outline.size() <= End;
+  return Name < Text.size() && Name + Hints.NameLength <= End;
 }
 
 RenderResult RenderLine(Writer& W, const StrNum::MarkSet& Marks, std::string_view Line, std::string& Out) {

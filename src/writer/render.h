@@ -47,7 +47,7 @@ struct RenderSetup {
 RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks);
 
 /// What was found in the text of one line: where the next open mark's first
-/// character and the next PAGEBREAK and OUTLINE names (any letter case) stand
+/// character and the next PAGEBREAK or OUTLINE name (any letter case) stand
 /// from some place on. The driver asks about ever later pieces of the same
 /// text, so each answer serves until a piece begins past it: every byte is
 /// looked at about once, also on a long line cut into many pieces. Reset it
@@ -58,7 +58,8 @@ struct DirectiveHints {
     std::size_t At = 0;    // and found it here (the text's size: nowhere)
     bool Known = false;
   };
-  Next Opener, PageBreak, Outline;
+  Next Opener, Name;
+  std::size_t NameLength = 0;  // of the name at Name.At
   void Reset() { *this = DirectiveHints{}; }
 };
 

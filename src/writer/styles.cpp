@@ -52,6 +52,7 @@ std::uint8_t HexByte(std::string_view Text, std::size_t From) {
 std::string_view Unquote(std::string_view Value) {
   if (!Value.empty() && Value.front() == '"') Value.remove_prefix(1);
   if (!Value.empty() && Value.back() == '"') Value.remove_suffix(1);
+  if (!Value.empty() && !StrNum::IsTrimmed(Value.front()) && !StrNum::IsTrimmed(Value.back())) return Value;
   return StrNum::Trim(Value);
 }
 
