@@ -105,13 +105,35 @@ std::uint16_t NewPointSize(std::uint16_t Size, std::string_view V) {
   return ClampSize(StrNum::StrToIntZero(V));
 }
 
-void AppendFontSelection(Writer& W, Operators& Out) {
+/// Writes Value in decimal at To and returns the end. Sizes, leadings and font
+/// numbers have a few digits, written without a general conversion.
+char* PutDigits(char* To, std::uint32_t Value) {
+  char Digits[10];
+  std::size_t N = 0;
+  do {
+    Digits[N++] = static_cast<char>('0' + Value % 10);
+    Value /= 10;
+  } while (Value != 0);
+  while (N != 0) *To++ = Digits[--N];
+  return To;
+}
+
+/// "/F1 10 Tf" at To; returns the end (at most 12 characters).
+char* PutFontSelection(Writer& W, char* To) {
   if (W.FontStyle < 1 || W.FontStyle > 3) W.FontStyle = 0;
-  Out.Put("/F");
-  Out.Put(static_cast<char>('1' + W.FontStyle));
-  Out.Put(' ');
-  Out.PutDecimal(W.Layout.FontSize);
-  Out.Put(" Tf");
+  To[0] = '/';
+  To[1] = 'F';
+  To[2] = static_cast<char>('1' + W.FontStyle);
+  To[3] = ' ';
+  To = PutDigits(To + 4, W.Layout.FontSize);
+  std::memcpy(To, " Tf", 3);
+  return To + 3;
+}
+
+void AppendFontSelection(Writer& W, Operators& Out) {
+  char Text[16] = {};
+  const char* End = PutFontSelection(W, Text);
+  Out.PutFixed(Text, static_cast<std::size_t>(End - Text));
 }
 
 /// Turning bits on is an OR; turning them off is a plain 16-bit subtraction, so
@@ -127,10 +149,12 @@ void SwitchStyle(Writer& W, std::uint16_t Bit, bool On, Operators& Out) {
 void AppendSizeChange(Writer& W, std::uint16_t Size, Operators& Out) {
   W.Layout.FontSize = Size;
   W.Layout.Leading = LeadingFor(Size);
-  AppendFontSelection(W, Out);
-  Out.Put(' ');
-  Out.PutDecimal(W.Layout.Leading);
-  Out.Put(" TL");
+  char Text[32] = {};
+  char* End = PutFontSelection(W, Text);
+  *End++ = ' ';
+  End = PutDigits(End, W.Layout.Leading);
+  std::memcpy(End, " TL", 3);
+  Out.PutFixed(Text, static_cast<std::size_t>(End + 3 - Text));
 }
 
 void AppendPointSize(Writer& W, std::string_view Value, Operators& Out) {
@@ -173,11 +197,16 @@ const std::array<ComponentText, 256>& ComponentTexts() {
 
 void AppendColorOperator(const Writer& W, Operators& Out) {
   const auto& Texts = ComponentTexts();
+  char Text[24] = {};
+  char* End = Text;
   for (const std::uint8_t C : {W.CurrentColor.R, W.CurrentColor.G, W.CurrentColor.B}) {
-    Out.PutFixed(Texts[C].Text, Texts[C].Size);
-    Out.Put(' ');
+    std::memcpy(End, Texts[C].Text, sizeof Texts[C].Text);
+    End += Texts[C].Size;
+    *End++ = ' ';
   }
-  Out.Put("rg");
+  End[0] = 'r';
+  End[1] = 'g';
+  Out.PutFixed(Text, static_cast<std::size_t>(End + 2 - Text));
 }
 
 void AppendColor(Writer& W, std::string_view Value, Operators& Out) {
