@@ -164,6 +164,22 @@ TEST(Scan, FindsLetterPairsInEitherCase) {
   }
 }
 
+// A byte is found at every place around the block edges, and not when it
+// stands only before From (where the last block may still read it).
+TEST(Scan, FindsAByteAtEveryPlace) {
+  for (std::size_t Length : {1u, 15u, 16u, 17u, 31u, 32u, 33u, 70u}) {
+    for (std::size_t At = 0; At < Length; ++At) {
+      std::string Line(Length, 'x');
+      Line[At] = '>';
+      SCOPED_TRACE(testing::Message() << "at " << At << " of " << Length);
+      EXPECT_EQ(StrNum::FindByte(Line.data(), 0, Length, '>'), At);
+      EXPECT_EQ(StrNum::FindByte(Line.data(), At, Length, '>'), At);
+      EXPECT_EQ(StrNum::FindByte(Line.data(), At + 1, Length, '>'), Length);
+      EXPECT_EQ(StrNum::FindByte(Line.data(), 0, At, '>'), At);  // a range that ends before it
+    }
+  }
+}
+
 // The first byte above 127 is found wherever it stands, the 64- and 16-byte
 // steps and the last bytes alike, and only from From on.
 TEST(Scan, FindsTheFirstNonAsciiByte) {

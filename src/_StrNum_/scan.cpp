@@ -295,6 +295,17 @@ std::size_t FindLetterPairs(const char* Data, std::size_t From, std::size_t To, 
     const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(One, Two)));
     if (Mask != 0) return I + static_cast<std::size_t>(__builtin_ctz(Mask));
   }
+  if (I + 2 <= To && To >= 17) {
+    // The last pairs as one block ending at To, overlapping pairs already
+    // looked at (which held no match): no byte by byte tail.
+    const std::size_t At = To - 17;
+    const __m128i First = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + At)), Bit5);
+    const __m128i Second = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + At + 1)), Bit5);
+    const __m128i One = _mm_and_si128(_mm_cmpeq_epi8(First, WantA1), _mm_cmpeq_epi8(Second, WantB1));
+    const __m128i Two = _mm_and_si128(_mm_cmpeq_epi8(First, WantA2), _mm_cmpeq_epi8(Second, WantB2));
+    const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(One, Two))) >> (I - At);
+    return Mask != 0 ? I + static_cast<std::size_t>(__builtin_ctz(Mask)) : To;
+  }
 #endif
   for (; I + 2 <= To; ++I) {
     const char First = static_cast<char>(Data[I] | 0x20), Second = static_cast<char>(Data[I + 1] | 0x20);

@@ -33,7 +33,8 @@ ByteSet MakeByteSet(std::initializer_list<char> Bytes, bool Controls = false);
 std::size_t FindFirstIn(const char* Data, std::size_t From, std::size_t To, const ByteSet& Set);
 
 /// Index of the first byte C in Data[From, To), or To. Inline: it serves
-/// short searches, where a call would cost more than the search.
+/// short searches, where a call would cost more than the search. Bytes of
+/// Data before From may be read (never before Data).
 inline std::size_t FindByte(const char* Data, std::size_t From, std::size_t To, char C) {
   std::size_t I = From;
 #if defined(__SSE2__)
@@ -42,6 +43,13 @@ inline std::size_t FindByte(const char* Data, std::size_t From, std::size_t To, 
     const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
     const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Want)));
     if (Mask != 0) return I + static_cast<std::size_t>(__builtin_ctz(Mask));
+  }
+  if (I < To && To >= 16) {
+    // The last bytes as the block that ends at To, overlapping bytes already
+    // looked at.
+    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + To - 16));
+    const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Want))) >> (16 - (To - I));
+    return Mask != 0 ? I + static_cast<std::size_t>(__builtin_ctz(Mask)) : To;
   }
 #endif
   for (; I < To; ++I)
