@@ -334,6 +334,17 @@ TEST(MarksFindMark, TagAtItsPositionAgreesWithTheWholeLineSearch) {
           ASSERT_EQ(FindMark(Set, Line, 0, Whole), Directive ? 0 : P);
           EXPECT_EQ(FindMark(Set, Line, P, AtTag), Whole.MarkStart);
           ExpectSameResult(AtTag, Whole);
+          // The renderer's own way in: the short way or none.
+          MarkResult Short;
+          const bool Known = StrNum::FindShortElement(Set, Line, P, Short);
+          const bool Closed = Tail.find('>') != std::string_view::npos;
+          if (Directive || (Closed && Length >= 1 && Length < 60)) {  // "<>" is not closed
+            EXPECT_TRUE(Known);
+          }
+          if (!Directive && (!Closed || Length > 64)) {
+            EXPECT_FALSE(Known);
+          }
+          if (Known) ExpectSameResult(Short, Whole);
         }
       }
     }

@@ -306,6 +306,11 @@ void Rebase(CloseCache& Cache, std::ptrdiff_t Delta) {
 
 }  // namespace
 
+bool FindShortElement(const MarkSet& Set, std::string_view Line, std::size_t Start, MarkResult& Result) {
+  Result = MarkResult{};
+  return ShortElementAt(Set, Line, Start, Result);
+}
+
 std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Start,
                      MarkResult& Result, CloseCache* Cache) {
   Result = MarkResult{};

@@ -86,6 +86,13 @@ struct CloseCache {
 std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Start,
                      MarkResult& Result, CloseCache* Cache = nullptr);
 
+/// FindMark(Set, Line, Start, Result) for a position that holds a short
+/// element, the usual tag: one whose open and close marks are one character
+/// each ('<B>', '{B}') and whose close mark is near. True when Start was such
+/// a case (Result then tells what FindMark tells); false when FindMark is
+/// needed.
+bool FindShortElement(const MarkSet& Set, std::string_view Line, std::size_t Start, MarkResult& Result);
+
 /// Value of the attribute Name in a mark's content ("COLOR" in 'FONT COLOR=RED'
 /// gives 'RED'), or the empty text. Letter case of the value is kept.
 std::string_view GetAttribute(std::string_view Name, std::string_view Text);

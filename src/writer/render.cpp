@@ -107,12 +107,14 @@ struct Operands {
 /// no style tag: the character is plain text.
 std::size_t ReplaceMark(Writer& W, const StrNum::MarkSet& Marks, std::string_view Line, std::size_t I,
                         ByteBuffer& Out, StrNum::CloseCache& Cache, Operands& Ops) {
-  if (!StartsWith(Line, I, Marks.CommentOpenMark) && !StartsWith(Line, I, Marks.ElementOpenMark) &&
-      !StartsWith(Line, I, Marks.LineCommentMark)) {
-    return 0;
-  }
   StrNum::MarkResult Mark;
-  StrNum::FindMark(Marks, Line, I + 1, Mark, &Cache);
+  if (!StrNum::FindShortElement(Marks, Line, I + 1, Mark)) {
+    if (!StartsWith(Line, I, Marks.CommentOpenMark) && !StartsWith(Line, I, Marks.ElementOpenMark) &&
+        !StartsWith(Line, I, Marks.LineCommentMark)) {
+      return 0;
+    }
+    StrNum::FindMark(Marks, Line, I + 1, Mark, &Cache);
+  }
   if (Mark.MarkEscaped) return 1;
   if (Mark.MarkStart == 0) return 0;
   StyleOperators Tag;
@@ -129,7 +131,7 @@ std::size_t ReplaceMark(Writer& W, const StrNum::MarkSet& Marks, std::string_vie
     // is written, the "(" that opened it goes ("T* (" or " (" keep their blank).
     --To;
   }
-  if (std::memchr(Text.data(), '(', Text.size()) != nullptr) {
+  if (Tag.ShowsText()) {
     // A symbol shows its character as a string of its own.
     To = CopyShown(Text, To);
     Ops.Shown = true;

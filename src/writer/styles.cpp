@@ -253,6 +253,7 @@ void AppendSymbolReplacement(Writer& W, std::string_view Name, Operators& Out) {
   Out.Put(' ');
   Out.PutDecimal(W.Layout.FontSize);
   Out.Put(" Tf (");
+  Out.MarkShowsText();
   if (C == '(' || C == ')' || C == '\\') Out.Put('\\');
   Out.Put(C);
   Out.Put(") ");

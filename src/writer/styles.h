@@ -43,10 +43,14 @@ class StyleOperators {
   }
   std::string_view View() const { return {Text, Size}; }
   std::string Str() const { return std::string(Text, Size); }
+  /// A string operand is among the operators (a symbol's character).
+  bool ShowsText() const { return Shows; }
+  void MarkShowsText() { Shows = true; }
 
  private:
   char Text[96];
   std::size_t Size = 0;
+  bool Shows = false;
 };
 
 /// Applies the tag whose mark content is Content. False when Content is no
