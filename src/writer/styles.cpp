@@ -6,6 +6,7 @@
 #include "writer/styles.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -105,17 +106,28 @@ std::uint16_t NewPointSize(std::uint16_t Size, std::string_view V) {
   return ClampSize(StrNum::StrToIntZero(V));
 }
 
-/// Writes Value in decimal at To and returns the end. Sizes, leadings and font
-/// numbers have a few digits, written without a general conversion.
+/// Writes Value in decimal at To (room for ten digits) and returns the end.
+/// Sizes, leadings and font numbers mostly have one to three digits: those
+/// are written straight from a table of digit pairs.
 char* PutDigits(char* To, std::uint32_t Value) {
-  char Digits[10];
-  std::size_t N = 0;
-  do {
-    Digits[N++] = static_cast<char>('0' + Value % 10);
-    Value /= 10;
-  } while (Value != 0);
-  while (N != 0) *To++ = Digits[--N];
-  return To;
+  static constexpr char Pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  if (Value < 10) {
+    *To = static_cast<char>('0' + Value);
+    return To + 1;
+  }
+  if (Value < 100) {
+    std::memcpy(To, Pairs + 2 * Value, 2);
+    return To + 2;
+  }
+  if (Value < 1000) {
+    To[0] = static_cast<char>('0' + Value / 100);
+    std::memcpy(To + 1, Pairs + 2 * (Value % 100), 2);
+    return To + 3;
+  }
+  return std::to_chars(To, To + 10, Value).ptr;
 }
 
 /// "/F1 10 Tf" at To; returns the end (at most 12 characters).
