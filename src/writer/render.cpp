@@ -25,33 +25,6 @@ bool StartsWith(std::string_view Text, std::size_t At, std::string_view Mark) {
   return true;
 }
 
-/// Copies the operators Text to Out with " Tj" after every string operand in
-/// them (a symbol's character); returns the end of the copy. Out needs room
-/// for 3 * Text.size() bytes.
-char* CopyShown(std::string_view Text, char* Out) {
-  bool Inside = false;
-  std::size_t I = 0;
-  const std::size_t Size = Text.size();
-  while (I < Size) {
-    // Only "(", ")" and "\\" change anything; the text between is copied whole.
-    const std::size_t Next = StrNum::CopyUntilAnyOf3(Text.data(), I, Size, Out, '(', ')', '\\');
-    if (Next == Size) break;
-    const char C = Text[Next];
-    *Out++ = C;
-    I = Next + 1;
-    if (!Inside) {
-      if (C == '(') Inside = true;
-    } else if (C == '\\') {
-      if (I < Size) *Out++ = Text[I++];
-    } else if (C == ')') {
-      Inside = false;
-      std::memcpy(Out, " Tj", 3);
-      Out += 3;
-    }
-  }
-  return Out;
-}
-
 /// The first place at or after From where PAGEBREAK or OUTLINE stands in Text
 /// in any letter case, or Text.size(); Length is set to that name's length.
 /// Both names are looked for at once, by the letter pairs at their third
@@ -117,29 +90,31 @@ std::size_t ReplaceMark(Writer& W, const StrNum::MarkSet& Marks, std::string_vie
   }
   if (Mark.MarkEscaped) return 1;
   if (Mark.MarkStart == 0) return 0;
-  StyleOperators Tag;
-  if (!ApplyStyleTag(W, Mark.MarkContent, Tag)) return 0;
-  const std::string_view Text = Tag.View();
-  char* To = Out.Room(3 * Text.size() + 32);
-  if (Out.Size != Ops.RunStart) {
+  // The operators are written in place, after ") Tj " closing the text
+  // before them; without text since the line began or since the last tag no
+  // empty operand is written, and the "(" that opened it goes ("T* (" and
+  // " (" keep their blank). Nothing is written when the mark is no style tag,
+  // and what was written past the output's end means nothing then.
+  const bool Empty = Out.Size == Ops.RunStart;
+  char* To = Out.Room(5 + StyleOperators::Capacity + 2);
+  if (Empty) {
+    --To;
+  } else {
     PutFixed(To, ") Tj ");
     To += 5;
+  }
+  // A symbol's character is shown as a string of its own.
+  StyleOperators Tag(To, true);
+  if (!ApplyStyleTag(W, Mark.MarkContent, Tag)) return 0;
+  if (!Empty) {
     Ops.Shown = true;
     Ops.OpenBefore = Ops.OpenBefore || Ops.Replaced;
-  } else {
-    // No text since the line began or since the last tag: no empty operand
-    // is written, the "(" that opened it goes ("T* (" or " (" keep their blank).
-    --To;
   }
-  if (Tag.ShowsText()) {
-    // A symbol shows its character as a string of its own.
-    To = CopyShown(Text, To);
+  if (Tag.HoldsString()) {
     Ops.Shown = true;
     Ops.OpenBefore = true;
-  } else {
-    std::memcpy(To, Text.data(), Text.size());
-    To += Text.size();
   }
+  To += Tag.Length();
   PutFixed(To, " (");
   To += 2;
   Out.Size = static_cast<std::size_t>(To - Out.Data.get());

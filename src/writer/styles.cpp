@@ -143,9 +143,7 @@ char* PutFontSelection(Writer& W, char* To) {
 }
 
 void AppendFontSelection(Writer& W, Operators& Out) {
-  char Text[16] = {};
-  const char* End = PutFontSelection(W, Text);
-  Out.PutFixed(Text, static_cast<std::size_t>(End - Text));
+  if (char* To = Out.Room(16)) Out.Commit(PutFontSelection(W, To));
 }
 
 /// Turning bits on is an OR; turning them off is a plain 16-bit subtraction, so
@@ -161,12 +159,13 @@ void SwitchStyle(Writer& W, std::uint16_t Bit, bool On, Operators& Out) {
 void AppendSizeChange(Writer& W, std::uint16_t Size, Operators& Out) {
   W.Layout.FontSize = Size;
   W.Layout.Leading = LeadingFor(Size);
-  char Text[32] = {};
-  char* End = PutFontSelection(W, Text);
-  *End++ = ' ';
-  End = PutDigits(End, W.Layout.Leading);
-  std::memcpy(End, " TL", 3);
-  Out.PutFixed(Text, static_cast<std::size_t>(End + 3 - Text));
+  char* To = Out.Room(32);
+  if (To == nullptr) return;
+  To = PutFontSelection(W, To);
+  *To++ = ' ';
+  To = PutDigits(To, W.Layout.Leading);
+  std::memcpy(To, " TL", 3);
+  Out.Commit(To + 3);
 }
 
 void AppendPointSize(Writer& W, std::string_view Value, Operators& Out) {
@@ -209,16 +208,16 @@ const std::array<ComponentText, 256>& ComponentTexts() {
 
 void AppendColorOperator(const Writer& W, Operators& Out) {
   const auto& Texts = ComponentTexts();
-  char Text[24] = {};
-  char* End = Text;
+  char* To = Out.Room(24);
+  if (To == nullptr) return;
   for (const std::uint8_t C : {W.CurrentColor.R, W.CurrentColor.G, W.CurrentColor.B}) {
-    std::memcpy(End, Texts[C].Text, sizeof Texts[C].Text);
-    End += Texts[C].Size;
-    *End++ = ' ';
+    std::memcpy(To, Texts[C].Text, sizeof Texts[C].Text);
+    To += Texts[C].Size;
+    *To++ = ' ';
   }
-  End[0] = 'r';
-  End[1] = 'g';
-  Out.PutFixed(Text, static_cast<std::size_t>(End + 2 - Text));
+  To[0] = 'r';
+  To[1] = 'g';
+  Out.Commit(To + 2);
 }
 
 void AppendColor(Writer& W, std::string_view Value, Operators& Out) {
@@ -265,10 +264,10 @@ void AppendSymbolReplacement(Writer& W, std::string_view Name, Operators& Out) {
   Out.Put(' ');
   Out.PutDecimal(W.Layout.FontSize);
   Out.Put(" Tf (");
-  Out.MarkShowsText();
+  Out.NoteString();
   if (C == '(' || C == ')' || C == '\\') Out.Put('\\');
   Out.Put(C);
-  Out.Put(") ");
+  Out.Put(Out.ShowsStrings() ? ") Tj " : ") ");
   AppendFontSelection(W, Out);  // back to the text font of the current style
 }
 

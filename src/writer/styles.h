@@ -14,47 +14,60 @@
 
 namespace writer {
 
-/// The operators of one tag, built on the stack: ApplyStyleTag runs for every
-/// tag of every line, and a string would cost more than the work itself. The
-/// longest replacement is a FONT tag's (colour 17, font 12, leading up to 14,
-/// blanks) or a symbol's (34), so the room is never short; the checks only
-/// make that visible to the compiler, which cannot see it across the calls.
+/// The operators of one tag, written into a small buffer of its own or
+/// straight into room the caller has (the renderer's output): ApplyStyleTag
+/// runs for every tag of every line, and staging the text costs more than the
+/// work itself. The longest replacement is a FONT tag's (colour 17, font 12,
+/// leading up to 14, blanks) or a symbol's (38), so Capacity is never short;
+/// the checks only make that visible to the compiler, which cannot see it
+/// across the calls.
 class StyleOperators {
  public:
+  static constexpr std::size_t Capacity = 96;
+
+  StyleOperators() : Text(Own) {}
+  /// Operators written to To, which has room for Capacity bytes. With Shown,
+  /// a string operand among them (a symbol's character) is followed by "Tj",
+  /// as the content stream shows it.
+  StyleOperators(char* To, bool Shown) : Text(To), Shows(Shown) {}
+  StyleOperators(const StyleOperators&) = delete;
+  StyleOperators& operator=(const StyleOperators&) = delete;
+
   void Put(char C) {
-    if (Size < sizeof Text) Text[Size++] = C;
+    if (Size < Capacity) Text[Size++] = C;
   }
   void Put(std::string_view S) {
-    if (S.size() > sizeof Text - Size) return;
+    if (S.size() > Capacity - Size) return;
     std::memcpy(Text + Size, S.data(), S.size());
     Size += S.size();
   }
-  /// Copies all Room characters of Piece but keeps only the first Used: a
-  /// copy of fixed length is one move instead of a call to memcpy.
-  template <std::size_t Room>
-  void PutFixed(const char (&Piece)[Room], std::size_t Used) {
-    if (Room > sizeof Text - Size) return;
-    std::memcpy(Text + Size, Piece, Room);
-    Size += Used;
-  }
+  /// Where N more bytes may be written, or null when there is no room; the
+  /// writer then calls Commit with the end of what it wrote.
+  char* Room(std::size_t N) { return Capacity - Size >= N ? Text + Size : nullptr; }
+  void Commit(const char* End) { Size = static_cast<std::size_t>(End - Text); }
   void PutDecimal(std::uint32_t Value) {
-    const auto Done = std::to_chars(Text + Size, Text + sizeof Text, Value);
+    const auto Done = std::to_chars(Text + Size, Text + Capacity, Value);
     if (Done.ec == std::errc()) Size = static_cast<std::size_t>(Done.ptr - Text);
   }
+  std::size_t Length() const { return Size; }
   std::string_view View() const { return {Text, Size}; }
   std::string Str() const { return std::string(Text, Size); }
+  bool ShowsStrings() const { return Shows; }
   /// A string operand is among the operators (a symbol's character).
-  bool ShowsText() const { return Shows; }
-  void MarkShowsText() { Shows = true; }
+  bool HoldsString() const { return Strings; }
+  void NoteString() { Strings = true; }
 
  private:
-  char Text[96];
+  char Own[Capacity];
+  char* Text;
   std::size_t Size = 0;
   bool Shows = false;
+  bool Strings = false;
 };
 
 /// Applies the tag whose mark content is Content. False when Content is no
-/// style tag (nothing changes); true with the replacement operators otherwise.
+/// style tag (nothing changes, nothing is written); true with the replacement
+/// operators otherwise.
 bool ApplyStyleTag(Writer& W, std::string_view Content, std::string& Replacement);
 bool ApplyStyleTag(Writer& W, std::string_view Content, StyleOperators& Out);
 
