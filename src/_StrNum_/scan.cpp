@@ -124,8 +124,13 @@ struct TextClasses {
   __m128i One = _mm_set1_epi8(1);
   __m128i Backslash = _mm_set1_epi8('\\');
   __m128i Stop1, Stop2, Stop3;
-  explicit TextClasses(const char (&Extra)[3])
-      : Stop1(_mm_set1_epi8(Extra[0])), Stop2(_mm_set1_epi8(Extra[1])), Stop3(_mm_set1_epi8(Extra[2])) {}
+  explicit TextClasses(const char (&Extra)[3]) : Stop1(Splat(Extra[0])), Stop2(Splat(Extra[1])), Stop3(Splat(Extra[2])) {}
+  /// A byte in all sixteen lanes, built in registers: a byte stored to memory
+  /// and loaded back as a vector waits for the store, and this runs for
+  /// every run of text.
+  static __m128i Splat(char C) {
+    return _mm_set1_epi32(static_cast<int>(static_cast<unsigned char>(C) * 0x01010101u));
+  }
   unsigned Stops(__m128i Bytes) const {
     __m128i Hits = _mm_cmpeq_epi8(_mm_min_epu8(Bytes, Controls), Bytes);
     Hits = _mm_or_si128(Hits, _mm_or_si128(_mm_cmpeq_epi8(Bytes, Stop1), _mm_cmpeq_epi8(Bytes, Stop2)));
