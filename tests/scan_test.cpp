@@ -180,19 +180,22 @@ TEST(Scan, FindsAByteAtEveryPlace) {
   }
 }
 
-// The first byte above 127 is found wherever it stands, the 64- and 16-byte
-// steps and the last bytes alike, and only from From on.
+// The first byte above 127, or the one byte asked for, is found wherever it
+// stands, the 64- and 16-byte steps and the last bytes alike, and only from
+// From on.
 TEST(Scan, FindsTheFirstNonAsciiByte) {
   for (std::size_t Length : {1u, 15u, 16u, 17u, 63u, 64u, 65u, 100u, 130u}) {
     for (std::size_t At = 0; At < Length; ++At) {
-      for (const char High : {'\x80', '\xC3', '\xFF'}) {
+      for (const char Stop : {'\x80', '\xC3', '\xFF', '\x1A'}) {
         std::string Text(Length, '\x7F');
-        Text[At] = High;
-        SCOPED_TRACE(testing::Message() << "at " << At << " of " << Length);
-        EXPECT_EQ(StrNum::FindNonAscii(Text.data(), 0, Length), At);
-        EXPECT_EQ(StrNum::FindNonAscii(Text.data(), At + 1, Length), Length);
-        EXPECT_EQ(StrNum::FindNonAscii(Text.data(), 0, At), At);  // a range that ends before it
+        Text[At] = Stop;
+        SCOPED_TRACE(testing::Message() << int(Stop) << " at " << At << " of " << Length);
+        EXPECT_EQ(StrNum::FindNonAsciiOr(Text.data(), 0, Length, '\x1A'), At);
+        EXPECT_EQ(StrNum::FindNonAsciiOr(Text.data(), At + 1, Length, '\x1A'), Length);
+        EXPECT_EQ(StrNum::FindNonAsciiOr(Text.data(), 0, At, '\x1A'), At);  // a range that ends before it
       }
+      std::string Near(Length, '\x1B');  // one bit away from the byte asked for
+      EXPECT_EQ(StrNum::FindNonAsciiOr(Near.data(), 0, Length, '\x1A'), Length);
     }
   }
 }

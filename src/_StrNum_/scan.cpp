@@ -230,23 +230,28 @@ __attribute__((target("ssse3"))) std::size_t CopyEscapedShuffled(const char* Dat
 
 }  // namespace
 
-std::size_t FindNonAscii(const char* Data, std::size_t From, std::size_t To) {
+std::size_t FindNonAsciiOr(const char* Data, std::size_t From, std::size_t To, char C) {
   std::size_t I = From;
 #if defined(__SSE2__)
-  // The high bit of every byte is what movemask gathers.
+  // The high bit of every byte is what movemask gathers; a byte equal to C is
+  // made all ones, so one gathering serves both.
+  const __m128i Want = _mm_set1_epi8(C);
+  auto Marked = [Want](const char* At) {
+    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
+    return _mm_or_si128(Bytes, _mm_cmpeq_epi8(Bytes, Want));
+  };
   for (; I + 64 <= To; I += 64) {
-    const auto* At = reinterpret_cast<const __m128i*>(Data + I);
-    const __m128i Any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(At), _mm_loadu_si128(At + 1)),
-                                     _mm_or_si128(_mm_loadu_si128(At + 2), _mm_loadu_si128(At + 3)));
+    const char* At = Data + I;
+    const __m128i Any = _mm_or_si128(_mm_or_si128(Marked(At), Marked(At + 16)), _mm_or_si128(Marked(At + 32), Marked(At + 48)));
     if (_mm_movemask_epi8(Any) != 0) break;
   }
   for (; I + 16 <= To; I += 16) {
-    const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I))));
+    const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(Marked(Data + I)));
     if (Mask != 0) return I + static_cast<std::size_t>(__builtin_ctz(Mask));
   }
 #endif
   for (; I < To; ++I)
-    if (static_cast<unsigned char>(Data[I]) > 127) return I;
+    if (static_cast<unsigned char>(Data[I]) > 127 || Data[I] == C) return I;
   return To;
 }
 

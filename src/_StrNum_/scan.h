@@ -60,8 +60,8 @@ inline std::size_t FindByte(const char* Data, std::size_t From, std::size_t To, 
 /// Index of the first of the bytes A, B and C in Data[From, To), or To.
 std::size_t FindAnyOf3(const char* Data, std::size_t From, std::size_t To, char A, char B, char C);
 
-/// Index of the first byte of Data[From, To) above 127, or To.
-std::size_t FindNonAscii(const char* Data, std::size_t From, std::size_t To);
+/// Index of the first byte of Data[From, To) above 127 or equal to C, or To.
+std::size_t FindNonAsciiOr(const char* Data, std::size_t From, std::size_t To, char C);
 
 /// The position just after the last of the bytes A, B and C in Data[0, To),
 /// or 0 when there is none.

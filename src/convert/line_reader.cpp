@@ -18,12 +18,12 @@ constexpr char CtrlZ = 26;
 /// turn out to be UTF-8: up to the first byte above 127 it is plain ASCII,
 /// whatever follows. At that byte the rest of the file decides, once.
 void WatchForUtf8(LineReader& R, const char* Bytes, std::size_t Count) {
-  const std::size_t High = StrNum::FindNonAscii(Bytes, 0, Count);
-  if (std::memchr(Bytes, CtrlZ, High) != nullptr) {
+  const std::size_t High = StrNum::FindNonAsciiOr(Bytes, 0, Count, CtrlZ);
+  if (High == Count) return;
+  if (Bytes[High] == CtrlZ) {
     R.WatchForUtf8 = false;  // the text ends before any such byte: ASCII
     return;
   }
-  if (High == Count) return;
   R.WatchForUtf8 = false;
   R.FoundUtf8 = FileIsUtf8From(R.Fd, R.FileOffset + High, R.FileName);
 }

@@ -201,8 +201,7 @@ bool MayHoldDirective(const RenderSetup& Setup, std::string_view Text, std::size
       const char* F = Setup.MarkFirsts;
       return StrNum::FindAnyOf3(Text.data(), From, Text.size(), F[0], F[1], F[2]);
     }
-    const void* Hit = std::memchr(Text.data() + From, Setup.MarkFirsts[0], Text.size() - From);
-    return Hit == nullptr ? Text.size() : static_cast<std::size_t>(static_cast<const char*>(Hit) - Text.data());
+    return StrNum::FindByte(Text.data(), From, Text.size(), Setup.MarkFirsts[0]);
   });
   if (Opener >= End) return false;
   // A directive's content starts with its name, so a piece without either
