@@ -216,9 +216,17 @@ __attribute__((target("ssse3"))) std::size_t CopyEscapedShuffled(const char* Dat
     return I + K;
   }
   if (I < To) {
-    // The last few bytes, as a block padded with zeros: nothing past To is read.
+    // The last few bytes, as a block padded with zeros: nothing past To is
+    // read. Where the text is long enough they are the end of the block that
+    // ends at To, moved down by one shuffle; else read piece by piece.
     const unsigned Count = static_cast<unsigned>(To - I);
-    const __m128i Bytes = LoadShort(Data + I, Count);
+    alignas(16) static constexpr signed char Lanes[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                           11, 12, 13, 14, 15, -1, -1, -1, -1, -1, -1,
+                                                           -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    const __m128i Bytes =
+        To >= 16 ? _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + To - 16)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(Lanes + (16 - Count))))
+                 : LoadShort(Data + I, Count);
     const unsigned Stops = Classes.Stops(Bytes) & ((1u << Count) - 1);
     const unsigned K = Stops != 0 ? static_cast<unsigned>(__builtin_ctz(Stops)) : Count;
     EmitEscaped(O, Bytes, Classes.Escapes(Bytes) & ((1u << K) - 1), K);
