@@ -336,7 +336,7 @@ TEST(MarksFindMark, TagAtItsPositionAgreesWithTheWholeLineSearch) {
           ExpectSameResult(AtTag, Whole);
           // The renderer's own way in: the short way or none.
           MarkResult Short;
-          const bool Known = StrNum::FindShortElement(Set, Line, P, Short);
+          const bool Known = StrNum::FindShortElement(StrNum::MakeShortElements(Set), Line, P, Short);
           const bool Closed = Tail.find('>') != std::string_view::npos;
           if (Directive || (Closed && Length >= 1 && Length < 60)) {  // "<>" is not closed
             EXPECT_TRUE(Known);

@@ -225,6 +225,9 @@ TEST(RenderWrap, CutsAtBlanksAndParentheses) {
 // The remembered answers serve later pieces of the same text exactly as a
 // fresh look at each piece would: a piece may hold a directive when it holds
 // an open mark's first character and a whole directive name in any case.
+// The quick check says no only where the piece holds no directive, says yes
+// wherever one is, and gives the same answers with the hints kept from piece
+// to piece as with fresh ones.
 TEST(DirectiveHints, LaterPiecesGetTheAnswerOfAFreshLook) {
   const std::string Texts[] = {
       "ab <x> cd oUtLiNe ef \f gh PAGEBREAK <",
@@ -232,12 +235,15 @@ TEST(DirectiveHints, LaterPiecesGetTheAnswerOfAFreshLook) {
       "no openers here, just PAGEBREAK and outline",
       "<<<<<<<< no names",
       "tl ak TL AK <OUTLIN> <PAGEBREA>",
+      "<B> <PAGEBREAK> {B} {OUTLINE=x}",
+      "<<PAGEBREAK> <outline=y",
+      "{$PAGEBREAK} (*OUTLINE=z*) // PAGEBREAK",
   };
   for (Syntax Marks : {Syntax::Markup, Syntax::Pascal}) {
     Writer W;
     const writer::RenderSetup Setup = writer::MakeRenderSetup(W, MarksFor(Marks));
     for (const std::string& Text : Texts) {
-      for (std::size_t Width : {1u, 3u, 7u, 9u, 12u, 100u}) {
+      for (std::size_t Width : {1u, 3u, 7u, 9u, 12u, 13u, 100u}) {
         SCOPED_TRACE(testing::Message() << Text << " width " << Width);
         writer::DirectiveHints Kept;
         for (std::size_t Begin = 0; Begin < Text.size(); ++Begin) {
@@ -250,10 +256,21 @@ TEST(DirectiveHints, LaterPiecesGetTheAnswerOfAFreshLook) {
           bool Opener = false;
           for (std::size_t At = Begin; At < End; ++At)
             Opener = Opener || std::memchr(Setup.MarkFirsts, Text[At], Setup.MarkFirstCount) != nullptr;
-          const bool Expected = Opener && (Holds("PAGEBREAK") || Holds("OUTLINE"));
+          const bool Possible = Opener && (Holds("PAGEBREAK") || Holds("OUTLINE"));
+          Writer Scratch;
+          std::string Edited = Text;
+          std::size_t EditedBegin = Begin;
+          const bool Acts = writer::HandleDirective(Scratch, MarksFor(Marks), Edited.data(), EditedBegin, End) ||
+                            EditedBegin != Begin;
           writer::DirectiveHints Fresh;
-          EXPECT_EQ(writer::MayHoldDirective(Setup, Text, Begin, End, Fresh), Expected) << "from " << Begin;
-          EXPECT_EQ(writer::MayHoldDirective(Setup, Text, Begin, End, Kept), Expected) << "from " << Begin;
+          const bool Answer = writer::MayHoldDirective(Setup, Text, Begin, End, Fresh);
+          EXPECT_EQ(writer::MayHoldDirective(Setup, Text, Begin, End, Kept), Answer) << "from " << Begin;
+          if (Acts) {
+            EXPECT_TRUE(Answer) << "from " << Begin;
+          }
+          if (!Possible) {
+            EXPECT_FALSE(Answer) << "from " << Begin;
+          }
         }
       }
     }

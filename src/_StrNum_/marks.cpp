@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "_StrNum_/scan.h"
 #include "_StrNum_/strnum.h"
 
 namespace StrNum {
@@ -196,47 +195,6 @@ bool TestPosition(const MarkSet& Set, std::string_view Line, std::size_t P, Mark
   return Found;
 }
 
-/// How far a close mark is looked for by ShortElementAt.
-constexpr std::size_t ShortElementReach = 64;
-
-/// Tests position P for an element whose open and close marks are single
-/// characters ('<B>', '{B}') and whose close mark stands within
-/// ShortElementReach characters: the usual short tag, read without the
-/// remembered searches. Fills Result as TestPosition would and returns true;
-/// false (Result untouched) leaves P to TestPosition: another kind of mark,
-/// or an element that is long or not closed.
-bool ShortElementAt(const MarkSet& Set, std::string_view Line, std::size_t P, MarkResult& Result) {
-  const std::string_view Open = Set.ElementOpenMark, Close = Set.ElementCloseMark;
-  const std::size_t Size = Line.size();
-  if (Open.size() != 1 || Close.size() != 1 || P == 0 || P > Size || Line[P - 1] != Open[0]) return false;
-  // A comment or line comment that starts here comes first or may follow.
-  const std::string_view Comment = Set.CommentOpenMark, Exclusion = Set.ExclusionMark;
-  if (!Comment.empty() && Comment[0] == Open[0] && (Comment.size() != 2 || (P < Size && Line[P] == Comment[1])))
-    return false;
-  if (!Set.LineCommentMark.empty() && Set.LineCommentMark.front() == Open[0]) return false;
-  if (P > 1 && Line[P - 2] == Open[0]) {
-    Result.MarkEscaped = true;
-    return true;
-  }
-  if (!Exclusion.empty() && HoldsAt(Line, P, Exclusion)) return true;  // plain text, not escaped
-  // The close mark may not follow the open mark directly, and one followed by
-  // another close mark does not count.
-  const char C = Close[0];
-  const char* const Data = Line.data();
-  const std::size_t Last = std::min(Size, P + 1 + ShortElementReach);
-  for (std::size_t J = FindByte(Data, P + 1, Last, C); J < Last; J = FindByte(Data, J + 1, Last, C)) {
-    if (J + 1 < Size && Data[J + 1] == C) continue;
-    const std::size_t End = Data[J - 1] == C ? J - 1 : J;  // '<x>>': the first '>' is no content
-    Result.FoundOpenMark = Open;
-    Result.FoundCloseMark = Close;
-    Result.MarkLength = J - P + 2;
-    Result.MarkStart = P;
-    Result.MarkContent = Line.substr(P, End - P);
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 MarkSet UseMarkupMarks() { return MarkupMarks; }
@@ -306,15 +264,36 @@ void Rebase(CloseCache& Cache, std::ptrdiff_t Delta) {
 
 }  // namespace
 
-bool FindShortElement(const MarkSet& Set, std::string_view Line, std::size_t Start, MarkResult& Result) {
-  Result = MarkResult{};
-  return ShortElementAt(Set, Line, Start, Result);
+ShortElements MakeShortElements(const MarkSet& Set) {
+  ShortElements S;
+  const std::string_view Open = Set.ElementOpenMark, Close = Set.ElementCloseMark;
+  const std::string_view Comment = Set.CommentOpenMark, Exclusion = Set.ExclusionMark;
+  if (Open.size() != 1 || Close.size() != 1) return S;
+  // A line comment that starts like an element is tested after it; a comment
+  // that does comes first, which only a two-character one leaves room for.
+  if (!Set.LineCommentMark.empty() && Set.LineCommentMark.front() == Open[0]) return S;
+  if (!Comment.empty() && Comment.front() == Open[0]) {
+    if (Comment.size() != 2) return S;
+    S.CommentSecond = Comment[1];
+    S.HasComment = true;
+  }
+  if (Exclusion.size() > 1) return S;
+  if (Exclusion.size() == 1) {
+    S.Exclusion = Exclusion[0];
+    S.HasExclusion = true;
+  }
+  S.OpenMark = Open;
+  S.CloseMark = Close;
+  S.Open = Open[0];
+  S.Close = Close[0];
+  S.Usable = true;
+  return S;
 }
 
 std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Start,
                      MarkResult& Result, CloseCache* Cache) {
   Result = MarkResult{};
-  if (Start >= 1 && ShortElementAt(Set, Line, Start, Result)) return Result.MarkStart;
+  if (Start >= 1 && FindShortElement(MakeShortElements(Set), Line, Start, Result)) return Result.MarkStart;
   if (Cache != nullptr) {
     const char* End = Line.data() + Line.size();
     if (Cache->End != End || Cache->Line == nullptr) {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "_StrNum_/scan.h"
+
 namespace StrNum {
 
 /// One syntax of marks. An empty mark does not exist in the set.
@@ -86,12 +88,56 @@ struct CloseCache {
 std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Start,
                      MarkResult& Result, CloseCache* Cache = nullptr);
 
-/// FindMark(Set, Line, Start, Result) for a position that holds a short
-/// element, the usual tag: one whose open and close marks are one character
-/// each ('<B>', '{B}') and whose close mark is near. True when Start was such
-/// a case (Result then tells what FindMark tells); false when FindMark is
-/// needed.
-bool FindShortElement(const MarkSet& Set, std::string_view Line, std::size_t Start, MarkResult& Result);
+/// What it takes to read a mark set's short elements, worked out once: an
+/// element whose open and close marks are one character each ('<B>', '{B}')
+/// and whose close mark is near, the usual tag. Not Usable for sets whose
+/// elements are not like that.
+struct ShortElements {
+  std::string_view OpenMark, CloseMark;  // the set's own marks, for the results
+  char Open = 0, Close = 0;
+  char CommentSecond = 0;  // Open and this character start a comment (when HasComment)
+  char Exclusion = 0;      // Open and this character are plain text (when HasExclusion)
+  bool HasComment = false;
+  bool HasExclusion = false;
+  bool Usable = false;
+};
+
+ShortElements MakeShortElements(const MarkSet& Set);
+
+/// How far FindShortElement looks for a close mark.
+inline constexpr std::size_t ShortElementReach = 64;
+
+/// FindMark(Set, Line, Start, Result) for the set S was made from, when Start
+/// holds a short element: true with Result filled as FindMark fills it; false
+/// when FindMark is needed (Result then means nothing): another kind of mark,
+/// or an element that is long or not closed. Inline: it runs for every tag.
+inline bool FindShortElement(const ShortElements& S, std::string_view Line, std::size_t Start, MarkResult& Result) {
+  const std::size_t Size = Line.size(), P = Start;
+  if (!S.Usable || P == 0 || P > Size || Line[P - 1] != S.Open) return false;
+  if (S.HasComment && P < Size && Line[P] == S.CommentSecond) return false;
+  Result = MarkResult{};
+  if (P > 1 && Line[P - 2] == S.Open) {
+    Result.MarkEscaped = true;  // a doubled open mark
+    return true;
+  }
+  if (S.HasExclusion && P < Size && Line[P] == S.Exclusion) return true;  // plain text, not escaped
+  // The close mark may not follow the open mark directly, and one followed by
+  // another close mark does not count.
+  const char C = S.Close;
+  const char* const Data = Line.data();
+  const std::size_t Last = Size < P + 1 + ShortElementReach ? Size : P + 1 + ShortElementReach;
+  for (std::size_t J = FindByte(Data, P + 1, Last, C); J < Last; J = FindByte(Data, J + 1, Last, C)) {
+    if (J + 1 < Size && Data[J + 1] == C) continue;
+    const std::size_t End = Data[J - 1] == C ? J - 1 : J;  // '<x>>': the first '>' is no content
+    Result.FoundOpenMark = S.OpenMark;
+    Result.FoundCloseMark = S.CloseMark;
+    Result.MarkLength = J - P + 2;
+    Result.MarkStart = P;
+    Result.MarkContent = Line.substr(P, End - P);
+    return true;
+  }
+  return false;
+}
 
 /// Value of the attribute Name in a mark's content ("COLOR" in 'FONT COLOR=RED'
 /// gives 'RED'), or the empty text. Letter case of the value is kept.

@@ -78,10 +78,11 @@ struct Operands {
 /// style tag closes the open operand, is replaced by its operators and opens
 /// the next operand; the characters of the mark are taken. 0 means no mark or
 /// no style tag: the character is plain text.
-std::size_t ReplaceMark(Writer& W, const StrNum::MarkSet& Marks, std::string_view Line, std::size_t I,
+std::size_t ReplaceMark(Writer& W, const RenderSetup& Setup, std::string_view Line, std::size_t I,
                         ByteBuffer& Out, StrNum::CloseCache& Cache, Operands& Ops) {
   StrNum::MarkResult Mark;
-  if (!StrNum::FindShortElement(Marks, Line, I + 1, Mark)) {
+  if (!StrNum::FindShortElement(Setup.Short, Line, I + 1, Mark)) {
+    const StrNum::MarkSet& Marks = Setup.Marks;
     if (!StartsWith(Line, I, Marks.CommentOpenMark) && !StartsWith(Line, I, Marks.ElementOpenMark) &&
         !StartsWith(Line, I, Marks.LineCommentMark)) {
       return 0;
@@ -177,6 +178,7 @@ bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::s
 RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks) {
   RenderSetup Setup;
   Setup.Marks = Marks;
+  Setup.Short = StrNum::MakeShortElements(Marks);
   for (std::string_view Open : {Marks.CommentOpenMark, Marks.ElementOpenMark, Marks.LineCommentMark}) {
     if (Open.empty() || std::memchr(Setup.MarkFirsts, Open.front(), Setup.MarkFirstCount) != nullptr) continue;
     Setup.MarkFirsts[Setup.MarkFirstCount++] = Open.front();
@@ -204,6 +206,13 @@ bool MayHoldDirective(const RenderSetup& Setup, std::string_view Text, std::size
     return StrNum::FindByte(Text.data(), From, Text.size(), Setup.MarkFirsts[0]);
   });
   if (Opener >= End) return false;
+  // Mostly the first opener starts a short tag, which is then the piece's
+  // first mark: its content alone tells.
+  StrNum::MarkResult First;
+  if (StrNum::FindShortElement(Setup.Short, Text.substr(Begin, End - Begin), Opener - Begin + 1, First) &&
+      First.MarkStart != 0) {
+    return StrNum::StartsWithUpper(First.MarkContent, "PAGEBREAK") || StrNum::StartsWithUpper(First.MarkContent, "OUTLINE");
+  }
   // A directive's content starts with its name, so a piece without either
   // name holds none; looking for the names costs less than finding the first
   // mark. Of two names, the one that starts first also ends first (they
@@ -276,7 +285,7 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
         break;
     }
     if (Setup.MayOpen[static_cast<unsigned char>(C)]) {
-      const std::size_t Taken = ReplaceMark(W, Setup.Marks, Line, I, Out, *Cache, Ops);
+      const std::size_t Taken = ReplaceMark(W, Setup, Line, I, Out, *Cache, Ops);
       if (Taken != 0) {
         I += Taken;
         continue;

@@ -36,6 +36,7 @@ struct RenderResult {
 /// characters that need more than a copy.
 struct RenderSetup {
   StrNum::MarkSet Marks;
+  StrNum::ShortElements Short;  // the usual tags of Marks, read the short way
   std::array<bool, 256> MayOpen{};  // first characters of the open marks (styler on)
   char Openers[3] = {0, 0, 0};      // the same as a list, 0 for none
   // The first characters of the open marks whether the styler is on or not
