@@ -552,6 +552,9 @@ const AttributeCase AttributeCases[] = {
     {"COLOR", "FONT COLOR=\"dark blue\"x", "dark blue"},
     // Every blank starts a word, a tab none; the name must fit before the end.
     {"COLOR", "FONT  COLOR=Red", "Red"},
+    {"COLOR", "ABCDEFG COLOR=1", "1"},
+    {"COLOR", "ABCDEFGH COLOR=2", "2"},
+    {"COLOR", "ABCDEFGHIJKLMNOPQ  x\tCOLOR=3 COLOR=4", "4"},
     {"COLOR", "A\tCOLOR=x COLOR=y", "y"},
     {"COLOR", "FONT COLO", ""},
     {"COLOR", "COLOR", ""},

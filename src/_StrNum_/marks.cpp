@@ -392,7 +392,8 @@ std::string_view GetAttribute(std::string_view Name, std::string_view Text) {
   const char* const B = Body.data();
   auto KeyMatchesAt = [Key, B](std::size_t From) {
     for (std::size_t M = 0; M < Key.size(); ++M) {
-      if (UpperChar(B[From + M]) != UpperChar(Key[M])) return false;
+      const char Have = B[From + M], Want = Key[M];
+      if (Have != Want && UpperChar(Have) != UpperChar(Want)) return false;
     }
     return true;
   };
