@@ -111,7 +111,7 @@ inline constexpr std::size_t ShortElementReach = 64;
 /// holds a short element: true with Result filled as FindMark fills it; false
 /// when FindMark is needed (Result then means nothing): another kind of mark,
 /// or an element that is long or not closed. Inline: it runs for every tag.
-inline bool FindShortElement(const ShortElements& S, std::string_view Line, std::size_t Start, MarkResult& Result) {
+[[gnu::always_inline]] inline bool FindShortElement(const ShortElements& S, std::string_view Line, std::size_t Start, MarkResult& Result) {
   const std::size_t Size = Line.size(), P = Start;
   if (!S.Usable || P == 0 || P > Size || Line[P - 1] != S.Open) return false;
   if (S.HasComment && P < Size && Line[P] == S.CommentSecond) return false;
