@@ -484,7 +484,6 @@ TEST(WriterTrailer, EntriesBeyondTwoHundredFiftyAreDropped) {
   Writer W = Fresh();
   std::string Text;
   for (int I = 1; I <= 260; ++I) Text += "<OUTLINE=E" + std::to_string(I) + ">\n";
-  writer::pdf_layoutType Layout;
   Convert(W, Text);
   ASSERT_EQ(W.OutlineEntries.size(), 250u);
   EXPECT_EQ(W.OutlineEntries.back().OutlineTitle, "E250");
