@@ -210,11 +210,16 @@ void AppendColorOperator(const Writer& W, Operators& Out) {
   const auto& Texts = ComponentTexts();
   char* To = Out.Room(24);
   if (To == nullptr) return;
-  for (const std::uint8_t C : {W.CurrentColor.R, W.CurrentColor.G, W.CurrentColor.B}) {
+  // One component at a time, straight from the colour: a list of the three
+  // would be put together in memory first and read back.
+  auto Put = [&Texts, &To](std::uint8_t C) {
     std::memcpy(To, Texts[C].Text, sizeof Texts[C].Text);
     To += Texts[C].Size;
     *To++ = ' ';
-  }
+  };
+  Put(W.CurrentColor.R);
+  Put(W.CurrentColor.G);
+  Put(W.CurrentColor.B);
   To[0] = 'r';
   To[1] = 'g';
   Out.Commit(To + 2);
