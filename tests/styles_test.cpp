@@ -300,6 +300,17 @@ const PointSizeCase PointSizeCases[] = {
     {10, "$FFFFFFFF", 0, 12},
     // '-' then 2147483648, which is out of range and so no number: unchanged.
     {10, "-2147483648", 10, 12},
+    // Sizes and leadings of every length, around each change in the number of digits.
+    {10, "7", 7, 8},
+    {10, "8", 8, 10},
+    {10, "82", 82, 99},
+    {10, "83", 83, 100},
+    {10, "99", 99, 120},
+    {10, "100", 100, 121},
+    {10, "828", 828, 1000},
+    {10, "999", 999, 1207},
+    {10, "1000", 1000, 1208},
+    {10, "10000", 10000, 12083},
 };
 
 TEST(StylesApplyPointSize, FormsOfValue) {
