@@ -305,23 +305,23 @@ std::size_t FindLetterPairs(const char* Data, std::size_t From, std::size_t To, 
   const __m128i Bit5 = _mm_set1_epi8(0x20);
   const __m128i WantA1 = _mm_set1_epi8(LowerA1), WantB1 = _mm_set1_epi8(LowerB1);
   const __m128i WantA2 = _mm_set1_epi8(LowerA2), WantB2 = _mm_set1_epi8(LowerB2);
-  for (; I + 17 <= To; I += 16) {
-    const __m128i First = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I)), Bit5);
-    const __m128i Second = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I + 1)), Bit5);
+  // Bit K: a pair starts at At + K (the block reads At up to At + 17).
+  auto Pairs = [&](std::size_t At) {
+    const __m128i First = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + At)), Bit5);
+    const __m128i Second = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + At + 1)), Bit5);
     const __m128i One = _mm_and_si128(_mm_cmpeq_epi8(First, WantA1), _mm_cmpeq_epi8(Second, WantB1));
     const __m128i Two = _mm_and_si128(_mm_cmpeq_epi8(First, WantA2), _mm_cmpeq_epi8(Second, WantB2));
-    const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(One, Two)));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(One, Two)));
+  };
+  for (; I + 17 <= To; I += 16) {
+    const unsigned Mask = Pairs(I);
     if (Mask != 0) return I + static_cast<std::size_t>(__builtin_ctz(Mask));
   }
   if (I + 2 <= To && To >= 17) {
     // The last pairs as one block ending at To, overlapping pairs already
     // looked at (which held no match): no byte by byte tail.
     const std::size_t At = To - 17;
-    const __m128i First = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + At)), Bit5);
-    const __m128i Second = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + At + 1)), Bit5);
-    const __m128i One = _mm_and_si128(_mm_cmpeq_epi8(First, WantA1), _mm_cmpeq_epi8(Second, WantB1));
-    const __m128i Two = _mm_and_si128(_mm_cmpeq_epi8(First, WantA2), _mm_cmpeq_epi8(Second, WantB2));
-    const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(One, Two))) >> (I - At);
+    const unsigned Mask = Pairs(At) >> (I - At);
     return Mask != 0 ? I + static_cast<std::size_t>(__builtin_ctz(Mask)) : To;
   }
 #endif

@@ -1,8 +1,9 @@
 // Style tags. Every tag is applied to the style state in the Writer and yields
 // the operators that the renderer splices between two string operands.
 //
-// The public functions return strings; internally every operator is written
-// into one small buffer on the stack (StyleOperators), which is copied out once.
+// The public functions return strings; internally the operators are written
+// into a StyleOperators: a small buffer of its own, copied out once for those
+// functions, or the renderer's output, written in place.
 #include "writer/styles.h"
 
 #include <array>
