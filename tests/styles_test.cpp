@@ -593,6 +593,40 @@ TEST(StylesFontNesting, RestoresSizeThenColourInReverseOrder) {
   }
 }
 
+// A FONT tag read before is not read again; what it does must still follow
+// the state it meets (relative sizes, colours it does not name) and its exact
+// content (contents that differ in one late character, contents too long to
+// be kept, more contents than are kept at once).
+TEST(StylesFontNesting, RepeatedTagsActAsReadAfresh) {
+  const std::string Long = "FONT COLOR=#102030 POINTSIZE=-25% FACE=\"a long value, past what is kept\"";
+  const std::string Contents[] = {
+      "FONT POINTSIZE=+2", "FONT POINTSIZE=+2", "FONT COLOR=RED",     "FONT POINTSIZE=+3", "FONT POINTSIZE=+2",
+      "FONT POINTSIZE=50%", "FONT COLOR=REDD",  "FONT COLOR=RED",     "FONT POINTSIZE=-2", "FONT COLOR=BLUE",
+      "FONT",               "FONT POINTSIZE=+2", "FONT POINTSIZE=50%", Long,                Long + "!",
+      Long,                 "font color=red",    "FONT COLOR=RED",     "FONT POINTSIZE=+2", "FONT POINTSIZE=50%",
+  };
+  Writer Warm = FreshWriter();
+  int Index = 0;
+  for (const std::string& Content : Contents) {
+    SCOPED_TRACE("tag " + std::to_string(++Index) + ": '" + Content + "'");
+    // A fresh writer in the same state reads the content for the first time.
+    Writer Cold = FreshWriter();
+    Cold.FontStyle = Warm.FontStyle;
+    Cold.Layout.FontSize = Warm.Layout.FontSize;
+    Cold.Layout.Leading = Warm.Layout.Leading;
+    Cold.CurrentColor = Warm.CurrentColor;
+    Cold.SizeStack = Warm.SizeStack;
+    Cold.ColorStack = Warm.ColorStack;
+    std::string WarmText, ColdText;
+    ASSERT_TRUE(writer::ApplyStyleTag(Warm, Content, WarmText));
+    ASSERT_TRUE(writer::ApplyStyleTag(Cold, Content, ColdText));
+    EXPECT_EQ(WarmText, ColdText);
+    EXPECT_EQ(StyleState(Warm), StyleState(Cold));
+  }
+  // The sizes moved: the tags did not all leave the state as they found it.
+  EXPECT_NE(Warm.Layout.FontSize, 10);
+}
+
 TEST(StylesFontNesting, DeepNestingHasNoFixedLimit) {
   constexpr int Depth = 200;  // well beyond 64 saved entries
   const auto& Palette = writer::Palette;

@@ -108,6 +108,37 @@ inline constexpr std::array<NamedColor, 15> Palette = {{
 
 inline constexpr pdf_colorType Black = {0, 0, 0};
 
+/// How a POINTSIZE value changes the size: kept, by Amount points up or down,
+/// by Amount percent of it up or down, to Amount percent of it, or to Amount.
+struct PointSizeRule {
+  enum class Kind : std::uint8_t { Keep, Add, AddPercent, Percent, Absolute };
+  Kind How = Kind::Keep;
+  std::int32_t Amount = 0;
+};
+
+/// What a FONT tag asks for, read from its content: a colour, when it names
+/// one, and the change of the point size.
+struct FontChange {
+  bool SetsColor = false;
+  pdf_colorType Color;
+  PointSizeRule Size;
+};
+
+/// The FONT tags read last, by their exact content. A text repeats the same
+/// few tags, and finding and reading their attributes costs more than
+/// applying them.
+struct FontTagMemo {
+  static constexpr std::size_t Slots = 4;
+  static constexpr std::size_t MaxContent = 48;  // longer contents are read every time
+  struct Slot {
+    std::uint8_t Size = 0;  // 0: empty (a FONT content has four characters at least)
+    char Content[MaxContent] = {};
+    FontChange Change;
+  };
+  std::array<Slot, Slots> Recent{};
+  std::uint8_t Next = 0;  // the slot filled next
+};
+
 inline constexpr std::string_view LibraryName = "Brevane";
 inline constexpr std::string_view LibraryVersion = "0.943";
 inline constexpr std::string_view LibraryCompany = "Marrowfield";
@@ -172,6 +203,7 @@ struct Writer {
   pdf_colorType CurrentColor = Black;
   std::vector<pdf_colorType> ColorStack;
   std::vector<std::uint16_t> SizeStack;
+  FontTagMemo FontTags;
 
   // Output and object bookkeeping.
   CountedOutput Out;

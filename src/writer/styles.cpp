@@ -76,35 +76,53 @@ std::uint16_t ClampSize(std::int64_t Size) {
   return static_cast<std::uint16_t>(Size);
 }
 
-/// The new size for a POINTSIZE value (already unquoted and trimmed).
-std::uint16_t NewPointSize(std::uint16_t Size, std::string_view V) {
-  const std::int64_t Current = Size;
-  if (V.empty()) return Size;
+/// The rule of a POINTSIZE value (already unquoted and trimmed).
+PointSizeRule ReadPointSize(std::string_view V) {
+  using Kind = PointSizeRule::Kind;
+  if (V.empty()) return {};
 
   if (V.front() == '+' || V.front() == '-') {
     const bool Up = V.front() == '+';
-    std::int64_t D = 1;  // "+" or "-" alone: one point
+    PointSizeRule Rule{Kind::Add, 1};  // "+" or "-" alone: one point
     if (V.size() > 1) {
       std::string_view Number = V.substr(1);
       if (Number.back() == '%') {
         Number.remove_suffix(1);
-        D = StrNum::StrToIntZero(Number);
-        if (D != 0) D = RoundPercent(Current * D);
-      } else {
-        D = StrNum::StrToIntZero(Number);
+        Rule.How = Kind::AddPercent;
       }
+      Rule.Amount = StrNum::StrToIntZero(Number);
     }
-    return ClampSize(Up ? Current + D : Current - D);
+    if (!Up) Rule.Amount = -Rule.Amount;  // no overflow: read as 32 bits, applied in 64
+    return Rule;
   }
 
   if (V.back() == '%') {
-    const std::int64_t D = StrNum::StrToIntZero(V.substr(0, V.size() - 1));
-    if (D == 0) return Size;  // "0%" or no number: unchanged
-    return ClampSize(RoundPercent(Current * D));
+    const std::int32_t D = StrNum::StrToIntZero(V.substr(0, V.size() - 1));
+    if (D == 0) return {};  // "0%" or no number: unchanged
+    return {Kind::Percent, D};
   }
 
   // Absolute size; a value that is no number gives 0.
-  return ClampSize(StrNum::StrToIntZero(V));
+  return {Kind::Absolute, StrNum::StrToIntZero(V)};
+}
+
+/// The new size under Rule.
+std::uint16_t NewPointSize(std::uint16_t Size, PointSizeRule Rule) {
+  const std::int64_t Current = Size, Amount = Rule.Amount;
+  switch (Rule.How) {
+    case PointSizeRule::Kind::Keep:
+      return Size;
+    case PointSizeRule::Kind::Add:
+      return ClampSize(Current + Amount);
+    case PointSizeRule::Kind::AddPercent:
+      // Rounding is symmetric, so the sign may go with the percentage.
+      return ClampSize(Current + RoundPercent(Current * Amount));
+    case PointSizeRule::Kind::Percent:
+      return ClampSize(RoundPercent(Current * Amount));
+    case PointSizeRule::Kind::Absolute:
+      return ClampSize(Amount);
+  }
+  return Size;
 }
 
 /// Writes Value in decimal at To (room for ten digits) and returns the end.
@@ -169,9 +187,9 @@ void AppendSizeChange(Writer& W, std::uint16_t Size, Operators& Out) {
   Out.Commit(To + 3);
 }
 
-void AppendPointSize(Writer& W, std::string_view Value, Operators& Out) {
+void AppendPointSize(Writer& W, PointSizeRule Rule, Operators& Out) {
   W.SizeStack.push_back(W.Layout.FontSize);  // saved whatever the value holds
-  AppendSizeChange(W, NewPointSize(W.Layout.FontSize, Unquote(Value)), Out);
+  AppendSizeChange(W, NewPointSize(W.Layout.FontSize, Rule), Out);
 }
 
 void AppendRestorePointSize(Writer& W, Operators& Out) {
@@ -226,20 +244,44 @@ void AppendColorOperator(const Writer& W, Operators& Out) {
   Out.Commit(To + 2);
 }
 
-void AppendColor(Writer& W, std::string_view Value, Operators& Out) {
-  W.ColorStack.push_back(W.CurrentColor);  // saved whatever the value holds
+/// The colour a COLOR value names: "#rrggbb" or a keyword of the palette.
+/// A value that names none leaves the colour as it is.
+FontChange ReadColor(std::string_view Value) {
   const std::string_view V = Unquote(Value);
-  if (!V.empty() && V.front() == '#') {
-    W.CurrentColor = {HexByte(V, 2), HexByte(V, 4), HexByte(V, 6)};
-  } else {
-    for (const NamedColor& Entry : Palette) {
-      if (SameUpper(V, Entry.Keyword)) {
-        W.CurrentColor = Entry.Color;
-        break;
-      }
+  if (!V.empty() && V.front() == '#') return {true, {HexByte(V, 2), HexByte(V, 4), HexByte(V, 6)}, {}};
+  for (const NamedColor& Entry : Palette) {
+    if (SameUpper(V, Entry.Keyword)) return {true, Entry.Color, {}};
+  }
+  return {};
+}
+
+void AppendColor(Writer& W, const FontChange& Change, Operators& Out) {
+  W.ColorStack.push_back(W.CurrentColor);  // saved whatever the value holds
+  if (Change.SetsColor) W.CurrentColor = Change.Color;
+  AppendColorOperator(W, Out);
+}
+
+/// What the FONT tag whose content is Content asks for; read from the memo
+/// when the same content came lately.
+FontChange ReadFontTag(FontTagMemo& Memo, std::string_view Content) {
+  const std::size_t N = Content.size();
+  const bool Fits = N <= FontTagMemo::MaxContent;
+  if (Fits) {
+    for (const FontTagMemo::Slot& Slot : Memo.Recent) {
+      if (Slot.Size == N && std::memcmp(Slot.Content, Content.data(), N) == 0) return Slot.Change;
     }
   }
-  AppendColorOperator(W, Out);
+  // Missing attributes give empty values: the colour stays, the size too.
+  FontChange Change = ReadColor(StrNum::GetAttribute("COLOR", Content));
+  Change.Size = ReadPointSize(Unquote(StrNum::GetAttribute("POINTSIZE", Content)));
+  if (Fits) {
+    FontTagMemo::Slot& Slot = Memo.Recent[Memo.Next];
+    Memo.Next = static_cast<std::uint8_t>((Memo.Next + 1) % FontTagMemo::Slots);
+    Slot.Size = static_cast<std::uint8_t>(N);
+    std::memcpy(Slot.Content, Content.data(), N);
+    Slot.Change = Change;
+  }
+  return Change;
 }
 
 void AppendRestoreColor(Writer& W, Operators& Out) {
@@ -354,13 +396,15 @@ bool BuildStyleTag(Writer& W, std::string_view Content, Operators& Out) {
       Out.Put(' ');
       AppendRestoreColor(W, Out);
       break;
-    case Tag::Font:
-      // Missing attributes give empty values, which still save and re-write the
-      // current colour and size: every FONT pushes exactly one entry on each stack.
-      AppendColor(W, StrNum::GetAttribute("COLOR", Content), Out);
+    case Tag::Font: {
+      // Missing attributes still save and re-write the current colour and
+      // size: every FONT pushes exactly one entry on each stack.
+      const FontChange Change = ReadFontTag(W.FontTags, Content);
+      AppendColor(W, Change, Out);
       Out.Put(' ');
-      AppendPointSize(W, StrNum::GetAttribute("POINTSIZE", Content), Out);
+      AppendPointSize(W, Change.Size, Out);
       break;
+    }
   }
   return true;
 }
@@ -398,7 +442,7 @@ std::string StyleOff(Writer& W, std::uint16_t Bit) {
 
 std::string ApplyPointSize(Writer& W, std::string_view Value) {
   Operators Out;
-  AppendPointSize(W, Value, Out);
+  AppendPointSize(W, ReadPointSize(Unquote(Value)), Out);
   return Out.Str();
 }
 
@@ -410,7 +454,7 @@ std::string RestorePointSize(Writer& W) {
 
 std::string ApplyColor(Writer& W, std::string_view Value) {
   Operators Out;
-  AppendColor(W, Value, Out);
+  AppendColor(W, ReadColor(Value), Out);
   return Out.Str();
 }
 
