@@ -313,7 +313,9 @@ TEST(MarksCloseCache, AgreesWithUncachedSearchOnRandomLines) {
 // A tag tested at its own position is read the short way when its close mark
 // is near and the long way otherwise; the whole-line search from the start of
 // the line always goes the long way. Both must agree for tags of every length
-// around the reach of the short way, with doubled close marks and unclosed.
+// around the reach of the short way, with doubled close marks and unclosed,
+// at the line's end and with text after them (a run of close marks may then
+// cross the end of the first block looked at).
 TEST(MarksFindMark, TagAtItsPositionAgreesWithTheWholeLineSearch) {
   const std::string_view Tails[] = {">", ">>", ">>>", "> x", ">>y>", " ", "x>>", "$>"};
   for (Kind K : {Kind::Markup, Kind::Pascal}) {
@@ -322,10 +324,12 @@ TEST(MarksFindMark, TagAtItsPositionAgreesWithTheWholeLineSearch) {
     for (std::string_view Before : {"", "ab "}) {
       for (std::size_t Length = 0; Length <= 80; ++Length) {
         for (std::string_view Tail : Tails) {
+         for (std::string_view After : {"", " and text after the tag, long enough to pass"}) {
           std::string Line(Before);
           Line += Open;
           Line.append(Length, 'F');
           for (char C : Tail) Line += C == '>' ? Close : C;
+          Line += After;
           SCOPED_TRACE(std::string(NameOf(K)) + " '" + Line + "'");
           MarkResult Whole, AtTag;
           const std::size_t P = Before.size() + 1;
@@ -345,6 +349,7 @@ TEST(MarksFindMark, TagAtItsPositionAgreesWithTheWholeLineSearch) {
             EXPECT_FALSE(Known);
           }
           if (Known) ExpectSameResult(Short, Whole);
+         }
         }
       }
     }
