@@ -174,22 +174,19 @@ static_assert(Shuffles.Added[0xFF] == 8 && Shuffles.Lanes[0x01][0] == 8 && Shuff
 
 /// Writes the first Count bytes of Bytes to O (Escapes: which of them get a
 /// backslash), eight at a time, and moves O past them; the stores may reach
-/// past what counts.
+/// past what counts (at most 2 * Count + 16 bytes from O). Both halves are
+/// always written: whether a run of text is longer than eight bytes cannot
+/// be foretold, and the second store costs less than a wrong guess.
 __attribute__((target("ssse3"), always_inline)) inline void EmitEscaped(char*& O, __m128i Bytes, unsigned Escapes,
                                                                          unsigned Count) {
   const __m128i Backslashes = _mm_set1_epi8('\\');
-  const unsigned Low = Escapes & 0xFFu;
+  const unsigned Low = Escapes & 0xFFu, High = (Escapes >> 8) & 0xFFu;  // no escapes past Count
   const __m128i LowLanes = _mm_load_si128(reinterpret_cast<const __m128i*>(Shuffles.Lanes[Low]));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(O), _mm_shuffle_epi8(_mm_unpacklo_epi64(Bytes, Backslashes), LowLanes));
-  if (Count <= 8) {
-    O += Count + Shuffles.Added[Low];
-    return;
-  }
-  O += 8 + Shuffles.Added[Low];
-  const unsigned High = (Escapes >> 8) & 0xFFu;
+  O += (Count < 8 ? Count : 8) + Shuffles.Added[Low];
   const __m128i HighLanes = _mm_load_si128(reinterpret_cast<const __m128i*>(Shuffles.Lanes[High]));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(O), _mm_shuffle_epi8(_mm_unpackhi_epi64(Bytes, Backslashes), HighLanes));
-  O += (Count - 8) + Shuffles.Added[High];
+  O += (Count > 8 ? Count - 8 : 0) + Shuffles.Added[High];
 }
 
 /// CopyEscapedText for processors with byte shuffles (SSSE3): every block is
