@@ -125,39 +125,48 @@ std::uint16_t NewPointSize(std::uint16_t Size, PointSizeRule Rule) {
   return Size;
 }
 
-/// Writes Value in decimal at To (room for ten digits) and returns the end.
-/// Sizes, leadings and font numbers mostly have one to three digits: those
-/// are written straight from a table of digit pairs.
+/// The decimal texts of 0..999, each as its digits followed by their count
+/// in the fourth byte. Sizes, leadings and font numbers are nearly always
+/// below 1000, and one table read costs less than working the digits out.
+struct SmallNumbers {
+  char Text[1000][4] = {};
+};
+
+constexpr SmallNumbers MakeSmallNumbers() {
+  SmallNumbers Table;
+  for (unsigned V = 0; V < 1000; ++V) {
+    char* T = Table.Text[V];
+    unsigned Count = 0;
+    if (V >= 100) T[Count++] = static_cast<char>('0' + V / 100);
+    if (V >= 10) T[Count++] = static_cast<char>('0' + V / 10 % 10);
+    T[Count++] = static_cast<char>('0' + V % 10);
+    T[3] = static_cast<char>(Count);
+  }
+  return Table;
+}
+
+constexpr SmallNumbers Numbers = MakeSmallNumbers();
+static_assert(Numbers.Text[7][0] == '7' && Numbers.Text[7][3] == 1 && Numbers.Text[120][2] == '0' &&
+              Numbers.Text[120][3] == 3);
+
+/// Writes Value in decimal at To (room for ten digits) and returns the end;
+/// the byte after a number below 1000 may be written over.
 char* PutDigits(char* To, std::uint32_t Value) {
-  static constexpr char Pairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  if (Value < 10) {
-    *To = static_cast<char>('0' + Value);
-    return To + 1;
-  }
-  if (Value < 100) {
-    std::memcpy(To, Pairs + 2 * Value, 2);
-    return To + 2;
-  }
   if (Value < 1000) {
-    To[0] = static_cast<char>('0' + Value / 100);
-    std::memcpy(To + 1, Pairs + 2 * (Value % 100), 2);
-    return To + 3;
+    const char* Text = Numbers.Text[Value];
+    std::memcpy(To, Text, 4);
+    return To + Text[3];
   }
   return std::to_chars(To, To + 10, Value).ptr;
 }
 
-/// "/F1 10 Tf" at To; returns the end (at most 12 characters).
+/// "/F1 10 Tf" at To; returns the end (at most 12 characters, 13 written).
 char* PutFontSelection(Writer& W, char* To) {
   if (W.FontStyle < 1 || W.FontStyle > 3) W.FontStyle = 0;
-  To[0] = '/';
-  To[1] = 'F';
+  std::memcpy(To, "/F1 ", 4);
   To[2] = static_cast<char>('1' + W.FontStyle);
-  To[3] = ' ';
   To = PutDigits(To + 4, W.Layout.FontSize);
-  std::memcpy(To, " Tf", 3);
+  std::memcpy(To, " Tf ", 4);
   return To + 3;
 }
 
