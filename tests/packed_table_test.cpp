@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "writer/packed_table.h"
 
@@ -34,6 +35,48 @@ TEST(PackedTable, KeepsValuesAcrossChunks) {
   EXPECT_EQ(Table.Size(), 0u);
   Table.Push(42);
   EXPECT_EQ(Table[0], 42u);
+}
+
+// Offsets rise as they are set: three bytes an entry then. A chunk whose
+// values do not fit that way (a step of more than 16 MB from its first value,
+// a value below it) holds them exactly all the same, in more room.
+TEST(PackedTable, RisingValuesTakeThreeBytesAndOthersStayExact) {
+  writer::PackedTable Table;
+  const std::uint64_t Count = 5000;
+  std::vector<std::uint64_t> Values;
+  std::uint64_t Offset = 15;
+  for (std::uint64_t K = 0; K < Count; ++K) {
+    Offset += 1 + (K * 7919) % 4000;  // steps of one byte to 4 kB, as objects go
+    Values.push_back(K % 97 == 0 ? 0 : Offset);  // some entries never set
+    Table.Push(Values.back());
+  }
+  const std::size_t Narrow = Table.MemoryBytes();
+  EXPECT_LE(Narrow, (Count + 1024) * 3);
+  for (std::uint64_t K = 0; K < Count; ++K) ASSERT_EQ(Table[K], Values[K]) << K;
+
+  // Out of the three-byte reach: a huge step, a value below the first one,
+  // the largest value. Each widens its own chunk only.
+  const std::pair<std::uint64_t, std::uint64_t> Odd[] = {
+      {1030, Values[1030] + (std::uint64_t{1} << 24)}, {2050, 1}, {4100, writer::PackedTable::Limit - 1}};
+  for (const auto& [K, Value] : Odd) {
+    Table.Set(K, Value);
+    Values[K] = Value;
+  }
+  EXPECT_GT(Table.MemoryBytes(), Narrow);
+  EXPECT_LT(Table.MemoryBytes(), Narrow + 4 * 1024 * 3);
+  for (std::uint64_t K = 0; K < Count; ++K) ASSERT_EQ(Table[K], Values[K]) << K;
+
+  // The last value that fits three bytes, and the first that does not.
+  writer::PackedTable Edge;
+  Edge.Push(1000);
+  Edge.Push(1000 + (std::uint64_t{1} << 24) - 2);
+  Edge.Push(1000 + (std::uint64_t{1} << 24) - 1);
+  EXPECT_EQ(Edge[0], 1000u);
+  EXPECT_EQ(Edge[1], 1000 + (std::uint64_t{1} << 24) - 2);
+  EXPECT_EQ(Edge[2], 1000 + (std::uint64_t{1} << 24) - 1);
+
+  const writer::PackedTable Copy = Table;
+  for (std::uint64_t K = 0; K < Count; ++K) ASSERT_EQ(Copy[K], Values[K]) << K;
 }
 
 TEST(PackedTable, NewEntriesAreZero) {
