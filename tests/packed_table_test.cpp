@@ -77,6 +77,14 @@ TEST(PackedTable, RisingValuesTakeThreeBytesAndOthersStayExact) {
 
   const writer::PackedTable Copy = Table;
   for (std::uint64_t K = 0; K < Count; ++K) ASSERT_EQ(Copy[K], Values[K]) << K;
+
+  // Shrunk into a widened chunk and grown again: the entries past the cut
+  // read 0, in either form; those before it are kept.
+  Table.Resize(2000);
+  Table.Resize(Count);
+  for (std::uint64_t K = 0; K < Count; ++K) ASSERT_EQ(Table[K], K < 2000 ? Values[K] : 0) << K;
+  Table.Set(4500, Values[4500]);
+  EXPECT_EQ(Table[4500], Values[4500]);
 }
 
 TEST(PackedTable, NewEntriesAreZero) {

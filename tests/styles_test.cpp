@@ -300,6 +300,11 @@ const PointSizeCase PointSizeCases[] = {
     {10, "$FFFFFFFF", 0, 12},
     // '-' then 2147483648, which is out of range and so no number: unchanged.
     {10, "-2147483648", 10, 12},
+    // '-' then the least 32-bit number (hex reads all 32 bits, "-2147483648"
+    // after a sign is in range): taken away, it adds 2^31 points.
+    {10, "-$80000000", 65535, 79188},
+    {10, "--2147483648", 65535, 79188},
+    {10, "-0x80000000%", 65535, 79188},
     // Sizes and leadings of every length, around each change in the number of digits.
     {10, "7", 7, 8},
     {10, "8", 8, 10},

@@ -113,7 +113,7 @@ inline constexpr pdf_colorType Black = {0, 0, 0};
 struct PointSizeRule {
   enum class Kind : std::uint8_t { Keep, Add, AddPercent, Percent, Absolute };
   Kind How = Kind::Keep;
-  std::int32_t Amount = 0;
+  std::int64_t Amount = 0;  // wide: "-" before the least 32-bit number turns it positive
 };
 
 /// What a FONT tag asks for, read from its content: a colour, when it names

@@ -92,7 +92,7 @@ PointSizeRule ReadPointSize(std::string_view V) {
       }
       Rule.Amount = StrNum::StrToIntZero(Number);
     }
-    if (!Up) Rule.Amount = -Rule.Amount;  // no overflow: read as 32 bits, applied in 64
+    if (!Up) Rule.Amount = -Rule.Amount;  // read as 32 bits, negated in 64
     return Rule;
   }
 
