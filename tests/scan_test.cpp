@@ -57,12 +57,6 @@ TEST(Scan, FixedSetsAgreeWithTheGeneralScanner) {
               if (LineEnds.Member[static_cast<unsigned char>(Text[K])]) Last = K + 1;
             EXPECT_EQ(StrNum::LastAnyOf3(Text.data(), Length, '\r', '\n', '\x1a'), Last);
           }
-          // The copying form stops at the same byte, with the bytes before it copied.
-          std::string Out(Length - From + 16, '#');
-          char* Write = Out.data();
-          EXPECT_EQ(StrNum::CopyUntilAnyOf3(Line.data(), From, Length, Write, '\r', '\n', '\x1a'), End);
-          ASSERT_EQ(static_cast<std::size_t>(Write - Out.data()), End - From);
-          EXPECT_EQ(Out.substr(0, End - From), Line.substr(From, End - From));
         }
       }
     }

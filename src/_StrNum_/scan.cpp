@@ -329,43 +329,6 @@ std::size_t FindLetterPairs(const char* Data, std::size_t From, std::size_t To, 
   return To;
 }
 
-std::size_t CopyUntilAnyOf3(const char* Data, std::size_t From, std::size_t To, char*& Out, char A, char B, char C) {
-  std::size_t I = From;
-  char* O = Out;
-#if defined(__SSE2__)
-  // Every block is stored before it is looked at, as in CopyEscapedText.
-  const __m128i WantA = _mm_set1_epi8(A), WantB = _mm_set1_epi8(B), WantC = _mm_set1_epi8(C);
-  auto Hits = [&](__m128i Bytes) {
-    const __m128i Any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Bytes, WantA), _mm_cmpeq_epi8(Bytes, WantB)),
-                                     _mm_cmpeq_epi8(Bytes, WantC));
-    return static_cast<unsigned>(_mm_movemask_epi8(Any));
-  };
-  for (; I + 16 <= To; I += 16, O += 16) {
-    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(O), Bytes);
-    const unsigned Mask = Hits(Bytes);
-    if (Mask != 0) {
-      const unsigned K = static_cast<unsigned>(__builtin_ctz(Mask));
-      Out = O + K;
-      return I + K;
-    }
-  }
-  if (I < To) {
-    const unsigned Count = static_cast<unsigned>(To - I);
-    const __m128i Bytes = LoadShort(Data + I, Count);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(O), Bytes);
-    const unsigned Mask = Hits(Bytes) & ((1u << Count) - 1);
-    const unsigned K = Mask != 0 ? static_cast<unsigned>(__builtin_ctz(Mask)) : Count;
-    Out = O + K;
-    return I + K;
-  }
-#else
-  for (; I < To && Data[I] != A && Data[I] != B && Data[I] != C; ++I) *O++ = Data[I];
-#endif
-  Out = O;
-  return I;
-}
-
 std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, char*& Out,
                             const char (&Extra)[3], bool Shuffle) {
 #if defined(__SSE2__)

@@ -71,11 +71,6 @@ std::size_t LastAnyOf3(const char* Data, std::size_t To, char A, char B, char C)
 /// A2 then B2, stand (upper-case letters, matched in either case), or To.
 std::size_t FindLetterPairs(const char* Data, std::size_t From, std::size_t To, char A1, char B1, char A2, char B2);
 
-/// Copies Data[From, To) to Out up to the first of the bytes A, B and C (not
-/// copied) and returns its index, or To. Out is moved past the bytes written;
-/// it must have room for To - From + 16 bytes.
-std::size_t CopyUntilAnyOf3(const char* Data, std::size_t From, std::size_t To, char*& Out, char A, char B, char C);
-
 /// Copies text from Data[From, To) to Out as the inside of a PDF string,
 /// with a backslash before every "(", ")" and "\\", up to the first byte that
 /// needs more than that: a control byte (0..31) or one of the Extra bytes (the
