@@ -84,7 +84,7 @@ TEST(CommandLineUsage, ParseStopsAtHelp) {
   Writer W;
   const CommandLine Line = app::ParseArguments({"in.txt", "/S12", "/?", "/S14", "/L", "out.pdf"}, W);
   EXPECT_TRUE(Line.ShowUsage);
-  EXPECT_EQ(W.Layout.FontSize, 12);
+  EXPECT_EQ(W.Layout.BaseFontSize, 12);
   EXPECT_EQ(W.Landscape, 0);
   EXPECT_EQ(Line.OutputFileName, "");
 }
@@ -103,29 +103,29 @@ const OptionCase OptionCases[] = {
      [](const Writer& W, const CommandLine&) {
        EXPECT_EQ(W.StylerEnabled, 1);
        EXPECT_EQ(W.SymbolFontEnabled, 1);
-       EXPECT_EQ(W.Layout.FontSize, 10);
+       EXPECT_EQ(W.Layout.BaseFontSize, 10);
      }},
     {"/S12 sets the size only", {"in.txt", "/S12"},
      [](const Writer& W, const CommandLine&) {
-       EXPECT_EQ(W.Layout.FontSize, 12);
+       EXPECT_EQ(W.Layout.BaseFontSize, 12);
        EXPECT_EQ(W.StylerEnabled, 0);
        EXPECT_EQ(W.SymbolFontEnabled, 0);
      }},
     {"/SB is the splitter border", {"in.txt", "/SB"},
      [](const Writer& W, const CommandLine&) {
-       EXPECT_EQ(W.Layout.BorderKind, 1);
+       EXPECT_EQ(W.Layout.BorderKind, writer::BorderType::Splitters);
        EXPECT_EQ(W.StylerEnabled, 0);
-       EXPECT_EQ(W.Layout.FontSize, 10);
+       EXPECT_EQ(W.Layout.BaseFontSize, 10);
      }},
     {"options are case-blind", {"in.txt", "/s9", "/sb"},
      [](const Writer& W, const CommandLine&) {
-       EXPECT_EQ(W.Layout.FontSize, 9);
-       EXPECT_EQ(W.Layout.BorderKind, 1);
+       EXPECT_EQ(W.Layout.BaseFontSize, 9);
+       EXPECT_EQ(W.Layout.BorderKind, writer::BorderType::Splitters);
      }},
     {"/S65548 keeps the low 16 bits", {"in.txt", "/S65548"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.FontSize, 12); }},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.BaseFontSize, 12); }},
     {"/Sxyz stores 0 (the layout makes it 10)", {"in.txt", "/Sxyz"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.FontSize, 0); }},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.BaseFontSize, 0); }},
     // /L alone, /L<lines>
     {"/L is landscape", {"in.txt", "/L"},
      [](const Writer& W, const CommandLine&) {
@@ -162,19 +162,19 @@ const OptionCase OptionCases[] = {
      }},
     {"/FWIN is full screen, not a font", {"in.txt", "/FWIN"},
      [](const Writer& W, const CommandLine&) {
-       EXPECT_EQ(W.PageModeKind, 3);
+       EXPECT_EQ(W.PageModeKind, writer::PageModeType::FullScreen);
        EXPECT_EQ(W.BaseFontName, "Courier");
      }},
     // /TT, /T<spaces>
     {"/TT is TrueType", {"in.txt", "/TT"},
      [](const Writer& W, const CommandLine&) {
-       EXPECT_EQ(W.FontKind, 1);
+       EXPECT_EQ(W.FontKind, writer::FontKindType::TrueType);
        EXPECT_EQ(W.CommandLineOptions.TabSize, 8);
      }},
     {"/T4 is the tab size", {"in.txt", "/T4"},
      [](const Writer& W, const CommandLine&) {
        EXPECT_EQ(W.CommandLineOptions.TabSize, 4);
-       EXPECT_EQ(W.FontKind, 0);
+       EXPECT_EQ(W.FontKind, writer::FontKindType::Type1);
      }},
     {"/T0 becomes 1", {"in.txt", "/T0"},
      [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CommandLineOptions.TabSize, 1); }},
@@ -185,7 +185,7 @@ const OptionCase OptionCases[] = {
     // /CB, /C5, /C<columns>, /CWIN
     {"/CB is the cell border", {"in.txt", "/CB"},
      [](const Writer& W, const CommandLine&) {
-       EXPECT_EQ(W.Layout.BorderKind, 2);
+       EXPECT_EQ(W.Layout.BorderKind, writer::BorderType::EveryCell);
        EXPECT_EQ(W.Layout.ColumnCount, 1);
      }},
     {"/C5 is the paper size", {"in.txt", "/C5"},
@@ -249,11 +249,11 @@ const OptionCase OptionCases[] = {
     {"/CWIN then /FITW: FitWindow alone", {"in.txt", "/CWIN", "/FITW"},
      [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.ViewerFlags, 8); }},
     {"/OUTL uses outlines", {"in.txt", "/OUTL"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.PageModeKind, 1); }},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.PageModeKind, writer::PageModeType::UseOutlines); }},
     {"/OUTL then /THUM: thumbnails", {"in.txt", "/OUTL", "/THUM"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.PageModeKind, 2); }},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.PageModeKind, writer::PageModeType::UseThumbs); }},
     {"/THUM then /OUTL: outlines", {"in.txt", "/thumbs", "/outlines"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.PageModeKind, 1); }},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.PageModeKind, writer::PageModeType::UseOutlines); }},
     // Paper sizes, and landscape after all of them
     {"/A4", {"in.txt", "/A4"},
      [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{595, 842})); }},
@@ -273,13 +273,13 @@ const OptionCase OptionCases[] = {
      [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{842, 595})); }},
     // Fonts, encodings, switches
     {"/PS1 after /TT is Type 1", {"in.txt", "/TT", "/PS1"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.FontKind, 0); }},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.FontKind, writer::FontKindType::Type1); }},
     {"/EW is WinAnsi", {"in.txt", "/EW"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.EncodingKind, 2); }},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.EncodingKind, writer::EncodingType::WinAnsi); }},
     {"/EM is MacRoman", {"in.txt", "/em"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.EncodingKind, 1); }},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.EncodingKind, writer::EncodingType::MacRoman); }},
     {"/EN is no encoding", {"in.txt", "/EW", "/EN"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.EncodingKind, 0); }},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.EncodingKind, writer::EncodingType::None); }},
     {"/ASC declares the range", {"in.txt", "/ASCII"},
      [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.DeclareCharRange, 1); }},
     {"/WW wraps", {"in.txt", "/WW"},
@@ -324,7 +324,7 @@ const OptionCase OptionCases[] = {
      [](const Writer& W, const CommandLine& Line) {
        EXPECT_FALSE(Line.ShowUsage);
        EXPECT_EQ(Line.OutputFileName, "");
-       EXPECT_EQ(W.Layout.FontSize, 10);
+       EXPECT_EQ(W.Layout.BaseFontSize, 10);
        EXPECT_EQ(W.Layout.PageSize, (PaperSize{612, 792}));
        EXPECT_EQ(W.BaseFontName, "Courier");
      }},
@@ -402,7 +402,7 @@ TEST_F(CommandLinePaths, PathsAreFilesNotOptions) {
     // A path skips the option tests: "/tmp/..." must not set the tab size.
     EXPECT_EQ(W.CommandLineOptions.TabSize, 8);
     EXPECT_EQ(W.BaseFontName, "Courier");
-    EXPECT_EQ(W.Layout.FontSize, 10);
+    EXPECT_EQ(W.Layout.BaseFontSize, 10);
     EXPECT_EQ(W.Layout.PageSize, (PaperSize{612, 792}));
   }
 }

@@ -99,21 +99,21 @@ TEST(EncodingConversion, Utf8InputDeclaresTheEncodingItIsShownIn) {
   EXPECT_NE(Pdf.find("T* (caf\xE9 \x80) Tj\r"), std::string::npos);
 
   writer::Writer Mac;
-  Mac.EncodingKind = 1;
+  Mac.EncodingKind = writer::EncodingType::MacRoman;
   Pdf = Convert(Mac, Text);
   EXPECT_NE(Pdf.find("/BaseFont/Courier\r/Encoding/MacRomanEncoding\r"), std::string::npos);
   EXPECT_NE(Pdf.find("T* (caf\x8E ?) Tj\r"), std::string::npos);
 
   // /U0: the bytes as they stand and no encoding entry.
   writer::Writer Off;
-  Off.Utf8Input = writer::Utf8Off;
+  Off.Utf8Input = writer::Utf8Mode::Off;
   Pdf = Convert(Off, Text);
   EXPECT_EQ(Pdf.find("/Encoding"), std::string::npos);
   EXPECT_NE(Pdf.find("T* (caf\xC3\xA9 \xE2\x82\xAC) Tj\r"), std::string::npos);
 
   // /U8: invalid sequences become "?".
   writer::Writer Forced;
-  Forced.Utf8Input = writer::Utf8Forced;
+  Forced.Utf8Input = writer::Utf8Mode::Forced;
   Pdf = Convert(Forced, "caf\xE9 ok\n");
   EXPECT_NE(Pdf.find("T* (caf? ok) Tj\r"), std::string::npos);
 }
@@ -147,8 +147,10 @@ TEST(EncodingConversion, DocumentInformationBeyondAsciiIsUtf16) {
 }
 
 TEST(EncodingOptions, U8AndU0SetTheInputMode) {
-  const std::pair<std::string, std::uint8_t> Cases[] = {
-      {"/U8", writer::Utf8Forced}, {"/u0", writer::Utf8Off}, {"/U", writer::Utf8Detect}, {"/U80", writer::Utf8Detect}};
+  const std::pair<std::string, writer::Utf8Mode> Cases[] = {{"/U8", writer::Utf8Mode::Forced},
+                                                            {"/u0", writer::Utf8Mode::Off},
+                                                            {"/U", writer::Utf8Mode::Detect},
+                                                            {"/U80", writer::Utf8Mode::Detect}};
   for (const auto& [Option, Mode] : Cases) {
     writer::Writer W;
     app::ParseArguments({"in.txt", Option}, W);

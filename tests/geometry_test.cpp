@@ -98,7 +98,7 @@ TEST(GeometryLayout, DefaultsTitleAndPaper) {
 
 TEST(GeometryLayout, ZeroSizesAndCountsAreReplaced) {
   Writer W;
-  W.Layout.FontSize = 0;
+  W.Layout.BaseFontSize = 0;
   W.Layout.TitleFontSize = 0;
   W.Layout.ColumnCount = 0;
   W.Layout.RowCount = 9;

@@ -1,5 +1,5 @@
-// The PDF writer: counted output, header objects, pages and cells, outlines,
-// page tree, cross-reference table and trailer.
+// The PDF writer: the byte sink, the object layer, header objects, pages and
+// cells, outlines, page tree, cross-reference table and trailer.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,8 +8,10 @@
 
 #include "convert/convert.h"
 #include "writer/header.h"
-#include "writer/output.h"
+#include "writer/objects.h"
 #include "writer/pages.h"
+#include "writer/pdf_strings.h"
+#include "writer/sink.h"
 #include "writer/state.h"
 #include "writer/trailer.h"
 
@@ -55,29 +57,92 @@ std::string Convert(Writer& W, std::string_view Text, std::string_view Name = "i
   return convert::ConvertText(W, Text, Name);
 }
 
-TEST(WriterOutput, CountsEveryByte) {
-  Writer W;
-  std::string Pdf;
-  writer::OpenOutputInMemory(W, Pdf);
-  EXPECT_EQ(W.Out.BytesWritten, 0u);
-  writer::WriteLine(W, "%PDF-1.2");
-  EXPECT_EQ(W.Out.BytesWritten, 9u);
-  writer::WriteLine(W, "");
-  EXPECT_EQ(W.Out.BytesWritten, 10u);
-  writer::WriteRaw(W, "");
-  writer::WriteRaw(W, "ab");
-  EXPECT_EQ(W.Out.BytesWritten, 12u);
-  writer::FlushOutput(W);
-  EXPECT_EQ(Pdf, "%PDF-1.2\r\rab");
-  writer::BeginObject(W);
-  EXPECT_EQ(W.ObjectOffsets[1], 12u);
-  EXPECT_EQ(writer::ObjectRef(3), "3 0 R");
-  W.ObjectNumber = 12;
-  EXPECT_EQ(writer::ObjectDictHeader(W), "12 0 obj <<");
-  EXPECT_EQ(writer::ObjectHeader(W), "12 0 obj");
+TEST(WriterSink, CountsEveryByte) {
+  std::string Out;
+  writer::ByteSink Sink;
+  writer::OpenMemorySink(Sink, Out);
+  EXPECT_EQ(Sink.BytesWritten, 0u);
+  writer::WriteLine(Sink, "%PDF-1.2");
+  EXPECT_EQ(Sink.BytesWritten, 9u);
+  writer::WriteLine(Sink, "");
+  writer::Write(Sink, "");
+  writer::Write(Sink, "ab");
+  EXPECT_EQ(Sink.BytesWritten, 12u);
+  const writer::LineInPlace Line = writer::BeginLine(Sink);
+  Line.Buffer.Append("built in place");
+  writer::EndLine(Sink, Line);
+  EXPECT_EQ(Sink.BytesWritten, 27u);
+  writer::Flush(Sink);
+  EXPECT_EQ(Out, "%PDF-1.2\r\rabbuilt in place\r");
 }
 
-TEST(WriterOutput, ByteBuffersCopyAndMove) {
+/// A small file of the object layer alone, with its objects written in the
+/// order given by the test.
+struct SmallFile {
+  std::string Out;
+  writer::PdfObjects Pdf;
+  SmallFile() {
+    writer::OpenMemorySink(Pdf.Sink, Out);
+    writer::BeginObjects(Pdf);
+    writer::WriteLine(Pdf.Sink, "%PDF-1.2");
+  }
+  std::string Finish(writer::ObjectId Root, writer::ObjectId Info) {
+    writer::WriteCrossReference(Pdf, Root, Info);
+    writer::Flush(Pdf.Sink);
+    return Out;
+  }
+};
+
+TEST(WriterObjects, ReservedObjectsMayBeWrittenLaterAndTheTableFollowsTheNumbers) {
+  SmallFile F;
+  const writer::ObjectId Info = writer::ReserveObject(F.Pdf);
+  const writer::ObjectId Root = writer::ReserveObject(F.Pdf);
+  EXPECT_EQ(writer::ObjectRef(Root), "2 0 R");
+  writer::BeginDictionary(F.Pdf, Root);  // at 9
+  writer::WriteLine(F.Pdf.Sink, "/Type/Catalog");
+  writer::EndDictionary(F.Pdf);
+  writer::WriteNumberObject(F.Pdf, Info, 42);  // at 9 + 11 + 14 + 10 = 44
+  EXPECT_EQ(Lines(F.Finish(Root, Info)),
+            "%PDF-1.2\n2 0 obj <<\n/Type/Catalog\n>> endobj\n1 0 obj\n42\nendobj\n"
+            "xref\n0 3\n0000000000 65535 f \n0000000044 00000 n \n0000000009 00000 n \n"
+            "trailer\n<<\n/Size 3\n/Root 2 0 R\n/Info 1 0 R\n>>\nstartxref\n62\n%%EOF\n");
+}
+
+TEST(WriterObjects, StreamsWithIndirectAndDirectLengths) {
+  SmallFile F;
+  const writer::ObjectId Streamed = writer::ReserveObject(F.Pdf);
+  const writer::OpenStream Stream = writer::BeginStream(F.Pdf, Streamed, "", writer::StreamFilter::None);
+  EXPECT_EQ(Stream.Length, 2u);  // reserved when the stream begins
+  writer::Write(F.Pdf.Sink, "BT\rET\r");
+  writer::EndStream(F.Pdf, Stream);
+  const writer::ObjectId Whole = writer::ReserveObject(F.Pdf);
+  writer::WriteStreamObject(F.Pdf, Whole, "/Type/XObject\r", writer::StreamFilter::Flate, "xyz");
+  const std::string Pdf = F.Finish(Streamed, Whole);
+  EXPECT_NE(Pdf.find("1 0 obj <<\r/Length 2 0 R\r>>\rstream\r\nBT\rET\rendstream\rendobj\r2 0 obj\r6\rendobj\r"),
+            std::string::npos);
+  EXPECT_NE(Pdf.find("3 0 obj <<\r/Type/XObject\r/Length 3/Filter/FlateDecode\r>>\rstream\r\nxyz\rendstream\rendobj\r"),
+            std::string::npos);
+}
+
+TEST(WriterObjects, GapsAndDuplicatesAreRefused) {
+  {
+    SmallFile F;
+    const writer::ObjectId Info = writer::ReserveObject(F.Pdf);
+    const writer::ObjectId Never = writer::ReserveObject(F.Pdf);
+    writer::WriteNumberObject(F.Pdf, Info, 1);
+    EXPECT_THROW(F.Finish(Never, Info), writer::InternalError);
+  }
+  {
+    SmallFile F;
+    const writer::ObjectId Once = writer::ReserveObject(F.Pdf);
+    writer::WriteNumberObject(F.Pdf, Once, 1);
+    EXPECT_THROW(writer::WriteNumberObject(F.Pdf, Once, 1), writer::InternalError);
+    EXPECT_THROW(writer::BeginDictionary(F.Pdf, Once + 1), writer::InternalError);  // never reserved
+    EXPECT_THROW(writer::BeginDictionary(F.Pdf, 0), writer::InternalError);
+  }
+}
+
+TEST(WriterSink, ByteBuffersCopyAndMove) {
   writer::ByteBuffer Buffer;
   Buffer.Append("first ");
   std::memcpy(Buffer.Room(5000), std::string(5000, 'x').data(), 5000);  // past the first growth
@@ -93,11 +158,11 @@ TEST(WriterOutput, ByteBuffersCopyAndMove) {
   EXPECT_EQ(Buffer.View(), "again");
 }
 
-TEST(WriterOutput, EscapesStringOperands) {
+TEST(WriterStrings, EscapesStringOperands) {
   const std::pair<std::string_view, std::string_view> Cases[] = {
-      {"", ""}, {"plain", "plain"}, {"f(a)", "f\\(a\\)"}, {"C:\\docs\\a.txt", "C:\\\\docs\\\\a.txt"},
-      {")(", "\\)\\("}, {"end\\", "end\\\\"}};
-  for (auto [Text, Escaped] : Cases) EXPECT_EQ(writer::EscapeString(Text), Escaped) << Text;
+      {"", "()"}, {"plain", "(plain)"}, {"f(a)", "(f\\(a\\))"}, {"C:\\docs\\a.txt", "(C:\\\\docs\\\\a.txt)"},
+      {")(", "(\\)\\()"}, {"end\\", "(end\\\\)"}};
+  for (auto [Text, Literal] : Cases) EXPECT_EQ(writer::LiteralString(Text), Literal) << Text;
 }
 
 TEST(WriterHeader, DefaultDocumentBeginsAsDescribed) {
@@ -133,7 +198,7 @@ TEST(WriterHeader, DefaultDocumentBeginsAsDescribed) {
       "endobj\r";
   ASSERT_GE(Pdf.size(), Expected.size());
   EXPECT_EQ(Lines(Pdf.substr(0, Expected.size())), Lines(Expected));
-  EXPECT_EQ(W.ObjectOffsets[1], 9u);
+  EXPECT_EQ(W.Pdf.Offsets[1], 9u);
 }
 
 TEST(WriterHeader, CreationDateIsUtcDigits) {
@@ -156,7 +221,7 @@ TEST(WriterHeader, StylerAndOutlinesNumberTheObjects) {
   Writer W = Fresh();
   W.StylerEnabled = 1;
   W.SymbolFontEnabled = 1;
-  W.PageModeKind = 1;
+  W.PageModeKind = writer::PageModeType::UseOutlines;
   std::string Pdf = Convert(W, "x");
   EXPECT_EQ(Between(Pdf, "2 0 obj <<", ">> endobj"),
             "2 0 obj <<\n/Type/Catalog\n/Pages 3 0 R\n/Outlines 4 0 R\n/PageMode/UseOutlines\n>> endobj\n");
@@ -167,14 +232,14 @@ TEST(WriterHeader, StylerAndOutlinesNumberTheObjects) {
             "8 0 obj <<\n/Type/Font/Subtype/Type1/Name/F4/BaseFont/Courier-BoldOblique\n>> endobj\n"
             "9 0 obj <<\n/Type/Font/Subtype/Type1/Name/F5/BaseFont/ZapfDingbats\n>> endobj\n"
             "10 0 obj <<\n/Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R /F5 9 0 R >>\n");
-  EXPECT_EQ(W.ResourcesObjectNumber, 10u);
+  EXPECT_EQ(W.ResourcesObject, 10u);
   EXPECT_EQ(W.SymbolFontNumber, 5);
   EXPECT_NE(Lines(Pdf).find("\n11 0 obj <<\n/Type/Page\n"), std::string::npos);
 }
 
 struct FontCase {
   const char* Name;
-  std::uint8_t Kind;
+  writer::FontKindType Kind;
   const char* Base;
   const char* F1;
   const char* F2;
@@ -183,19 +248,20 @@ struct FontCase {
 };
 
 TEST(WriterHeader, StyleFontsFollowTheBaseFont) {
+  using enum writer::FontKindType;
   const FontCase Cases[] = {
-      {"TimesRoman", 0, "Times-Roman", "Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic"},
-      {"Symbol", 0, "symbol", "Symbol", "Times-Roman", "Times-Bold", "Times-Italic"},
-      {"CaseFromTable", 0, "helvetica-boldoblique", "Helvetica-BoldOblique", "Symbol", "Times-Roman", "Times-Bold"},
-      {"UnknownIsCourier", 0, "Arial", "Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique"},
+      {"TimesRoman", Type1, "Times-Roman", "Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic"},
+      {"Symbol", Type1, "symbol", "Symbol", "Times-Roman", "Times-Bold", "Times-Italic"},
+      {"CaseFromTable", Type1, "helvetica-boldoblique", "Helvetica-BoldOblique", "Symbol", "Times-Roman", "Times-Bold"},
+      {"UnknownIsCourier", Type1, "Arial", "Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique"},
       // Past the end of the table the names continue from its start.
-      {"TimesItalicWraps", 0, "Times-Italic", "Times-Italic", "Times-BoldItalic", "ZapfDingbats", "Courier"},
-      {"ZapfDingbatsWraps", 0, "ZapfDingbats", "ZapfDingbats", "Courier", "Courier-Bold", "Courier-Oblique"},
-      {"TrueType", 1, "Arial", "Arial", "Arial,Bold", "Arial,Italic", "Arial,BoldItalic"},
-      {"TrueTypeBlanksDropped", 1, "Times New Roman", "TimesNewRoman", "TimesNewRoman,Bold", "TimesNewRoman,Italic",
+      {"TimesItalicWraps", Type1, "Times-Italic", "Times-Italic", "Times-BoldItalic", "ZapfDingbats", "Courier"},
+      {"ZapfDingbatsWraps", Type1, "ZapfDingbats", "ZapfDingbats", "Courier", "Courier-Bold", "Courier-Oblique"},
+      {"TrueType", TrueType, "Arial", "Arial", "Arial,Bold", "Arial,Italic", "Arial,BoldItalic"},
+      {"TrueTypeBlanksDropped", TrueType, "Times New Roman", "TimesNewRoman", "TimesNewRoman,Bold", "TimesNewRoman,Italic",
        "TimesNewRoman,BoldItalic"},
-      {"TrueTypeEmptyNameIsCourier", 1, "", "Courier", "Courier,Bold", "Courier,Italic", "Courier,BoldItalic"},
-      {"TrueTypeDelimitersHexed", 1, "A(b)/c#\xE9", "A#28b#29#2Fc#23#E9", "A#28b#29#2Fc#23#E9,Bold",
+      {"TrueTypeEmptyNameIsCourier", TrueType, "", "Courier", "Courier,Bold", "Courier,Italic", "Courier,BoldItalic"},
+      {"TrueTypeDelimitersHexed", TrueType, "A(b)/c#\xE9", "A#28b#29#2Fc#23#E9", "A#28b#29#2Fc#23#E9,Bold",
        "A#28b#29#2Fc#23#E9,Italic", "A#28b#29#2Fc#23#E9,BoldItalic"},
   };
   for (const FontCase& C : Cases) {
@@ -205,7 +271,7 @@ TEST(WriterHeader, StyleFontsFollowTheBaseFont) {
     W.FontKind = C.Kind;
     W.BaseFontName = C.Base;
     std::string Text = Lines(Convert(W, "x"));
-    const std::string Type = C.Kind == 0 ? "Type1" : "TrueType";
+    const std::string Type = C.Kind == Type1 ? "Type1" : "TrueType";
     const char* Expected[] = {C.F1, C.F2, C.F3, C.F4};
     for (int K = 0; K < 4; ++K) {
       std::string Line = "\n/Type/Font/Subtype/" + Type + "/Name/F" + std::to_string(K + 1) + "/BaseFont/" +
@@ -220,7 +286,7 @@ TEST(WriterHeader, CharRangeAndEncodingButNoneForBuiltInEncodings) {
   W.StylerEnabled = 1;
   W.SymbolFontEnabled = 1;
   W.DeclareCharRange = 1;
-  W.EncodingKind = 2;
+  W.EncodingKind = writer::EncodingType::WinAnsi;
   W.BaseFontName = "Helvetica-Oblique";  // /F3 is Symbol
   std::string Text = Lines(Convert(W, "x"));
   EXPECT_NE(Text.find("/Name/F1/BaseFont/Helvetica-Oblique\n/FirstChar 0 /LastChar 255\n"
@@ -230,35 +296,39 @@ TEST(WriterHeader, CharRangeAndEncodingButNoneForBuiltInEncodings) {
   EXPECT_NE(Text.find("/Name/F5/BaseFont/ZapfDingbats\n/FirstChar 0 /LastChar 255\n>> endobj"), std::string::npos);
 
   Writer Mac = Fresh();
-  Mac.EncodingKind = 1;
+  Mac.EncodingKind = writer::EncodingType::MacRoman;
   EXPECT_NE(Lines(Convert(Mac, "x")).find("/BaseFont/Courier\n/Encoding/MacRomanEncoding\n>> endobj"),
             std::string::npos);
 }
 
 TEST(WriterHeader, CatalogPageModesAndViewerPreferences) {
+  using Mode = writer::PageModeType;
+  using Layout = writer::PageLayoutType;
   struct Case {
-    std::uint8_t Mode;
+    Mode PageMode;
     std::uint16_t Flags;
-    std::uint8_t PageLayout, ViewerMode;
+    Layout PageLayout;
+    Mode ViewerMode;
     const char* Catalog;
   };
   const Case Cases[] = {
-      {0, 0, 0, 0, "/Type/Catalog\n/Pages 3 0 R\n"},
-      {2, 0, 0, 0, "/Type/Catalog\n/Pages 3 0 R\n/PageMode/UseThumbs\n"},
-      {3, 0, 0, 0, "/Type/Catalog\n/Pages 3 0 R\n/PageMode/FullScreen\n"},
-      {0, 8, 0, 0, "/Type/Catalog\n/Pages 3 0 R\n/ViewerPreferences << /FitWindow true >>\n"},
-      {0, 16, 0, 0, "/Type/Catalog\n/Pages 3 0 R\n/ViewerPreferences << /CenterWindow true >>\n"},
-      {1, 31, 2, 0,
+      {Mode::None, 0, Layout::None, Mode::None, "/Type/Catalog\n/Pages 3 0 R\n"},
+      {Mode::UseThumbs, 0, Layout::None, Mode::None, "/Type/Catalog\n/Pages 3 0 R\n/PageMode/UseThumbs\n"},
+      {Mode::FullScreen, 0, Layout::None, Mode::None, "/Type/Catalog\n/Pages 3 0 R\n/PageMode/FullScreen\n"},
+      {Mode::None, 8, Layout::None, Mode::None, "/Type/Catalog\n/Pages 3 0 R\n/ViewerPreferences << /FitWindow true >>\n"},
+      {Mode::None, 16, Layout::None, Mode::None,
+       "/Type/Catalog\n/Pages 3 0 R\n/ViewerPreferences << /CenterWindow true >>\n"},
+      {Mode::UseOutlines, 31, Layout::OneColumn, Mode::None,
        "/Type/Catalog\n/Pages 3 0 R\n/Outlines 4 0 R\n/PageMode/UseOutlines\n/ViewerPreferences << /HideToolbar true"
        " /HideMenubar true /HideWindowUI true /FitWindow true /CenterWindow true >>\n/PageLayout /OneColumn\n"},
-      {3, 0, 4, 1,
+      {Mode::FullScreen, 0, Layout::TwoColumnRight, Mode::UseOutlines,
        "/Type/Catalog\n/Pages 3 0 R\n/PageMode/FullScreen\n/ViewerPreferences << /NonFullScreenPageMode "
        "/UseOutlines >>\n/PageLayout /TwoColumnRight\n"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Catalog);
     Writer W = Fresh();
-    W.PageModeKind = C.Mode;
+    W.PageModeKind = C.PageMode;
     W.ViewerFlags = C.Flags;
     W.PageLayoutKind = C.PageLayout;
     W.ViewerPageModeKind = C.ViewerMode;
@@ -312,7 +382,7 @@ TEST(WriterPages, TitleIsCentredCutAndEscaped) {
 }
 
 TEST(WriterPages, PageBorderIsNotDrawnWithCellBorders) {
-  for (std::uint8_t Kind : {1, 2}) {
+  for (writer::BorderType Kind : {writer::BorderType::Splitters, writer::BorderType::EveryCell}) {
     Writer W = Fresh();
     W.Layout.PageBorder = 1;
     W.Layout.BorderKind = Kind;
@@ -325,7 +395,7 @@ TEST(WriterPages, SplittersOnATwoByTwoGrid) {
   Writer W = Fresh();
   W.Layout.ColumnCount = 2;
   W.Layout.RowCount = 2;
-  W.Layout.BorderKind = 1;
+  W.Layout.BorderKind = writer::BorderType::Splitters;
   // Four cells of 29 lines each: the form feeds move on one cell per line.
   std::string Page = Stream(Convert(W, "a\fb\fc\fd"));
   // Cells 2 x 2: w = 278, h = 350; columns at 21 and 309, rows 399 and 39; the
@@ -341,7 +411,7 @@ TEST(WriterPages, SplittersOnATwoByTwoGrid) {
 TEST(WriterPages, CellBordersWithADashPattern) {
   Writer W = Fresh();
   W.Layout.ColumnCount = 2;
-  W.Layout.BorderKind = 2;
+  W.Layout.BorderKind = writer::BorderType::EveryCell;
   W.Layout.DashPattern = 3;
   EXPECT_EQ(Stream(Convert(W, "a\fb")),
             "BT\n/F1 10 Tf\nET\n[2] 0 d 18 760 m 302 760 l 302 33 l 18 33 l 18 760 l S\nBT\n1 0 0 1 21 757 Tm\n"
@@ -426,15 +496,14 @@ TEST(WriterPages, TabSizeIsClampedTo255) {
 
 TEST(WriterTrailer, CrossReferenceEntriesPointAtTheirObjects) {
   Writer W = Fresh();
-  W.PageModeKind = 1;
+  W.PageModeKind = writer::PageModeType::UseOutlines;
   std::string Pdf = Convert(W, "<OUTLINE=One>\na\fb\n");
   const std::size_t Xref = Pdf.rfind("\rxref\r") + 1;
   const std::size_t StartXref = Pdf.rfind("startxref\r");
   EXPECT_EQ(std::stoull(Pdf.substr(StartXref + 10)), Xref);
-  const std::size_t Size = W.ObjectNumber + 0;  // left at the page tree, 3
-  EXPECT_EQ(Size, 3u);
   std::size_t Entries = Pdf.find('\r', Xref + 5) + 1;
   const std::size_t Count = std::stoull(Pdf.substr(Xref + 7));
+  EXPECT_EQ(Count, W.Pdf.LastReserved + 1);
   for (std::size_t K = 1; K < Count; ++K) {
     std::string Entry = Pdf.substr(Entries + 20 * K, 20);
     ASSERT_EQ(Entry.substr(10), " 00000 n \r") << K;
@@ -452,7 +521,7 @@ TEST(WriterTrailer, EmptyInputGivesOneEmptyPage) {
 
 TEST(WriterTrailer, OutlinesLeadToTheirPages) {
   Writer W = Fresh();
-  W.PageModeKind = 1;
+  W.PageModeKind = writer::PageModeType::UseOutlines;
   std::string Long = "  " + std::string(70, 'x') + "  ";
   std::string Pdf = Convert(W, "<OUTLINE=\"Chapter 1\">\nText\n\f\n<OUTLINE=Two words>\n<OUTLINE=\"" + Long + "\">\n");
   // Objects: 5 font, 6 resources, pages at 7 and 10; entries after the last length object (12).
@@ -476,7 +545,7 @@ TEST(WriterTrailer, OutlinesWithoutTheOptionAddNoObjects) {
   EXPECT_NE(Lines(Pdf).find("/Size 9\n"), std::string::npos);
 
   Writer Empty = Fresh();
-  Empty.PageModeKind = 1;
+  Empty.PageModeKind = writer::PageModeType::UseOutlines;
   EXPECT_EQ(Between(Convert(Empty, "x"), "4 0 obj <<", ">> endobj"), "4 0 obj <<\n/Count 0\n>> endobj\n");
 }
 

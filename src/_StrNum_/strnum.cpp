@@ -54,6 +54,12 @@ void AppendDecimal(std::string& Out, std::uint64_t Value) {
   Out.append(Buffer, Res.ptr);
 }
 
+std::string Decimal(std::uint64_t Value) {
+  std::string Text;
+  AppendDecimal(Text, Value);
+  return Text;
+}
+
 std::string IntToStrPad(std::uint64_t Value, std::size_t Width) {
   char Buffer[24];
   const auto Res = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);

@@ -63,4 +63,7 @@ bool EqualsUpper(std::string_view Text, std::string_view Upper);
 /// Appends the decimal digits of Value (no sign, no padding) to Out.
 void AppendDecimal(std::string& Out, std::uint64_t Value);
 
+/// The decimal digits of Value.
+std::string Decimal(std::uint64_t Value);
+
 }  // namespace StrNum

@@ -12,7 +12,7 @@
 
 #include "_StrNum_/strnum.h"
 #include "convert/convert.h"
-#include "writer/output.h"
+#include "writer/sink.h"
 
 namespace app {
 namespace {
@@ -60,6 +60,12 @@ struct OptionTest {
   std::uint16_t Value = 0;
 };
 
+/// The value an option row stores for a kind code.
+template <typename Kind>
+constexpr std::uint16_t Code(Kind K) {
+  return static_cast<std::uint16_t>(K);
+}
+
 // The first entry that matches decides, so the order is the precedence: the
 // exact tests come before the prefixes they share ("/S" before "/S<size>",
 // "/CB" and "/C5" before "/C<columns>"), and the longer prefixes before the
@@ -68,11 +74,11 @@ constexpr OptionTest OptionTests[] = {
     {"/?", Match::Exact, Action::Usage},
     {"/FF", Match::Exact, Action::FormFeed, 1},
     {"/FF0", Match::Exact, Action::FormFeed, 0},
-    {"/TT", Match::Exact, Action::FontKind, 1},
-    {"/PS1", Match::Exact, Action::FontKind, 0},
-    {"/EN", Match::Exact, Action::Encoding, 0},
-    {"/EW", Match::Exact, Action::Encoding, 2},
-    {"/EM", Match::Exact, Action::Encoding, 1},
+    {"/TT", Match::Exact, Action::FontKind, Code(writer::FontKindType::TrueType)},
+    {"/PS1", Match::Exact, Action::FontKind, Code(writer::FontKindType::Type1)},
+    {"/EN", Match::Exact, Action::Encoding, Code(writer::EncodingType::None)},
+    {"/EW", Match::Exact, Action::Encoding, Code(writer::EncodingType::WinAnsi)},
+    {"/EM", Match::Exact, Action::Encoding, Code(writer::EncodingType::MacRoman)},
     {"/WW", Match::Exact, Action::WordWrap, 1},
     {"/L", Match::Exact, Action::Landscape, 1},
     {"/S", Match::Exact, Action::Styler, 1},
@@ -83,8 +89,8 @@ constexpr OptionTest OptionTests[] = {
     {"/B5", Match::Exact, Action::Paper, writer::B5},
     {"/C5", Match::Exact, Action::Paper, writer::C5},
     {"/PB", Match::Exact, Action::PageBorder, 1},
-    {"/SB", Match::Exact, Action::BorderKind, 1},
-    {"/CB", Match::Exact, Action::BorderKind, 2},
+    {"/SB", Match::Exact, Action::BorderKind, Code(writer::BorderType::Splitters)},
+    {"/CB", Match::Exact, Action::BorderKind, Code(writer::BorderType::EveryCell)},
     {"/BDP", Match::Prefix, Action::DashPattern},
     {"/ASC", Match::Prefix, Action::CharRange, 1},
     {"/CWIN", Match::Prefix, Action::ViewerFlags, 16},  // CenterWindow alone
@@ -92,10 +98,10 @@ constexpr OptionTest OptionTests[] = {
     {"/R", Match::Prefix, Action::Rows},
     {"/X", Match::Prefix, Action::Width},
     {"/Y", Match::Prefix, Action::Height},
-    {"/OUTL", Match::Prefix, Action::PageMode, 1},
+    {"/OUTL", Match::Prefix, Action::PageMode, Code(writer::PageModeType::UseOutlines)},
     {"/FITW", Match::Prefix, Action::ViewerFlags, 8},  // FitWindow alone
-    {"/THUM", Match::Prefix, Action::PageMode, 2},
-    {"/FWIN", Match::Prefix, Action::PageMode, 3},  // full screen
+    {"/THUM", Match::Prefix, Action::PageMode, Code(writer::PageModeType::UseThumbs)},
+    {"/FWIN", Match::Prefix, Action::PageMode, Code(writer::PageModeType::FullScreen)},
     {"/F", Match::Prefix, Action::BaseFont},
     {"/S", Match::Prefix, Action::FontSize},
     {"/T", Match::Prefix, Action::TabSize},
@@ -106,8 +112,8 @@ constexpr OptionTest OptionTests[] = {
     {"/DC", Match::Prefix, Action::Creator},
     {"/DP", Match::Prefix, Action::Producer},
     {"/PT", Match::Prefix, Action::PageTitle},
-    {"/U8", Match::Exact, Action::Utf8Input, writer::Utf8Forced},
-    {"/U0", Match::Exact, Action::Utf8Input, writer::Utf8Off},
+    {"/U8", Match::Exact, Action::Utf8Input, Code(writer::Utf8Mode::Forced)},
+    {"/U0", Match::Exact, Action::Utf8Input, Code(writer::Utf8Mode::Off)},
 };
 
 // Arguments are upper-cased before the search, so a lower-case letter in the
@@ -121,6 +127,22 @@ constexpr bool TableIsUpperCase() {
   return true;
 }
 static_assert(TableIsUpperCase());
+
+// Every row must be reachable: a row that an earlier prefix row matches (or an
+// earlier exact row with the same text) would never decide anything.
+constexpr bool NoRowIsShadowed() {
+  const std::size_t Count = std::size(OptionTests);
+  for (std::size_t J = 0; J < Count; ++J) {
+    for (std::size_t I = 0; I < J; ++I) {
+      const OptionTest& Earlier = OptionTests[I];
+      const OptionTest& Later = OptionTests[J];
+      if (Earlier.Kind == Match::Prefix && Later.Text.starts_with(Earlier.Text)) return false;
+      if (Earlier.Kind == Match::Exact && Later.Kind == Match::Exact && Later.Text == Earlier.Text) return false;
+    }
+  }
+  return true;
+}
+static_assert(NoRowIsShadowed());
 
 /// The first test that the upper-case argument passes, or nullptr.
 const OptionTest* FindTest(std::string_view Upper) {
@@ -150,8 +172,8 @@ void Apply(const OptionTest& Test, std::string_view Typed, writer::Writer& W) {
   switch (Test.Act) {
     case Action::Usage: break;  // handled by the caller: it ends the loop
     case Action::FormFeed: W.CommandLineOptions.HonourFormFeed = Byte; break;
-    case Action::FontKind: W.FontKind = Byte; break;
-    case Action::Encoding: W.EncodingKind = Byte; break;
+    case Action::FontKind: W.FontKind = static_cast<writer::FontKindType>(Byte); break;
+    case Action::Encoding: W.EncodingKind = static_cast<writer::EncodingType>(Byte); break;
     case Action::WordWrap: W.CommandLineOptions.WordWrap = Byte; break;
     case Action::Landscape: W.Landscape = Byte; break;
     case Action::Styler:
@@ -160,7 +182,7 @@ void Apply(const OptionTest& Test, std::string_view Typed, writer::Writer& W) {
       break;
     case Action::Paper: L.PageSize = writer::PaperSizes[Test.Value]; break;
     case Action::PageBorder: L.PageBorder = Byte; break;
-    case Action::BorderKind: L.BorderKind = Byte; break;
+    case Action::BorderKind: L.BorderKind = static_cast<writer::BorderType>(Byte); break;
     case Action::DashPattern:
       // Only "/BDP1" to "/BDP6" name a pattern; anything else leaves it alone.
       if (Typed.size() >= 5 && Typed[4] >= '1' && Typed[4] <= '6')
@@ -172,9 +194,9 @@ void Apply(const OptionTest& Test, std::string_view Typed, writer::Writer& W) {
     case Action::Rows: L.RowCount = Number16(Rest2); break;
     case Action::Width: L.PageSize.Width = AtLeastOneInch(Number16(Rest2)); break;
     case Action::Height: L.PageSize.Height = AtLeastOneInch(Number16(Rest2)); break;
-    case Action::PageMode: W.PageModeKind = Byte; break;
+    case Action::PageMode: W.PageModeKind = static_cast<writer::PageModeType>(Byte); break;
     case Action::BaseFont: W.BaseFontName = std::string(Rest2); break;
-    case Action::FontSize: L.FontSize = Number16(Rest2); break;  // 0 becomes 10 in the layout
+    case Action::FontSize: L.BaseFontSize = Number16(Rest2); break;  // 0 becomes 10 in the layout
     case Action::TabSize: {
       const std::uint16_t Spaces = Number16(Rest2);
       W.CommandLineOptions.TabSize = Spaces == 0 ? 1 : Spaces;
@@ -187,7 +209,7 @@ void Apply(const OptionTest& Test, std::string_view Typed, writer::Writer& W) {
     case Action::Creator: Info.Creator = std::string(Rest3); break;
     case Action::Producer: Info.Producer = std::string(Rest3); break;
     case Action::PageTitle: W.PageTitle = std::string(Rest3); break;
-    case Action::Utf8Input: W.Utf8Input = Byte; break;
+    case Action::Utf8Input: W.Utf8Input = static_cast<writer::Utf8Mode>(Byte); break;
   }
 }
 
@@ -251,7 +273,7 @@ std::string UsageText(const writer::Writer& W) {
   Line("  /?         show this message");
   Line("  /F<font>   use PostScript <font> (must be in standard 14, default: Courier)");
   Text += "  /S<size>   use font at given pointsize (default ";
-  StrNum::AppendDecimal(Text, W.Layout.FontSize);
+  StrNum::AppendDecimal(Text, W.Layout.BaseFontSize);
   Line(")");
   Line("  /L<lines>  lines per page (default 60 or auto-detection)");
   Line("  /T<spaces> spaces per TAB character (default 8)");

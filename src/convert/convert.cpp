@@ -4,15 +4,15 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "_StrNum_/strnum.h"
-#include "writer/geometry.h"
 #include "writer/header.h"
-#include "writer/output.h"
 #include "writer/pages.h"
 #include "writer/render.h"
+#include "writer/sink.h"
 #include "writer/trailer.h"
 
 namespace convert {
@@ -31,17 +31,64 @@ struct OutputGuard {
   writer::Writer& W;
   bool Done = false;
   ~OutputGuard() {
-    if (!Done) writer::AbandonOutput(W);
+    if (!Done) writer::Abandon(W.Pdf.Sink);
   }
 };
 
-void Convert(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& Reader) {
-  writer::BeginDocument(W);
+/// Where a conversion reads and writes: the input from its first byte, and an
+/// empty output. Called again when the conversion starts over.
+struct InputAndOutput {
+  std::function<LineReader()> OpenReader;
+  std::function<writer::ByteSink()> OpenSink;
+  bool InputCanBeReadAgain = false;  // a pipe cannot
+  bool OutputCanBeEmptied = false;   // a device or pipe cannot
+};
+
+/// How the input's characters are read from the start.
+struct Utf8Plan {
+  bool Utf8 = false;   // transcoded from UTF-8
+  bool Watch = false;  // read as bytes, and started over as UTF-8 should it prove to be
+};
+
+/// The one decision on UTF-8. /U8 and /U0 settle it; otherwise only an input
+/// that can be read again is looked at. Such a file is read as bytes while it
+/// is plain ASCII; should it prove to be UTF-8 from its first byte above 127
+/// on, the conversion starts over in that mode, so most files are read once.
+/// Starting over needs an output that can be emptied: where there is none,
+/// the input is checked first.
+Utf8Plan PlanUtf8(writer::Utf8Mode Mode, const InputAndOutput& Io, const LineReader& Reader) {
+  switch (Mode) {
+    case writer::Utf8Mode::Forced: return {true, false};
+    case writer::Utf8Mode::Off: return {false, false};
+    case writer::Utf8Mode::Detect: break;
+  }
+  if (!Io.InputCanBeReadAgain) return {false, false};
+  if (Io.OutputCanBeEmptied) return {false, true};
+  return {InputIsUtf8From(Reader, 0), false};
+}
+
+/// One document from what Reader gives, written to Sink.
+void ConvertDocument(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& Reader, writer::ByteSink Sink) {
+  writer::BeginDocument(W, std::move(Sink));
   Reader.Transcode = W.InputIsUtf8;
   Reader.Encoding = writer::TextEncoding(W);
   writer::WriteDocumentHeader(W);
   ConvertLines(W, Marks, Reader);
+  writer::EndLastPage(W);
   writer::FinishDocument(W);
+}
+
+void ConvertInput(writer::Writer& W, const StrNum::MarkSet& Marks, const InputAndOutput& Io) {
+  LineReader Reader = Io.OpenReader();
+  const Utf8Plan Plan = PlanUtf8(W.Utf8Input, Io, Reader);
+  W.InputIsUtf8 = Plan.Utf8;
+  Reader.WatchForUtf8 = Plan.Watch;
+  ConvertDocument(W, Marks, Reader, Io.OpenSink());
+  if (!Reader.FoundUtf8) return;
+  // Every piece of document state begins again from the settings.
+  W.InputIsUtf8 = true;
+  Reader = Io.OpenReader();
+  ConvertDocument(W, Marks, Reader, Io.OpenSink());
 }
 
 }  // namespace
@@ -63,8 +110,6 @@ std::string DeriveOutputName(const std::string& OutputArgument, const std::strin
 }
 
 void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& Reader) {
-  writer::pdf_layoutType& L = W.Layout;
-  std::uint64_t StreamStart = 0;
   const writer::RenderSetup Setup = writer::MakeRenderSetup(W, Marks);
   const bool WordWrap = W.ActiveOptions.WordWrap;
   // Word wrap looks no further than a cell width ahead, so a long line can be
@@ -91,11 +136,11 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
     // handed back by the renderer is the piece just before Pos.
     std::size_t Pos = 0;
     do {
-      if (L.CurrentColumn == 0 && L.CurrentRow == 0) StreamStart = writer::BeginPage(W);
+      writer::EnsurePage(W);
       std::size_t Begin = Pos;
       std::size_t End = Size;
       if (WordWrap) {
-        const std::size_t Width = std::max<std::size_t>(1, writer::CellAt(W, L.CurrentColumn, L.CurrentRow).CharsPerLine);
+        const std::size_t Width = writer::CurrentLineWidth(W);
         if (GoesOn && Size - Pos <= Width) break;  // where to cut depends on what follows
         End = Pos + writer::WrapLine(std::string_view(Text + Pos, Size - Pos), Width);
       }
@@ -106,15 +151,12 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
         if (Consumed || Begin != Was) Hints.Reset();  // the text was edited
         if (Consumed) continue;
       }
-      // The line is rendered straight into the output.
-      writer::ByteBuffer& Target = writer::LineTarget(W);
-      const std::size_t Before = Target.Size;
-      writer::RenderResult Result = writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin), Target, &Searches);
-      writer::CommitLine(W, Before);
+      const writer::LineInPlace Line = writer::BeginContentLine(W);
+      const writer::RenderResult Result =
+          writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin), Line.Buffer, &Searches);
+      writer::EndContentLine(W, Line);
       Pos = Begin + Result.Rest;
-      writer::pdf_cellType& Cell = writer::CellAt(W, L.CurrentColumn, L.CurrentRow);
-      Cell.FillLevel += L.Leading;
-      if (std::uint64_t{Cell.FillLevel} + L.Leading > Cell.Top || Result.Break) writer::NextCell(W, StreamStart);
+      writer::AdvanceLine(W, Result.Break);
     } while (Pos < Size);
     Joining = GoesOn;
     if (GoesOn) {
@@ -128,11 +170,6 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
       }
     }
   }
-  if (L.PageCount == 0) {
-    // Readers refuse a document without pages: an empty input gives one empty page.
-    StreamStart = writer::BeginPage(W);
-  }
-  if (L.CurrentColumn >= 1) writer::EndPage(W, StreamStart);
 }
 
 void ConvertFile(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument) {
@@ -157,46 +194,47 @@ void ConvertFile(writer::Writer& W, const std::string& InputName, const std::str
                             "\" is the input file; nothing was converted."};
   }
 
-  // UTF-8 is looked for in regular files only (a pipe cannot be read twice).
-  // Such a file is read as bytes while it is plain ASCII; should it prove to be
-  // UTF-8 from its first byte above 127 on, the conversion starts again in that
-  // mode, so most files are read once instead of checked first. Starting again
-  // needs an output that can be emptied: into anything but a regular file the
-  // input is checked first.
-  const bool Detect = W.Utf8Input == writer::Utf8Detect && S_ISREG(InputStat.st_mode);
-  const bool Watch = Detect && (!OutputExists || S_ISREG(OutputStat.st_mode));
-  W.InputIsUtf8 = W.Utf8Input == writer::Utf8Forced || (Detect && !Watch && FileIsUtf8From(Input.Fd, 0, InputName));
-  const writer::Writer Start = W;
-  const StrNum::MarkSet Marks = StrNum::SelectMarkSet(InputName);
-  writer::OpenOutput(W, OutputName);
+  bool FirstRead = true;
+  InputAndOutput Io;
+  Io.OpenReader = [&] {
+    if (!FirstRead && ::lseek(Input.Fd, 0, SEEK_SET) != 0) throw writer::IoError{errno, "read", InputName};
+    FirstRead = false;
+    return ReaderForFile(Input.Fd, InputName);
+  };
+  Io.OpenSink = [&] {
+    writer::ByteSink Sink;
+    writer::OpenFileSink(Sink, OutputName);
+    return Sink;
+  };
+  Io.InputCanBeReadAgain = S_ISREG(InputStat.st_mode);
+  Io.OutputCanBeEmptied = !OutputExists || S_ISREG(OutputStat.st_mode);
   OutputGuard Guard{W};
-  LineReader Reader = ReaderForFile(Input.Fd, InputName);
-  Reader.WatchForUtf8 = Watch;
-  Convert(W, Marks, Reader);
-  if (Reader.FoundUtf8) {
-    W = Start;
-    W.InputIsUtf8 = true;
-    if (::lseek(Input.Fd, 0, SEEK_SET) != 0) throw writer::IoError{errno, "read", InputName};
-    writer::OpenOutput(W, OutputName);
-    LineReader Again = ReaderForFile(Input.Fd, InputName);
-    Convert(W, Marks, Again);
-  }
+  ConvertInput(W, StrNum::SelectMarkSet(InputName), Io);
   Guard.Done = true;
 }
 
 std::string ConvertText(writer::Writer& W, std::string_view Text, std::string_view InputName,
                         std::size_t PieceLimit) {
   std::string Pdf;
-  W.InputIsUtf8 = W.Utf8Input == writer::Utf8Forced || (W.Utf8Input == writer::Utf8Detect && LooksLikeUtf8(Text));
-  const StrNum::MarkSet Marks = StrNum::SelectMarkSet(InputName);
-  writer::OpenOutputInMemory(W, Pdf);
-  LineReader Reader = ReaderForText(Text);
-  if (PieceLimit != 0) {
-    // Pieces come from lines that go past the bytes read: read that little.
-    Reader.PieceLimit = PieceLimit;
-    Reader.ReadSize = std::min(Reader.ReadSize, PieceLimit);
-  }
-  Convert(W, Marks, Reader);
+  InputAndOutput Io;
+  Io.OpenReader = [&] {
+    LineReader Reader = ReaderForText(Text);
+    if (PieceLimit != 0) {
+      // Pieces come from lines that go past the bytes read: read that little.
+      Reader.PieceLimit = PieceLimit;
+      Reader.ReadSize = std::min(Reader.ReadSize, PieceLimit);
+    }
+    return Reader;
+  };
+  Io.OpenSink = [&] {
+    Pdf.clear();
+    writer::ByteSink Sink;
+    writer::OpenMemorySink(Sink, Pdf);
+    return Sink;
+  };
+  Io.InputCanBeReadAgain = true;
+  Io.OutputCanBeEmptied = true;
+  ConvertInput(W, StrNum::SelectMarkSet(InputName), Io);
   return Pdf;
 }
 

@@ -32,7 +32,8 @@ void ConvertFile(writer::Writer& W, const std::string& InputName, const std::str
 std::string ConvertText(writer::Writer& W, std::string_view Text, std::string_view InputName,
                         std::size_t PieceLimit = 0);
 
-/// The line loop: every input line through wrap, directives and rendering.
+/// The line loop: every input line read, wrapped, searched for directives,
+/// rendered into the page's content stream, and the text position advanced.
 void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& Reader);
 
 }  // namespace convert

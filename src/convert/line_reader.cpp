@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "_StrNum_/scan.h"
-#include "writer/output.h"
+#include "writer/sink.h"
 
 namespace convert {
 namespace {
@@ -25,7 +25,7 @@ void WatchForUtf8(LineReader& R, const char* Bytes, std::size_t Count) {
     return;
   }
   R.WatchForUtf8 = false;
-  R.FoundUtf8 = FileIsUtf8From(R.Fd, R.FileOffset + High, R.FileName);
+  R.FoundUtf8 = InputIsUtf8From(R, R.FileOffset + High);
 }
 
 /// Reads more bytes after those in the block, first moving the unfinished
@@ -39,24 +39,23 @@ bool Refill(LineReader& R, std::size_t Keep) {
     B.Size -= Keep;
   }
   char* To = B.Room(R.ReadSize);
+  std::size_t N = 0;
   if (R.Fd < 0) {
-    const std::size_t N = std::min(R.Memory.size(), R.ReadSize);
+    N = std::min(R.Memory.size(), R.ReadSize);
     std::memcpy(To, R.Memory.data(), N);
     R.Memory.remove_prefix(N);
-    B.Size += N;
-    return N > 0;
+  } else {
+    ssize_t Read;
+    do {
+      Read = ::read(R.Fd, To, R.ReadSize);
+    } while (Read < 0 && errno == EINTR);
+    if (Read < 0) throw writer::IoError{errno, "read", R.FileName};
+    N = static_cast<std::size_t>(Read);
   }
-  for (;;) {
-    const ssize_t N = ::read(R.Fd, To, R.ReadSize);
-    if (N < 0) {
-      if (errno == EINTR) continue;
-      throw writer::IoError{errno, "read", R.FileName};
-    }
-    B.Size += static_cast<std::size_t>(N);
-    if (R.WatchForUtf8) WatchForUtf8(R, To, static_cast<std::size_t>(N));
-    R.FileOffset += static_cast<std::uint64_t>(N);
-    return N > 0;
-  }
+  B.Size += N;
+  if (R.WatchForUtf8) WatchForUtf8(R, To, N);
+  R.FileOffset += N;
+  return N > 0;
 }
 
 /// Index of the first CR, LF or Ctrl-Z in [From, To), or To.
@@ -75,6 +74,7 @@ LineReader ReaderForFile(int Fd, std::string FileName) {
 
 LineReader ReaderForText(std::string_view Text) {
   LineReader R;
+  R.Text = Text;
   R.Memory = Text;
   R.ReadSize = std::min<std::size_t>(ReadBlockSize, std::max<std::size_t>(Text.size(), 1));
   return R;
@@ -86,6 +86,9 @@ bool LooksLikeUtf8(std::string_view Text) {
   return Check.Finish();
 }
 
+namespace {
+
+/// LooksLikeUtf8 for the bytes of a regular file from Offset on.
 bool FileIsUtf8From(int Fd, std::uint64_t Offset, const std::string& FileName) {
   std::vector<char> Block(ReadBlockSize);
   StrNum::Utf8Check Check;
@@ -103,6 +106,13 @@ bool FileIsUtf8From(int Fd, std::uint64_t Offset, const std::string& FileName) {
     if (End != std::string_view::npos || !Check.Valid) break;
   }
   return Check.Finish();
+}
+
+}  // namespace
+
+bool InputIsUtf8From(const LineReader& Reader, std::uint64_t Offset) {
+  if (Reader.Fd < 0) return LooksLikeUtf8(Reader.Text.substr(std::min<std::uint64_t>(Offset, Reader.Text.size())));
+  return FileIsUtf8From(Reader.Fd, Offset, Reader.FileName);
 }
 
 namespace {

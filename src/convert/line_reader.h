@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "_StrNum_/encoding.h"
-#include "writer/output.h"
+#include "writer/sink.h"
 
 namespace convert {
 
@@ -19,7 +19,8 @@ inline constexpr std::size_t ReadBlockSize = 1 << 18;
 
 struct LineReader {
   int Fd = -1;                  // read from this file, or
-  std::string_view Memory;      // from this text when Fd < 0
+  std::string_view Text;        // or from this text when Fd < 0
+  std::string_view Memory;      // the part of Text not read yet
   std::string FileName;         // for error reports
   // Bytes read and not yet handed out as lines start at BlockPos. A line that
   // goes on past them is moved to the front and read on in place, so a long
@@ -33,9 +34,9 @@ struct LineReader {
   bool Transcode = false;       // UTF-8 input: lines are transcoded to Encoding
   StrNum::SingleByte Encoding = StrNum::SingleByte::WinAnsi;
   bool FirstLine = true;        // a UTF-8 byte-order mark may start it
-  // A file read as bytes while it may still prove to be UTF-8: at its first
-  // byte above 127 the rest of the file is checked, and when the whole file
-  // is UTF-8 the reader stops with FoundUtf8 so that the caller starts again.
+  // An input read as bytes while it may still prove to be UTF-8: at its first
+  // byte above 127 the rest of it is checked, and when the whole input is
+  // UTF-8 the reader stops with FoundUtf8 so that the caller starts again.
   // With PieceLimit set, a line longer than that may be handed out in pieces
   // of about that size (never inside a UTF-8 sequence); LineGoesOn then says
   // that the next text returned is more of the same line (its last piece may
@@ -44,7 +45,7 @@ struct LineReader {
   bool LineGoesOn = false;
   bool WatchForUtf8 = false;
   bool FoundUtf8 = false;
-  std::uint64_t FileOffset = 0;  // bytes read from the file so far
+  std::uint64_t FileOffset = 0;  // bytes read from the input so far
 };
 
 LineReader ReaderForFile(int Fd, std::string FileName);
@@ -54,9 +55,9 @@ LineReader ReaderForText(std::string_view Text);
 /// one multi-byte sequence.
 bool LooksLikeUtf8(std::string_view Text);
 
-/// The same for the bytes of a regular file from Offset on, read without
-/// moving the file position. Throws writer::IoError when reading fails.
-bool FileIsUtf8From(int Fd, std::uint64_t Offset, const std::string& FileName);
+/// LooksLikeUtf8 for the reader's input from Offset on, read without moving
+/// the reader (a regular file or text). Throws writer::IoError when reading fails.
+bool InputIsUtf8From(const LineReader& Reader, std::uint64_t Offset);
 
 /// The next line, without its line end, as a writable span (callers may edit
 /// it in place until the next call). False at the end of the input.

@@ -41,7 +41,7 @@ void ComputeLayout(Writer& W) {
   pdf_layoutType& L = W.Layout;
   if (L.TitleFontSize == 0) L.TitleFontSize = 10;
   L.TitleLeading = LeadingFor(L.TitleFontSize);
-  if (L.FontSize == 0) L.FontSize = 10;
+  L.FontSize = L.BaseFontSize == 0 ? 10 : L.BaseFontSize;
   L.Leading = LeadingFor(L.FontSize);
 
   L.MediaWidth = L.PageSize.Width;

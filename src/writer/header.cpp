@@ -7,18 +7,13 @@
 #include "_StrNum_/encoding.h"
 #include "_StrNum_/strnum.h"
 #include "writer/geometry.h"
-#include "writer/output.h"
+#include "writer/objects.h"
+#include "writer/pdf_strings.h"
 
 namespace writer {
 namespace {
 
-using StrNum::AppendDecimal;
-
-std::string Decimal(std::uint64_t Value) {
-  std::string Text;
-  AppendDecimal(Text, Value);
-  return Text;
-}
+using StrNum::Decimal;
 
 /// Index 0..13 of the standard font whose name equals Name in any letter case;
 /// Courier (0) when there is none.
@@ -35,31 +30,40 @@ bool HasBuiltInEncoding(std::string_view BaseFont) {
   return BaseFont == "Symbol" || BaseFont == "ZapfDingbats";
 }
 
-std::string_view PageModeName(unsigned Kind) {
+std::string_view PageModeName(PageModeType Kind) {
   switch (Kind) {
-    case 1: return "/UseOutlines";
-    case 2: return "/UseThumbs";
-    case 3: return "/FullScreen";
-    default: return "";
+    case PageModeType::UseOutlines: return "/UseOutlines";
+    case PageModeType::UseThumbs: return "/UseThumbs";
+    case PageModeType::FullScreen: return "/FullScreen";
+    case PageModeType::None: break;
   }
+  return "";
 }
 
-std::string CatalogTail(Writer& W) {
+std::string_view PageLayoutName(PageLayoutType Kind) {
+  switch (Kind) {
+    case PageLayoutType::SinglePage: return "/SinglePage";
+    case PageLayoutType::OneColumn: return "/OneColumn";
+    case PageLayoutType::TwoColumnLeft: return "/TwoColumnLeft";
+    case PageLayoutType::TwoColumnRight: return "/TwoColumnRight";
+    case PageLayoutType::None: break;
+  }
+  return "";
+}
+
+/// The catalog's entries after /Pages.
+std::string CatalogTail(const Writer& W) {
   std::string Tail;
   std::string_view Mode = PageModeName(W.PageModeKind);
   if (!Mode.empty()) Tail = std::string("\r/PageMode") + std::string(Mode);
-  if (W.PageModeKind == 1) W.OutlinesWanted = 1;
-  if (W.OutlinesWanted) {
-    W.OutlinesObjectNumber = W.ObjectNumber + 3;
-    Tail = "\r/Outlines " + ObjectRef(W.OutlinesObjectNumber) + Tail;
-  }
+  if (W.OutlinesObject != 0) Tail = "\r/Outlines " + ObjectRef(W.OutlinesObject) + Tail;
 
   // Viewer preferences as the dictionary of booleans that readers understand,
   // and the page layout as an entry of the catalog itself.
   static constexpr std::array<std::string_view, 5> FlagNames = {
       " /HideToolbar true", " /HideMenubar true", " /HideWindowUI true", " /FitWindow true",
       " /CenterWindow true"};
-  bool NonFullScreenMode = W.PageModeKind == 3 && W.ViewerPageModeKind >= 1 && W.ViewerPageModeKind <= 3;
+  const bool NonFullScreenMode = W.PageModeKind == PageModeType::FullScreen && W.ViewerPageModeKind != PageModeType::None;
   if ((W.ViewerFlags & 31) != 0 || NonFullScreenMode) {
     Tail += "\r/ViewerPreferences <<";
     for (std::size_t Bit = 0; Bit < FlagNames.size(); ++Bit)
@@ -70,11 +74,9 @@ std::string CatalogTail(Writer& W) {
     }
     Tail += " >>";
   }
-  static constexpr std::array<std::string_view, 4> LayoutNames = {"/SinglePage", "/OneColumn",
-                                                                  "/TwoColumnLeft", "/TwoColumnRight"};
-  if (W.PageLayoutKind >= 1 && W.PageLayoutKind <= 4) {
+  if (W.PageLayoutKind != PageLayoutType::None) {
     Tail += "\r/PageLayout ";
-    Tail += LayoutNames[W.PageLayoutKind - 1];
+    Tail += PageLayoutName(W.PageLayoutKind);
   }
   return Tail;
 }
@@ -84,38 +86,39 @@ std::string FontTail(const Writer& W, bool WithEncoding) {
   std::string Tail;
   if (W.DeclareCharRange) Tail += "\r/FirstChar 0 /LastChar 255";
   if (WithEncoding) {
-    if (W.EncodingKind == 1) Tail += "\r/Encoding/MacRomanEncoding";
-    if (W.EncodingKind == 2) Tail += "\r/Encoding/WinAnsiEncoding";
+    if (W.FontEncoding == EncodingType::MacRoman) Tail += "\r/Encoding/MacRomanEncoding";
+    if (W.FontEncoding == EncodingType::WinAnsi) Tail += "\r/Encoding/WinAnsiEncoding";
   }
   return Tail;
 }
 
+/// A font object for the next font number /Fk: "/Type/Font/Subtype/..." and
+/// what follows.
+void WriteFont(Writer& W, std::string_view Subtype, std::string_view BaseFont, std::string_view Tail) {
+  const ObjectId Font = ReserveObject(W.Pdf);
+  W.FontObjects.push_back(Font);
+  BeginDictionary(W.Pdf, Font);
+  WriteLine(W.Pdf.Sink, "/Type/Font/Subtype/" + std::string(Subtype) + "/Name/F" + Decimal(W.FontObjects.size()) +
+                            "/BaseFont/" + std::string(BaseFont) + std::string(Tail));
+  EndDictionary(W.Pdf);
+}
+
 void WriteTextFonts(Writer& W) {
-  W.FirstFontObjectNumber = W.ObjectNumber + 1;
   const int Count = W.StylerEnabled ? 4 : 1;
-  if (W.FontKind == 0) {
+  if (W.FontKind == FontKindType::Type1) {
     std::size_t Base = StandardFontIndex(W.BaseFontName);
     for (int K = 1; K <= Count; ++K) {
       // Past the end of the table the style fonts continue from its start.
       std::string_view Name = StandardFontNames[(Base + K - 1) % StandardFontNames.size()];
-      if (K > 1) WriteLine(W, ">> endobj");
-      BeginObject(W);
-      WriteLine(W, "/Type/Font/Subtype/Type1/Name/F" + Decimal(K) + "/BaseFont/" + std::string(Name) +
-                       FontTail(W, !HasBuiltInEncoding(Name)));
+      WriteFont(W, "Type1", Name, FontTail(W, !HasBuiltInEncoding(Name)));
     }
   } else {
     static constexpr std::array<std::string_view, 4> Suffix = {"", ",Bold", ",Italic", ",BoldItalic"};
     std::string Name = TrueTypeFontName(W.BaseFontName);
     if (Name.empty()) Name = W.DefaultFontName;  // "/F" alone names no font
-    for (int K = 1; K <= Count; ++K) {
-      if (K > 1) WriteLine(W, ">> endobj");
-      BeginObject(W);
-      WriteLine(W, "/Type/Font/Subtype/TrueType/Name/F" + Decimal(K) + "/BaseFont/" + Name +
-                       std::string(Suffix[K - 1]) + FontTail(W, true));
-    }
+    for (int K = 1; K <= Count; ++K) WriteFont(W, "TrueType", Name + std::string(Suffix[K - 1]), FontTail(W, true));
   }
   W.TextFontCount = static_cast<std::uint16_t>(Count);
-  WriteLine(W, ">> endobj");
 }
 
 /// Civil date from days since 1970-01-01 (proleptic Gregorian calendar).
@@ -164,15 +167,16 @@ std::string TrueTypeFontName(std::string_view Name) {
   return Result;
 }
 
-void BeginDocument(Writer& W) {
+void BeginDocument(Writer& W, ByteSink Sink) {
   ComputeLayout(W);
   W.Layout.PageCount = 0;
   W.Layout.CurrentColumn = 0;
   W.Layout.CurrentRow = 0;
-  W.ObjectNumber = 0;
-  W.Out.BytesWritten = 0;
-  W.ObjectOffsets = PackedTable();
-  W.ObjectOffsets.Resize(1);
+  W.Pdf.Sink = std::move(Sink);
+  BeginObjects(W.Pdf);
+  W.InfoObject = W.CatalogObject = W.PagesObject = W.OutlinesObject = W.ResourcesObject = 0;
+  W.FontObjects.clear();
+  W.Page = pdf_pageType{};
   W.PageObjects = PackedTable();
   W.PageObjects.Resize(1);
   W.OutlineEntries.clear();
@@ -186,12 +190,10 @@ void BeginDocument(Writer& W) {
   W.FontStyle = 0;
   W.TextFontCount = 0;
   W.SymbolFontNumber = 0;
-  W.SymbolFontObjectNumber = 0;
-  W.OutlinesObjectNumber = 0;
 
   // UTF-8 text is shown through the fonts' single-byte encoding, which the
   // fonts must then declare.
-  if (W.InputIsUtf8 && W.EncodingKind != 1) W.EncodingKind = 2;
+  W.FontEncoding = W.InputIsUtf8 && W.EncodingKind != EncodingType::MacRoman ? EncodingType::WinAnsi : W.EncodingKind;
   W.PageTitleShown = W.InputIsUtf8 ? StrNum::TranscodeUtf8(W.PageTitle, TextEncoding(W)) : W.PageTitle;
 
   // ActiveDocInfo holds each entry as the string operand to write. Values typed
@@ -223,65 +225,48 @@ void BeginDocument(Writer& W) {
 }
 
 StrNum::SingleByte TextEncoding(const Writer& W) {
-  return W.EncodingKind == 1 ? StrNum::SingleByte::MacRoman : StrNum::SingleByte::WinAnsi;
-}
-
-std::string UserTextString(std::string_view Value) {
-  if (Value.empty()) return "";
-  if (StrNum::HasNonAscii(Value) && StrNum::IsValidUtf8(Value)) return StrNum::Utf16HexString(Value);
-  return LiteralString(Value);
+  return W.FontEncoding == EncodingType::MacRoman ? StrNum::SingleByte::MacRoman : StrNum::SingleByte::WinAnsi;
 }
 
 void WriteDocumentHeader(Writer& W) {
-  WriteLine(W, "%PDF-" + std::string(PdfVersion));
+  PdfObjects& Pdf = W.Pdf;
+  WriteLine(Pdf.Sink, "%PDF-" + std::string(PdfVersion));
 
-  W.ObjectNumber = 0;
-  W.Layout.PageCount = 0;
-  BeginObject(W);
-  WriteLine(W, "/CreationDate(" + FormatCreationDate(W.CreationTime) + ")");
+  W.InfoObject = ReserveObject(Pdf);
+  BeginDictionary(Pdf, W.InfoObject);
+  WriteLine(Pdf.Sink, "/CreationDate(" + FormatCreationDate(W.CreationTime) + ")");
   const pdf_docInfoType& Info = W.ActiveDocInfo;
   const std::pair<std::string_view, const std::string*> Entries[] = {
       {"/Title", &Info.Title},       {"/Subject", &Info.Subject}, {"/Author", &Info.Author},
       {"/Keywords", &Info.Keywords}, {"/Creator", &Info.Creator}, {"/Producer", &Info.Producer}};
   for (const auto& [Key, Value] : Entries)
-    if (!Value->empty()) WriteLine(W, std::string(Key) + *Value);
-  WriteLine(W, ">> endobj");
+    if (!Value->empty()) WriteLine(Pdf.Sink, std::string(Key) + *Value);
+  EndDictionary(Pdf);
 
-  W.OutlinesObjectNumber = 0;
-  W.OutlineEntries.clear();
-  std::string Tail = CatalogTail(W);
-
-  BeginObject(W);
-  W.PagesObjectNumber = ++W.ObjectNumber;
-  WriteLine(W, "/Type/Catalog\r/Pages " + ObjectRef(W.PagesObjectNumber) + Tail);
-  WriteLine(W, ">> endobj");
-  if (W.OutlinesWanted) ++W.ObjectNumber;
+  // The page tree and the outline root are written after the last page.
+  W.CatalogObject = ReserveObject(Pdf);
+  W.PagesObject = ReserveObject(Pdf);
+  if (W.PageModeKind == PageModeType::UseOutlines) W.OutlinesObject = ReserveObject(Pdf);
+  BeginDictionary(Pdf, W.CatalogObject);
+  WriteLine(Pdf.Sink, "/Type/Catalog\r/Pages " + ObjectRef(W.PagesObject) + CatalogTail(W));
+  EndDictionary(Pdf);
 
   WriteTextFonts(W);
-
   if (W.SymbolFontEnabled) {
-    W.SymbolFontNumber = static_cast<std::uint16_t>(W.TextFontCount + 1);
+    WriteFont(W, "Type1", "ZapfDingbats", FontTail(W, false));
+    W.SymbolFontNumber = static_cast<std::uint16_t>(W.FontObjects.size());
     W.TextFontCount = W.SymbolFontNumber;
-    BeginObject(W);
-    W.SymbolFontObjectNumber = W.ObjectNumber;
-    WriteLine(W, "/Type/Font/Subtype/Type1/Name/F" + Decimal(W.SymbolFontNumber) + "/BaseFont/ZapfDingbats" +
-                     FontTail(W, false));
-    WriteLine(W, ">> endobj");
-  } else {
-    W.SymbolFontObjectNumber = 0;
   }
 
-  BeginObject(W);
-  W.ResourcesObjectNumber = W.ObjectNumber;
-  std::string Fonts = "/F1 " + ObjectRef(W.FirstFontObjectNumber);
-  if (W.StylerEnabled) {
-    for (std::uint64_t K = 2; K <= 4; ++K)
-      Fonts += " /F" + Decimal(K) + " " + ObjectRef(W.FirstFontObjectNumber + K - 1);
+  W.ResourcesObject = ReserveObject(Pdf);
+  BeginDictionary(Pdf, W.ResourcesObject);
+  std::string Fonts;
+  for (std::size_t K = 1; K <= W.FontObjects.size(); ++K) {
+    if (K > 1) Fonts += ' ';
+    Fonts += "/F" + Decimal(K) + " " + ObjectRef(W.FontObjects[K - 1]);
   }
-  if (W.SymbolFontNumber >= 1)
-    Fonts += " /F" + Decimal(W.SymbolFontNumber) + " " + ObjectRef(W.SymbolFontObjectNumber);
-  WriteLine(W, "/Font << " + Fonts + " >>\r/ProcSet [ /PDF/Text ]");
-  WriteLine(W, ">> endobj");
+  WriteLine(Pdf.Sink, "/Font << " + Fonts + " >>\r/ProcSet [ /PDF/Text ]");
+  EndDictionary(Pdf);
 }
 
 }  // namespace writer

@@ -11,19 +11,17 @@
 
 namespace writer {
 
-/// Resets the document state, computes the layout and fills ActiveDocInfo.
-void BeginDocument(Writer& W);
+/// Resets the document state for output to Sink (already open), computes the
+/// layout and fills ActiveDocInfo. Settings are left as they are, so that a
+/// document can be begun again from the same settings.
+void BeginDocument(Writer& W, ByteSink Sink);
 
-/// Writes "%PDF-1.2", the Info object (1), the Catalog (2), the fonts and the
-/// resources; reserves object 3 for the page tree and 4 for the outline root.
+/// Writes "%PDF-1.2", the Info object, the Catalog, the fonts and the
+/// resources; reserves the page tree and the outline root, written at the end.
 void WriteDocumentHeader(Writer& W);
 
 /// The single-byte encoding the text fonts show: MacRoman with /EM, else WinAnsi.
 StrNum::SingleByte TextEncoding(const Writer& W);
-
-/// A value typed by the user as a PDF string operand: "(" escaped ")", or
-/// "<FEFF...>" (UTF-16BE) when it is UTF-8 beyond ASCII; "" for "".
-std::string UserTextString(std::string_view Value);
 
 /// "D:" and the UTC date and time as YYYYMMDDHHMMSS.
 std::string FormatCreationDate(std::int64_t SecondsSince1970);

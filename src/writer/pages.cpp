@@ -1,11 +1,13 @@
 #include "writer/pages.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
 #include "_StrNum_/strnum.h"
 #include "writer/geometry.h"
-#include "writer/output.h"
+#include "writer/objects.h"
+#include "writer/pdf_strings.h"
 
 namespace writer {
 namespace {
@@ -44,14 +46,15 @@ std::string PathLine(const Writer& W, std::initializer_list<std::int64_t> Coordi
 /// Path operators are not allowed inside a text object: close it around a run
 /// of path lines and open it again after them.
 void WritePathLines(Writer& W, std::initializer_list<std::string> Lines) {
+  ByteSink& Out = W.Pdf.Sink;
   bool Any = false;
   for (const std::string& Line : Lines) {
     if (Line.empty()) continue;
-    if (!Any) WriteLine(W, "ET");
+    if (!Any) WriteLine(Out, "ET");
     Any = true;
-    WriteLine(W, Line);
+    WriteLine(Out, Line);
   }
-  if (Any) WriteLine(W, "BT");
+  if (Any) WriteLine(Out, "BT");
 }
 
 std::string Operands(std::initializer_list<std::int64_t> Values, std::string_view Operator) {
@@ -63,6 +66,126 @@ std::string Operands(std::initializer_list<std::int64_t> Values, std::string_vie
   Line += Operator;
   return Line;
 }
+
+/// The page object, and its content stream opened with "BT".
+void WritePageObject(Writer& W) {
+  PdfObjects& Pdf = W.Pdf;
+  const ObjectId Page = ReserveObject(Pdf);
+  const ObjectId Contents = ReserveObject(Pdf);
+  W.PageObjects.Push(Page);
+  BeginDictionary(Pdf, Page);
+  WriteLine(Pdf.Sink, "/Type/Page\r/Parent " + ObjectRef(W.PagesObject) + "\r/Resources " +
+                          ObjectRef(W.ResourcesObject) + "\r/Contents " + ObjectRef(Contents));
+  EndDictionary(Pdf);
+  W.Page.Object = Page;
+  W.Page.Contents = BeginStream(Pdf, Contents, "", StreamFilter::None);
+  WriteLine(Pdf.Sink, "BT");
+}
+
+/// The page header above the text area: the title in its box and the page
+/// border. The text position is put above the text area even without a title,
+/// as files always had it.
+void WritePageHeader(Writer& W) {
+  pdf_layoutType& L = W.Layout;
+  ByteSink& Out = W.Pdf.Sink;
+  const bool HasTitle = !W.PageTitleShown.empty();
+  const bool DrawPageBorder = L.PageBorder && L.BorderKind == BorderType::None;
+  if (!HasTitle && !DrawPageBorder) return;
+  std::int64_t X1 = std::int64_t{L.TextLeft} - 2, X2 = std::int64_t{L.TextRight} + 2;
+  if (L.BorderKind == BorderType::Splitters) {
+    X1 = CellAt(W, 1, 1).Left;
+    X2 = CellAt(W, L.ColumnCount, L.RowCount).Right;
+  } else if (L.BorderKind == BorderType::EveryCell) {
+    X1 = std::int64_t{CellAt(W, 1, 1).Left} - L.CellPadLeft;
+    X2 = std::int64_t{CellAt(W, L.ColumnCount, L.RowCount).Right} + L.CellPadRight;
+  }
+  if (HasTitle) WriteLine(Out, "/F1 " + Operands({L.TitleFontSize}, "Tf"));
+  const std::int64_t Top = L.TextTop;
+  WriteLine(Out, Operands({1, 0, 0, 1, L.TextLeft, Top + L.TitleLeading + 2 * L.RowGap + 5}, "Tm"));
+  std::string TitleBox;
+  if (HasTitle) {
+    WriteLine(Out, Operands({L.TitleLeading}, "TL"));
+    std::string Title(StrNum::TrimRight(StrNum::CenterStr(W.PageTitleShown, L.CharsPerLine, "")));
+    WriteLine(Out, LiteralString(Title) + "'");
+    const std::int64_t Y1 = Top + L.RowGap + 4, Y2 = Top + 2 * L.RowGap + L.TitleFontSize + 6;
+    TitleBox = PathLine(W, {X1, Y1, X2, Y1, X2, Y2, X1, Y2, X1, Y1}, /*WithDash=*/false);
+  }
+  std::string Border;
+  if (DrawPageBorder) {
+    const std::int64_t Left = std::int64_t{L.TextLeft} - 2, Right = std::int64_t{L.TextRight} + 2;
+    const std::int64_t Upper = Top + 2, Lower = std::int64_t{L.TextBottom} - 2;
+    Border = PathLine(W, {Left, Upper, Right, Upper, Right, Lower, Left, Lower, Left, Upper});
+  }
+  WritePathLines(W, {TitleBox, Border});
+}
+
+/// Closes the content stream and writes its length object.
+void EndPage(Writer& W) {
+  WriteLine(W.Pdf.Sink, "ET");
+  EndStream(W.Pdf, W.Page.Contents);
+  W.Page = pdf_pageType{};
+  W.Layout.CurrentColumn = 0;
+  W.Layout.CurrentRow = 0;
+}
+
+/// The lines around a cell: its border, or the splitters right of and below it.
+void WriteCellBorder(Writer& W, const pdf_cellType& C) {
+  const pdf_layoutType& L = W.Layout;
+  const std::int64_t Left = C.Left, Right = C.Right, Bottom = C.Bottom, Top = C.Top;
+  if (L.BorderKind == BorderType::EveryCell) {
+    const std::int64_t XL = Left - L.CellPadLeft, XR = Right + L.CellPadRight;
+    const std::int64_t YB = Bottom - L.CellPadBottom, YT = Top + L.CellPadTop;
+    WritePathLines(W, {PathLine(W, {XL, YT, XR, YT, XR, YB, XL, YB, XL, YT})});
+  } else if (L.BorderKind == BorderType::Splitters) {
+    const std::int64_t HalfColumnGap = L.ColumnGap / 2, HalfRowGap = L.RowGap / 2;
+    std::string Vertical, Horizontal;
+    if (L.CurrentColumn < L.ColumnCount) {
+      const std::int64_t X = Right + L.CellPadRight + HalfColumnGap;
+      Vertical = PathLine(W, {X, Top + L.CellPadTop + HalfRowGap, X, Bottom - L.CellPadBottom - HalfRowGap});
+    }
+    if (L.CurrentRow < L.RowCount) {
+      const std::int64_t Y = Bottom - L.CellPadBottom - HalfRowGap;
+      Horizontal = PathLine(W, {Left - L.CellPadLeft - HalfColumnGap, Y, Right + L.CellPadRight + HalfColumnGap, Y});
+    }
+    WritePathLines(W, {Vertical, Horizontal});
+  }
+}
+
+/// Moves to the next cell of the grid, ending the page after the last one.
+void NextCell(Writer& W) {
+  pdf_layoutType& L = W.Layout;
+  ++L.CurrentColumn;
+  if (L.CurrentColumn > L.ColumnCount) {
+    L.CurrentColumn = 1;
+    ++L.CurrentRow;
+    if (L.CurrentRow > L.RowCount) {
+      EndPage(W);
+      return;
+    }
+  }
+  if (L.CurrentRow == 0) L.CurrentRow = 1;
+
+  pdf_cellType& C = CellAt(W, L.CurrentColumn, L.CurrentRow);
+  C.FillLevel = C.Bottom;
+  WriteCellBorder(W, C);
+  WriteLine(W.Pdf.Sink, Operands({1, 0, 0, 1, C.Left, C.Top}, "Tm"));
+}
+
+/// Writes the page object, opens its content stream with the page header and
+/// the first cell.
+void BeginPage(Writer& W) {
+  pdf_layoutType& L = W.Layout;
+  ++L.PageCount;
+  L.CurrentColumn = 0;
+  L.CurrentRow = 0;
+  WritePageObject(W);
+  WritePageHeader(W);
+  WriteLine(W.Pdf.Sink, "/F1 " + Operands({L.FontSize}, "Tf"));
+  NextCell(W);
+  WriteLine(W.Pdf.Sink, Operands({L.Leading}, "TL"));
+}
+
+bool PageIsOpen(const Writer& W) { return W.Layout.CurrentColumn != 0; }
 
 }  // namespace
 
@@ -78,111 +201,29 @@ std::string_view DashOperator(std::uint8_t Pattern) {
   }
 }
 
-std::uint64_t BeginPage(Writer& W) {
-  pdf_layoutType& L = W.Layout;
-  ++L.PageCount;
-  L.CurrentColumn = 0;
-  L.CurrentRow = 0;
-
-  BeginObject(W);
-  const std::uint64_t Page = W.ObjectNumber;
-  W.PageObjects.Push(Page);
-  WriteLine(W, "/Type/Page\r/Parent " + ObjectRef(W.PagesObjectNumber) + "\r/Resources " +
-                   ObjectRef(W.ResourcesObjectNumber) + "\r/Contents " + ObjectRef(Page + 1));
-  WriteLine(W, ">> endobj");
-
-  BeginObject(W);
-  WriteLine(W, "/Length " + ObjectRef(Page + 2));
-  // The keyword "stream" must be followed by CR LF, not by a lone CR.
-  WriteRaw(W, ">>\rstream\r\n");
-  const std::uint64_t StreamStart = W.Out.BytesWritten;
-  WriteLine(W, "BT");
-
-  const bool HasTitle = !W.PageTitleShown.empty();
-  const bool DrawPageBorder = L.PageBorder && L.BorderKind == 0;
-  if (HasTitle || DrawPageBorder) {
-    std::int64_t X1 = std::int64_t{L.TextLeft} - 2, X2 = std::int64_t{L.TextRight} + 2;
-    if (L.BorderKind == 1) {
-      X1 = CellAt(W, 1, 1).Left;
-      X2 = CellAt(W, L.ColumnCount, L.RowCount).Right;
-    } else if (L.BorderKind == 2) {
-      X1 = std::int64_t{CellAt(W, 1, 1).Left} - L.CellPadLeft;
-      X2 = std::int64_t{CellAt(W, L.ColumnCount, L.RowCount).Right} + L.CellPadRight;
-    }
-    if (HasTitle) WriteLine(W, "/F1 " + Operands({L.TitleFontSize}, "Tf"));
-    const std::int64_t Top = L.TextTop;
-    WriteLine(W, Operands({1, 0, 0, 1, L.TextLeft, Top + L.TitleLeading + 2 * L.RowGap + 5}, "Tm"));
-    std::string TitleBox;
-    if (HasTitle) {
-      WriteLine(W, Operands({L.TitleLeading}, "TL"));
-      std::string Title(StrNum::TrimRight(StrNum::CenterStr(W.PageTitleShown, L.CharsPerLine, "")));
-      WriteLine(W, LiteralString(Title) + "'");
-      const std::int64_t Y1 = Top + L.RowGap + 4, Y2 = Top + 2 * L.RowGap + L.TitleFontSize + 6;
-      TitleBox = PathLine(W, {X1, Y1, X2, Y1, X2, Y2, X1, Y2, X1, Y1}, /*WithDash=*/false);
-    }
-    std::string Border;
-    if (DrawPageBorder) {
-      const std::int64_t Left = std::int64_t{L.TextLeft} - 2, Right = std::int64_t{L.TextRight} + 2;
-      const std::int64_t Upper = Top + 2, Lower = std::int64_t{L.TextBottom} - 2;
-      Border = PathLine(W, {Left, Upper, Right, Upper, Right, Lower, Left, Lower, Left, Upper});
-    }
-    WritePathLines(W, {TitleBox, Border});
-  }
-
-  WriteLine(W, "/F1 " + Operands({L.FontSize}, "Tf"));
-  NextCell(W, StreamStart);
-  WriteLine(W, Operands({L.Leading}, "TL"));
-  return StreamStart;
+void EnsurePage(Writer& W) {
+  if (!PageIsOpen(W)) BeginPage(W);
 }
 
-void NextCell(Writer& W, std::uint64_t StreamStart) {
-  pdf_layoutType& L = W.Layout;
-  ++L.CurrentColumn;
-  if (L.CurrentColumn > L.ColumnCount) {
-    L.CurrentColumn = 1;
-    ++L.CurrentRow;
-    if (L.CurrentRow > L.RowCount) {
-      EndPage(W, StreamStart);
-      return;
-    }
-  }
-  if (L.CurrentRow == 0) L.CurrentRow = 1;
-
-  pdf_cellType& C = CellAt(W, L.CurrentColumn, L.CurrentRow);
-  C.FillLevel = C.Bottom;
-
-  const std::int64_t Left = C.Left, Right = C.Right, Bottom = C.Bottom, Top = C.Top;
-  if (L.BorderKind == 2) {
-    const std::int64_t XL = Left - L.CellPadLeft, XR = Right + L.CellPadRight;
-    const std::int64_t YB = Bottom - L.CellPadBottom, YT = Top + L.CellPadTop;
-    WritePathLines(W, {PathLine(W, {XL, YT, XR, YT, XR, YB, XL, YB, XL, YT})});
-  } else if (L.BorderKind == 1) {
-    const std::int64_t HalfColumnGap = L.ColumnGap / 2, HalfRowGap = L.RowGap / 2;
-    std::string Vertical, Horizontal;
-    if (L.CurrentColumn < L.ColumnCount) {
-      const std::int64_t X = Right + L.CellPadRight + HalfColumnGap;
-      Vertical = PathLine(W, {X, Top + L.CellPadTop + HalfRowGap, X, Bottom - L.CellPadBottom - HalfRowGap});
-    }
-    if (L.CurrentRow < L.RowCount) {
-      const std::int64_t Y = Bottom - L.CellPadBottom - HalfRowGap;
-      Horizontal = PathLine(W, {Left - L.CellPadLeft - HalfColumnGap, Y, Right + L.CellPadRight + HalfColumnGap, Y});
-    }
-    WritePathLines(W, {Vertical, Horizontal});
-  }
-  WriteLine(W, Operands({1, 0, 0, 1, Left, Top}, "Tm"));
+std::size_t CurrentLineWidth(const Writer& W) {
+  const pdf_layoutType& L = W.Layout;
+  return std::max<std::size_t>(1, L.Cells[L.CurrentColumn - 1][L.CurrentRow - 1].CharsPerLine);
 }
 
-void EndPage(Writer& W, std::uint64_t StreamStart) {
-  WriteLine(W, "ET");
-  const std::uint64_t Length = W.Out.BytesWritten - StreamStart;
-  WriteLine(W, "endstream\rendobj");
-  BeginObject(W, /*Dictionary=*/false);
-  std::string Text;
-  StrNum::AppendDecimal(Text, Length);
-  WriteLine(W, Text);
-  WriteLine(W, "endobj");
-  W.Layout.CurrentColumn = 0;
-  W.Layout.CurrentRow = 0;
+LineInPlace BeginContentLine(Writer& W) { return BeginLine(W.Pdf.Sink); }
+
+void EndContentLine(Writer& W, const LineInPlace& Line) { EndLine(W.Pdf.Sink, Line); }
+
+void AdvanceLine(Writer& W, bool Break) {
+  const pdf_layoutType& L = W.Layout;
+  pdf_cellType& Cell = CellAt(W, L.CurrentColumn, L.CurrentRow);
+  Cell.FillLevel += L.Leading;
+  if (std::uint64_t{Cell.FillLevel} + L.Leading > Cell.Top || Break) NextCell(W);
+}
+
+void EndLastPage(Writer& W) {
+  if (W.Layout.PageCount == 0) BeginPage(W);
+  if (PageIsOpen(W)) EndPage(W);
 }
 
 }  // namespace writer

@@ -1,7 +1,9 @@
 // Pages, cells and borders: the page object and its content stream, moving the
-// text position from cell to cell, and the title, border and splitter lines.
+// text position from line to line and cell to cell, and the title, border and
+// splitter lines.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -9,15 +11,25 @@
 
 namespace writer {
 
-/// Writes the page object, opens its content stream with the title, page
-/// border and first cell. Returns the offset where the stream data begins.
-std::uint64_t BeginPage(Writer& W);
+/// Begins a page when none is open: before the first line, and after the last
+/// cell of a page was filled.
+void EnsurePage(Writer& W);
 
-/// Moves to the next cell of the grid, ending the page after the last one.
-void NextCell(Writer& W, std::uint64_t StreamStart);
+/// Characters a line of the current cell holds (at least 1).
+std::size_t CurrentLineWidth(const Writer& W);
 
-/// Closes the content stream and writes its length object.
-void EndPage(Writer& W, std::uint64_t StreamStart);
+/// A line of the page's content stream, built in place: append its operators
+/// to the buffer, then hand it to EndContentLine. A page must be open.
+LineInPlace BeginContentLine(Writer& W);
+void EndContentLine(Writer& W, const LineInPlace& Line);
+
+/// After a text line: moves down one line in the cell, and on to the next
+/// cell when no further line fits or when Break asks for it (a form feed).
+void AdvanceLine(Writer& W, bool Break);
+
+/// Ends the last page; a document without pages gets one empty page, since
+/// readers refuse a document with none.
+void EndLastPage(Writer& W);
 
 /// The dash operator that starts border lines for a pattern 0..6 ("" for 0).
 std::string_view DashOperator(std::uint8_t Pattern);

@@ -4,7 +4,7 @@
 
 #include "_StrNum_/scan.h"
 #include "_StrNum_/strnum.h"
-#include "writer/output.h"
+#include "writer/sink.h"
 #include "writer/styles.h"
 #include "writer/trailer.h"
 
@@ -142,7 +142,7 @@ bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::s
   if (!PageBreak && !Outline) return false;
   if (Outline) {
     std::string_view Title = StrNum::GetAttribute("OUTLINE", Mark.MarkContent);
-    if (!Title.empty()) AddOutline(W, 0, Title);
+    if (!Title.empty()) AddOutline(W, Title);
   }
 
   // The mark may be reported longer than what is left of the line.

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "_StrNum_/marks.h"
-#include "writer/output.h"
+#include "writer/sink.h"
 #include "writer/state.h"
 
 namespace writer {

@@ -10,10 +10,29 @@
 #include <string_view>
 #include <vector>
 
-#include "writer/output.h"
+#include "writer/objects.h"
 #include "writer/packed_table.h"
 
 namespace writer {
+
+/// How the base font is declared.
+enum class FontKindType : std::uint8_t { Type1 = 0, TrueType = 1 };
+
+/// The encoding entry of the text fonts.
+enum class EncodingType : std::uint8_t { None = 0, MacRoman = 1, WinAnsi = 2 };
+
+/// Lines drawn around the cells of the grid.
+enum class BorderType : std::uint8_t { None = 0, Splitters = 1, EveryCell = 2 };
+
+/// How a viewer opens the document.
+enum class PageModeType : std::uint8_t { None = 0, UseOutlines = 1, UseThumbs = 2, FullScreen = 3 };
+
+/// How a viewer lays out the pages.
+enum class PageLayoutType : std::uint8_t { None = 0, SinglePage = 1, OneColumn = 2, TwoColumnLeft = 3, TwoColumnRight = 4 };
+
+/// How the input's characters are read: detected UTF-8, always UTF-8 (/U8),
+/// or bytes as they stand (/U0).
+enum class Utf8Mode : std::uint8_t { Detect = 0, Forced = 1, Off = 2 };
 
 /// Switches that the command line sets and the line loop reads.
 struct pdf_optionsType {
@@ -54,12 +73,14 @@ struct pdf_layoutType {
   std::uint16_t MediaWidth = 612, MediaHeight = 792;
   std::uint16_t TopMargin = 36, BottomMargin = 36, LeftMargin = 18, RightMargin = 18;
   std::uint8_t PageBorder = 0;
-  std::uint8_t BorderKind = 0;   // 0 none, 1 splitters, 2 a border around every cell
+  BorderType BorderKind = BorderType::None;
   std::uint8_t DashPattern = 0;  // 0..6
   std::uint16_t CellPadTop = 3, CellPadBottom = 3, CellPadLeft = 3, CellPadRight = 3;
   std::uint16_t ColumnGap = 4, RowGap = 4;
   std::uint16_t ColumnCount = 1, RowCount = 1;
-  std::uint16_t TitleFontSize = 10, FontSize = 10;
+  std::uint16_t TitleFontSize = 10;
+  std::uint16_t BaseFontSize = 10;  // the size text begins at (/S<n>; 0 means 10)
+  std::uint16_t FontSize = 10;      // the size in force: size tags change it
   std::uint32_t TitleLeading = 0, Leading = 0;  // wide: a huge size never wraps its leading
   std::uint16_t CharsPerLine = 0;
   std::uint16_t TextBottom = 0, TextTop = 0, TextLeft = 0, TextRight = 0;
@@ -70,10 +91,16 @@ struct pdf_layoutType {
   std::array<std::array<pdf_cellType, MaxRows>, MaxColumns> Cells{};
 };
 
+/// The page being written: its object and its content stream, open from the
+/// page's first line to the end of its last cell.
+struct pdf_pageType {
+  ObjectId Object = 0;
+  OpenStream Contents;
+};
+
 /// One recorded outline entry.
 struct pdf_outlineType {
-  std::uint64_t TargetObject = 0;  // page object; 0 until resolved
-  std::uint64_t TargetPage = 0;    // page number looked up at the end
+  ObjectId TargetObject = 0;       // the page object
   std::string OutlineTitle;        // at most 60 characters
 };
 
@@ -144,8 +171,6 @@ inline constexpr std::string_view LibraryVersion = "0.943";
 inline constexpr std::string_view LibraryCompany = "Marrowfield";
 inline constexpr std::string_view PdfVersion = "1.2";
 
-enum Utf8Mode : std::uint8_t { Utf8Detect = 0, Utf8Forced = 1, Utf8Off = 2 };
-
 /// The converter's whole state: settings (defaults below, changed by the command
 /// line) followed by the document state (reset by BeginDocument).
 struct Writer {
@@ -155,17 +180,17 @@ struct Writer {
   // Fonts.
   std::string DefaultFontName = std::string(StandardFontNames[0]);
   std::string BaseFontName = std::string(StandardFontNames[0]);
-  std::uint8_t FontKind = 0;      // 0 Type 1, 1 TrueType
-  std::uint8_t EncodingKind = 0;  // 0 none, 1 MacRoman, 2 WinAnsi
+  FontKindType FontKind = FontKindType::Type1;
+  EncodingType EncodingKind = EncodingType::None;
   std::uint8_t DeclareCharRange = 0;
   std::uint8_t StylerEnabled = 0;
   std::uint8_t SymbolFontEnabled = 0;
 
   // Viewer settings.
-  std::uint8_t PageModeKind = 0;  // 0 none, 1 UseOutlines, 2 UseThumbs, 3 FullScreen
+  PageModeType PageModeKind = PageModeType::None;
   std::uint16_t ViewerFlags = 0;  // 1 HideToolbar, 2 HideMenubar, 4 HideWindowUI, 8 FitWindow, 16 CenterWindow
-  std::uint8_t PageLayoutKind = 0;
-  std::uint8_t ViewerPageModeKind = 0;
+  PageLayoutType PageLayoutKind = PageLayoutType::None;
+  PageModeType ViewerPageModeKind = PageModeType::None;  // outside full screen
   std::string PageTitle;
 
   // Options and document information.
@@ -177,26 +202,24 @@ struct Writer {
   std::uint8_t Landscape = 0;
   pdf_layoutType Layout;
 
-  /// How the input's characters are read: detected UTF-8 (default), always
-  /// UTF-8 (/U8), or bytes as they stand (/U0).
-  std::uint8_t Utf8Input = Utf8Detect;
+  Utf8Mode Utf8Input = Utf8Mode::Detect;
 
   /// Seconds since 1970 (UTC) written as the creation date.
   std::int64_t CreationTime = 0;
 
-  // ---- Document state ----
+  // ---- Document state (reset by BeginDocument) ----
   /// The input is UTF-8 text: its characters are transcoded to the fonts'
   /// single-byte encoding (WinAnsi, or MacRoman with /EM) as lines are read.
   std::uint8_t InputIsUtf8 = 0;
+  EncodingType FontEncoding = EncodingType::None;  // what the text fonts declare
   std::string PageTitleShown;  // PageTitle in the bytes the text font shows
-  std::uint64_t PagesObjectNumber = 0;
-  std::uint64_t ResourcesObjectNumber = 0;
-  std::uint64_t FirstFontObjectNumber = 0;
-  std::uint64_t SymbolFontObjectNumber = 0;
-  std::uint64_t OutlinesObjectNumber = 0;
-  std::uint8_t OutlinesWanted = 0;
+  PdfObjects Pdf;
+  ObjectId InfoObject = 0, CatalogObject = 0, PagesObject = 0, OutlinesObject = 0, ResourcesObject = 0;
+  std::vector<ObjectId> FontObjects;  // [k - 1]: the font named /Fk
   std::uint16_t TextFontCount = 0;
-  std::uint16_t SymbolFontNumber = 0;
+  std::uint16_t SymbolFontNumber = 0;  // k of /Fk for ZapfDingbats; 0: none
+  pdf_pageType Page;                   // the page being written
+  PackedTable PageObjects;             // [k] = object of page k; [0] unused
 
   // Style state, changed by style tags.
   std::uint16_t FontStyle = 0;  // 0 regular, 1 bold, 2 italic, 3 bold italic
@@ -205,15 +228,7 @@ struct Writer {
   std::vector<std::uint16_t> SizeStack;
   FontTagMemo FontTags;
 
-  // Output and object bookkeeping.
-  CountedOutput Out;
-  std::uint64_t ObjectNumber = 0;
-  PackedTable ObjectOffsets;  // [n] = offset of object n; [0] unused
-  PackedTable PageObjects;    // [k] = object of page k; [0] unused
   std::vector<pdf_outlineType> OutlineEntries;
 };
-
-/// Sets every default; a fresh Writer already holds them, so this resets one.
-void InitDefaults(Writer& W);
 
 }  // namespace writer

@@ -1,0 +1,119 @@
+// The byte sink: every byte of the PDF goes through here, counted, so that the
+// count doubles as the file position. Knows nothing of PDF; the line reader
+// uses its buffer too.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace writer {
+
+/// A failed file operation: the operating system's error code and what failed.
+struct IoError {
+  int Code = 0;                // errno
+  std::string Operation;       // "open", "create", "read", "write", "close"
+  std::string FileName;
+};
+
+/// Report line for a failed file operation, e.g. "EInOutError: File not found".
+std::string IoErrorReport(const IoError& Error);
+
+/// Bytes on their way somewhere. Room makes space ahead without filling it, so
+/// that a line can be built in place through a pointer and only what was
+/// written is counted (Size).
+struct ByteBuffer {
+  struct Free {
+    void operator()(char* P) const { std::free(P); }
+  };
+  // Held by malloc, so that growing can use realloc: a large buffer then grows
+  // by remapping its pages instead of copying them into fresh ones.
+  std::unique_ptr<char, Free> Data;
+  std::size_t Size = 0;
+  std::size_t Capacity = 0;
+
+  ByteBuffer() = default;
+  // A buffer moved from is empty, not a size without its bytes.
+  ByteBuffer(ByteBuffer&& Other) noexcept
+      : Data(std::move(Other.Data)), Size(std::exchange(Other.Size, 0)), Capacity(std::exchange(Other.Capacity, 0)) {}
+  ByteBuffer& operator=(ByteBuffer&& Other) noexcept {
+    Data = std::move(Other.Data);
+    Size = std::exchange(Other.Size, 0);
+    Capacity = std::exchange(Other.Capacity, 0);
+    return *this;
+  }
+  /// A copy holds the same bytes (and room for them only).
+  ByteBuffer(const ByteBuffer& Other) { Append(Other.View()); }
+  ByteBuffer& operator=(const ByteBuffer& Other) {
+    if (this != &Other) {
+      Size = 0;
+      Append(Other.View());
+    }
+    return *this;
+  }
+
+  /// Space for N more bytes at Data + Size.
+  char* Room(std::size_t N) {
+    if (Capacity - Size < N) Grow(N);
+    return Data.get() + Size;
+  }
+  void Append(std::string_view Text) {
+    if (Text.empty()) return;
+    std::memcpy(Room(Text.size()), Text.data(), Text.size());
+    Size += Text.size();
+  }
+  void Push(char C) {
+    *Room(1) = C;
+    ++Size;
+  }
+  std::string_view View() const { return {Data.get(), Size}; }
+  /// Makes the capacity at least Size + N, and at least twice what it was.
+  void Grow(std::size_t N);
+};
+
+/// Where the bytes go: a file descriptor, or memory (tests, fuzzing).
+struct ByteSink {
+  int Fd = -1;
+  std::string* Memory = nullptr;  // when set, flushed bytes are appended here
+  std::string FileName;           // for error reports
+  ByteBuffer Buffer;              // bytes not yet handed on
+  std::uint64_t BytesWritten = 0; // every byte so far, handed on or not
+};
+
+inline constexpr std::size_t SinkBlockSize = 1 << 18;
+
+/// A sink into the file, created or emptied. Throws IoError.
+void OpenFileSink(ByteSink& Sink, const std::string& FileName);
+
+/// A sink whose bytes are appended to Target.
+void OpenMemorySink(ByteSink& Sink, std::string& Target);
+
+/// Writes the bytes of Text with no line end.
+void Write(ByteSink& Sink, std::string_view Text);
+
+/// Writes Text followed by one carriage return.
+void WriteLine(ByteSink& Sink, std::string_view Text);
+
+/// A line built in place, in place of WriteLine: append its text to Buffer,
+/// then hand it to EndLine, which adds the carriage return and counts it.
+struct LineInPlace {
+  ByteBuffer& Buffer;
+  std::size_t Start;  // Buffer.Size when the line began
+};
+inline LineInPlace BeginLine(ByteSink& Sink) { return {Sink.Buffer, Sink.Buffer.Size}; }
+void EndLine(ByteSink& Sink, const LineInPlace& Line);
+
+/// Hands buffered bytes on. Throws IoError.
+void Flush(ByteSink& Sink);
+
+/// Flushes and closes the file. Throws IoError.
+void Close(ByteSink& Sink);
+
+/// Closes the file without reporting (after a failure elsewhere).
+void Abandon(ByteSink& Sink) noexcept;
+
+}  // namespace writer

@@ -1,7 +1,0 @@
-#include "writer/state.h"
-
-namespace writer {
-
-void InitDefaults(Writer& W) { W = Writer{}; }
-
-}  // namespace writer
