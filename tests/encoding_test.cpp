@@ -34,10 +34,15 @@ TEST(EncodingUtf8, DetectsValidTextWithMultiByteSequences) {
   };
   for (const auto& [Text, Utf8] : Cases) EXPECT_EQ(convert::LooksLikeUtf8(Text), Utf8) << testing::PrintToString(Text);
 
-  // Fed in pieces that split sequences, the answer is the same.
-  StrNum::Utf8Check Check;
-  for (char C : std::string("\xE2\x82\xAC and \xC3\xA9")) Check.Feed(std::string_view(&C, 1));
-  EXPECT_TRUE(Check.Finish());
+  // Fed in pieces cut at every place, sequences split across them, the answer is the same.
+  for (const auto& [Text, Utf8] : Cases) {
+    const std::string_view Read = std::string_view(Text).substr(0, Text.find('\x1a'));
+    for (std::size_t Piece = 1; Piece <= 4; ++Piece) {
+      StrNum::Utf8Check Check;
+      for (std::size_t At = 0; At < Read.size(); At += Piece) Check.Feed(Read.substr(At, Piece));
+      EXPECT_EQ(Check.Finish(), Utf8) << testing::PrintToString(Text) << " in pieces of " << Piece;
+    }
+  }
 }
 
 TEST(EncodingUtf8, TranscodesToWinAnsiAndMacRoman) {

@@ -32,41 +32,13 @@ constexpr std::array<std::uint16_t, 128> MacRomanHigh = {
 /// Decodes one UTF-8 sequence at Data[I]; advances I past it (one byte for an
 /// invalid one) and returns the code point, or Replacement when invalid.
 std::uint32_t DecodeAt(const unsigned char* Data, std::size_t Size, std::size_t& I) {
-  const unsigned char Lead = Data[I];
-  if (Lead < 0x80) {
-    ++I;
-    return Lead;
-  }
-  unsigned Length;
-  std::uint32_t Code, Minimum;
-  if (Lead >= 0xC2 && Lead <= 0xDF) {
-    Length = 2, Code = Lead & 0x1F, Minimum = 0x80;
-  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-    Length = 3, Code = Lead & 0x0F, Minimum = 0x800;
-  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
-    Length = 4, Code = Lead & 0x07, Minimum = 0x10000;
-  } else {
+  const Utf8Sequence Sequence = DecodeUtf8(Data + I, Size - I);
+  if (Sequence.Length == 0) {
     ++I;
     return Replacement;
   }
-  if (Size - I < Length) {
-    ++I;
-    return Replacement;
-  }
-  for (unsigned K = 1; K < Length; ++K) {
-    const unsigned char Next = Data[I + K];
-    if ((Next & 0xC0) != 0x80) {
-      ++I;
-      return Replacement;
-    }
-    Code = (Code << 6) | (Next & 0x3F);
-  }
-  if (Code < Minimum || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) {
-    ++I;
-    return Replacement;
-  }
-  I += Length;
-  return Code;
+  I += Sequence.Length;
+  return Sequence.Code;
 }
 
 void AppendHex16(std::string& Out, std::uint32_t Unit) {
@@ -86,53 +58,77 @@ void AppendUtf16(std::string& Out, std::uint32_t Code) {
 
 }  // namespace
 
+Utf8Sequence DecodeUtf8(const unsigned char* Data, std::size_t Size) {
+  const unsigned char Lead = Data[0];
+  if (Lead < 0x80) return {Lead, 1, false};
+  unsigned Length;
+  std::uint32_t Code, Minimum;
+  if (Lead >= 0xC2 && Lead <= 0xDF) {
+    Length = 2, Code = Lead & 0x1F, Minimum = 0x80;
+  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+    Length = 3, Code = Lead & 0x0F, Minimum = 0x800;
+  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+    Length = 4, Code = Lead & 0x07, Minimum = 0x10000;
+  } else {
+    return {};
+  }
+  for (unsigned K = 1; K < Length; ++K) {
+    if (K >= Size) return {0, 0, true};
+    const unsigned char Next = Data[K];
+    if ((Next & 0xC0) != 0x80) return {};
+    Code = (Code << 6) | (Next & 0x3F);
+  }
+  if (Code < Minimum || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) return {};
+  return {Code, Length, false};
+}
+
 void Utf8Check::Feed(std::string_view Bytes) {
   if (!Valid) return;
-  const char* Data = Bytes.data();
+  const auto* Data = reinterpret_cast<const unsigned char*>(Bytes.data());
   const std::size_t Size = Bytes.size();
-  for (std::size_t I = 0; I < Size; ++I) {
+  std::size_t I = 0;
+  // A sequence cut by the end of the last block is completed a byte at a time.
+  while (CarryCount > 0 && I < Size) {
+    Carry[CarryCount++] = Data[I++];
+    const Utf8Sequence Sequence = DecodeUtf8(Carry, CarryCount);
+    if (Sequence.CutShort) continue;
+    Valid = Sequence.Length != 0;
+    MultiByte = MultiByte || Valid;
+    CarryCount = 0;
+    if (!Valid) return;
+  }
+  while (I < Size) {
     // Runs of ASCII, the bulk of most text, are passed over sixteen bytes at a time.
-    if (Pending == 0) {
-      while (I + 16 <= Size) {
-        std::uint64_t Words[2];
-        std::memcpy(Words, Data + I, 16);
-        if (((Words[0] | Words[1]) & 0x8080808080808080ull) != 0) break;
-        I += 16;
-      }
-      if (I == Size) break;
+    while (I + 16 <= Size) {
+      std::uint64_t Words[2];
+      std::memcpy(Words, Data + I, 16);
+      if (((Words[0] | Words[1]) & 0x8080808080808080ull) != 0) break;
+      I += 16;
     }
-    const auto B = static_cast<unsigned char>(Data[I]);
-    if (Pending > 0) {
-      if ((B & 0xC0) != 0x80) {
-        Valid = false;
-        return;
-      }
-      Code = (Code << 6) | (B & 0x3F);
-      if (--Pending == 0 && (Code < Minimum || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF))) {
-        Valid = false;
-        return;
-      }
+    if (I == Size) break;
+    if (Data[I] < 0x80) {
+      ++I;
       continue;
     }
-    if (B < 0x80) continue;
-    MultiByte = true;
-    if (B >= 0xC2 && B <= 0xDF) {
-      Pending = 1, Code = B & 0x1F, Minimum = 0x80;
-    } else if (B >= 0xE0 && B <= 0xEF) {
-      Pending = 2, Code = B & 0x0F, Minimum = 0x800;
-    } else if (B >= 0xF0 && B <= 0xF4) {
-      Pending = 3, Code = B & 0x07, Minimum = 0x10000;
-    } else {
+    const Utf8Sequence Sequence = DecodeUtf8(Data + I, Size - I);
+    if (Sequence.CutShort) {
+      CarryCount = static_cast<unsigned>(Size - I);
+      std::memcpy(Carry, Data + I, CarryCount);
+      return;
+    }
+    if (Sequence.Length == 0) {
       Valid = false;
       return;
     }
+    MultiByte = true;
+    I += Sequence.Length;
   }
 }
 
 bool IsValidUtf8(std::string_view Text) {
   Utf8Check Check;
   Check.Feed(Text);
-  return Check.Valid && Check.Pending == 0;
+  return Check.Valid && Check.CarryCount == 0;
 }
 
 bool HasNonAscii(std::string_view Text) {
@@ -189,14 +185,6 @@ std::size_t TranscodeUtf8InPlace(char* Data, std::size_t Size, SingleByte Encodi
     const unsigned char Lead = Bytes[In];
     if (Lead < 0x80) {
       Bytes[Out++] = Bytes[In++];
-      continue;
-    }
-    // Latin-1 letters, the most common case, are two bytes from C2 or C3.
-    if ((Lead == 0xC2 || Lead == 0xC3) && In + 1 < Size && (Bytes[In + 1] & 0xC0) == 0x80 &&
-        Encoding == SingleByte::WinAnsi) {
-      const unsigned Code = ((Lead & 0x1Fu) << 6) | (Bytes[In + 1] & 0x3Fu);
-      Bytes[Out++] = Code >= 0xA0 ? static_cast<unsigned char>(Code) : '?';
-      In += 2;
       continue;
     }
     const std::uint32_t Code = DecodeAt(Bytes, Size, In);

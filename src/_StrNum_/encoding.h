@@ -13,17 +13,27 @@ namespace StrNum {
 
 enum class SingleByte { WinAnsi, MacRoman };
 
+/// One UTF-8 sequence read from the start of some bytes.
+struct Utf8Sequence {
+  std::uint32_t Code = 0;
+  unsigned Length = 0;    // bytes it takes; 0 when the bytes begin no valid sequence
+  bool CutShort = false;  // the bytes end inside a sequence that is valid so far
+};
+
+/// The sequence at the start of Data[0, Size) (Size at least 1): a code point
+/// of the shortest form, not a surrogate, at most U+10FFFF.
+Utf8Sequence DecodeUtf8(const unsigned char* Data, std::size_t Size);
+
 /// Incremental check of a byte stream: valid UTF-8 so far, and whether a
 /// multi-byte sequence was seen. Feed blocks in order, then call Finish.
 struct Utf8Check {
   bool Valid = true;
   bool MultiByte = false;
-  unsigned Pending = 0;        // continuation bytes still expected
-  std::uint32_t Code = 0;      // code point being assembled
-  std::uint32_t Minimum = 0;   // smallest code point the sequence may encode
+  unsigned char Carry[4] = {};  // a sequence cut short by the end of the last block
+  unsigned CarryCount = 0;
   void Feed(std::string_view Bytes);
   /// True when the whole stream was valid UTF-8 with a multi-byte sequence.
-  bool Finish() const { return Valid && Pending == 0 && MultiByte; }
+  bool Finish() const { return Valid && CarryCount == 0 && MultiByte; }
 };
 
 /// True when Text is valid UTF-8.
