@@ -13,24 +13,6 @@ using namespace std::string_literals;
 
 namespace {
 
-// ---------------------------------------------------------------- RepeatStr
-
-TEST(StrNumRepeatStr, Table) {
-  struct Case {
-    std::string_view Text;
-    std::size_t Count;
-    std::string_view Expected;
-  };
-  const Case Cases[] = {
-      {"ab", 3, "ababab"}, {" ", 0, " "}, {" ", 1, " "}, {"x", 2, "xx"},
-      {"", 0, ""},         {"", 1, ""},   {"", 5, ""},   {"abc", 1, "abc"},
-  };
-  for (const Case& C : Cases) {
-    EXPECT_EQ(StrNum::RepeatStr(C.Text, C.Count), C.Expected) << "'" << C.Text << "' x " << C.Count;
-  }
-  EXPECT_EQ(StrNum::RepeatStr("-", 1000), std::string(1000, '-'));
-}
-
 // --------------------------------------------------------- RealToStrCompact
 
 /// Decimal text of Scaled / 10^Decimals (Scaled >= 0) with exactly Decimals decimals.

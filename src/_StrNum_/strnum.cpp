@@ -7,14 +7,6 @@
 
 namespace StrNum {
 
-std::string RepeatStr(std::string_view Text, std::size_t Count) {
-  if (Count == 0) Count = 1;  // Count 0 gives Text once, like Count 1.
-  std::string Result;
-  Result.reserve(Text.size() * Count);
-  for (std::size_t I = 0; I < Count; ++I) Result.append(Text);
-  return Result;
-}
-
 namespace {
 
 /// Value in fixed notation with exactly Decimals decimals.
@@ -180,14 +172,7 @@ std::string_view TrimRight(std::string_view Text) {
   return Text.substr(0, N);
 }
 
-std::string_view Trim(std::string_view Text) {
-  // Both ends in one go: TrimRight(TrimLeft(Text)) without the two calls.
-  std::size_t Begin = 0;
-  std::size_t End = Text.size();
-  while (Begin < End && IsTrimmed(Text[Begin])) ++Begin;
-  while (End > Begin && IsTrimmed(Text[End - 1])) --End;
-  return Text.substr(Begin, End - Begin);
-}
+std::string_view Trim(std::string_view Text) { return TrimRight(TrimLeft(Text)); }
 
 std::string UpperCase(std::string_view Text) {
   std::string Result(Text);

@@ -12,9 +12,6 @@
 
 namespace StrNum {
 
-/// Text repeated Count times; a Count of 0 gives Text once, like a Count of 1.
-std::string RepeatStr(std::string_view Text, std::size_t Count);
-
 /// Short decimal text of a value from 0 to 1 ('0', '0.125', '0.5', '1'),
 /// as used for colour components c/255.
 std::string RealToStrCompact(double Value);
