@@ -82,9 +82,9 @@ void WritePageObject(Writer& W) {
   WriteLine(Pdf.Sink, "BT");
 }
 
-/// The page header above the text area: the title in its box and the page
-/// border. The text position is put above the text area even without a title,
-/// as files always had it.
+/// The page header above the text area: the title in its box, and the page
+/// border. A border without a title still sets the text position where a
+/// title would stand.
 void WritePageHeader(Writer& W) {
   pdf_layoutType& L = W.Layout;
   ByteSink& Out = W.Pdf.Sink;
