@@ -527,15 +527,43 @@ TEST(WriterTrailer, OutlinesLeadToTheirPages) {
   // Objects: 5 font, 6 resources, pages at 7 and 10; entries after the last length object (12).
   EXPECT_EQ(Between(Pdf, "4 0 obj <<", ">> endobj"), "4 0 obj <<\n/Count 3\n/First 13 0 R\n/Last 15 0 R\n>> endobj\n");
   const std::string Text = Lines(Pdf);
-  EXPECT_NE(Text.find("13 0 obj <<\n/Title (Chapter 1) /Dest [7 0 R /XYZ null null null] /Parent 4 0 R /Next 14 0 R\n"),
+  EXPECT_NE(Text.find("13 0 obj <<\n/Title (Chapter 1) /Dest [7 0 R /XYZ 18 756 null] /Parent 4 0 R /Next 14 0 R\n"),
             std::string::npos);
-  EXPECT_NE(Text.find("14 0 obj <<\n/Title (Two) /Dest [10 0 R /XYZ null null null] /Parent 4 0 R /Previous 13 0 R "
+  EXPECT_NE(Text.find("14 0 obj <<\n/Title (Two) /Dest [10 0 R /XYZ 18 756 null] /Parent 4 0 R /Prev 13 0 R "
                       "/Next 15 0 R\n"),
             std::string::npos);
-  EXPECT_NE(Text.find("15 0 obj <<\n/Title (" + std::string(60, 'x') + ") /Dest [10 0 R /XYZ null null null] "
-                      "/Parent 4 0 R /Previous 14 0 R\n"),
+  EXPECT_NE(Text.find("15 0 obj <<\n/Title (" + std::string(60, 'x') + ") /Dest [10 0 R /XYZ 18 756 null] "
+                      "/Parent 4 0 R /Prev 14 0 R\n"),
             std::string::npos);
   EXPECT_NE(Text.find("trailer\n<<\n/Size 16\n"), std::string::npos);
+}
+
+// A bookmark leads to the top of the line that holds its directive, at the
+// left edge of the text in that cell.
+TEST(WriterTrailer, OutlinesLeadToTheirLines) {
+  struct Case {
+    const char* Name;
+    std::uint16_t Columns;
+    std::string Text;
+    const char* Dest;
+  };
+  const Case Cases[] = {
+      {"FirstLine", 1, "<OUTLINE=A>\nx\n", "/XYZ 18 756 null"},
+      // Two lines of 12 points above it.
+      {"ThirdLine", 1, "a\nb\n<OUTLINE=A>\nx\n", "/XYZ 18 732 null"},
+      {"InTheLineItNames", 1, "a\nb <OUTLINE=A> c\n", "/XYZ 18 744 null"},
+      {"AfterAPageBreak", 1, "a\n<PAGEBREAK><OUTLINE=A>x\n", "/XYZ 18 756 null"},
+      // The second cell of two columns starts at 309 (see SplittersOnATwoByTwoGrid).
+      {"SecondColumn", 2, "a\fb\n<OUTLINE=A>\n", "/XYZ 309 745 null"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Writer W = Fresh();
+    W.PageModeKind = writer::PageModeType::UseOutlines;
+    W.Layout.ColumnCount = C.Columns;
+    const std::string Pdf = Convert(W, C.Text);
+    EXPECT_NE(Pdf.find(std::string(" ") + C.Dest + "] /Parent"), std::string::npos) << Lines(Pdf);
+  }
 }
 
 TEST(WriterTrailer, OutlinesWithoutTheOptionAddNoObjects) {

@@ -101,6 +101,7 @@ struct pdf_pageType {
 /// One recorded outline entry.
 struct pdf_outlineType {
   ObjectId TargetObject = 0;       // the page object
+  std::int64_t Left = 0, Top = 0;  // where on the page: the text's left edge, the line's top
   std::string OutlineTitle;        // at most 60 characters
 };
 

@@ -28,15 +28,17 @@ void WriteOutlines(Writer& W) {
     const pdf_outlineType& Entry = W.OutlineEntries[I];
     BeginDictionary(Pdf, Entries[I]);
     std::string Links;
-    if (I > 0) Links += " /Previous " + ObjectRef(Entries[I - 1]);
+    if (I > 0) Links += " /Prev " + ObjectRef(Entries[I - 1]);
     if (I + 1 < Entries.size()) Links += " /Next " + ObjectRef(Entries[I + 1]);
     // Titles from UTF-8 text hold the fonts' bytes; beyond ASCII they are read
     // back to their characters and written as UTF-16.
     const std::string Title = W.InputIsUtf8 && StrNum::HasNonAscii(Entry.OutlineTitle)
                                   ? StrNum::Utf16HexStringFrom(Entry.OutlineTitle, TextEncoding(W))
                                   : LiteralString(Entry.OutlineTitle);
-    WriteLine(Pdf.Sink, "/Title " + Title + " /Dest [" + ObjectRef(Entry.TargetObject) +
-                            " /XYZ null null null] /Parent " + ObjectRef(W.OutlinesObject) + Links);
+    // The reader scrolls to the entry's line and keeps its zoom.
+    WriteLine(Pdf.Sink, "/Title " + Title + " /Dest [" + ObjectRef(Entry.TargetObject) + " /XYZ " +
+                            std::to_string(Entry.Left) + " " + std::to_string(Entry.Top) + " null] /Parent " +
+                            ObjectRef(W.OutlinesObject) + Links);
     EndDictionary(Pdf);
   }
 }
@@ -65,6 +67,11 @@ void AddOutline(Writer& W, std::string_view Title) {
   if (W.OutlineEntries.size() >= MaxOutlineEntries) return;
   pdf_outlineType Entry;
   Entry.TargetObject = W.Page.Object;
+  const pdf_layoutType& L = W.Layout;
+  const pdf_cellType& Cell = L.Cells[L.CurrentColumn - 1][L.CurrentRow - 1];
+  Entry.Left = Cell.Left;
+  // The lines written so far in the cell took FillLevel - Bottom points.
+  Entry.Top = std::int64_t{Cell.Top} - (std::int64_t{Cell.FillLevel} - Cell.Bottom);
   Entry.OutlineTitle = std::string(StrNum::Trim(Title).substr(0, MaxOutlineTitle));
   W.OutlineEntries.push_back(std::move(Entry));
 }

@@ -8,8 +8,8 @@
 
 namespace writer {
 
-/// Records an outline entry that leads to the page being written. Entries
-/// beyond the 250th are dropped.
+/// Records an outline entry that leads to the line about to be written on the
+/// page being written. Entries beyond the 250th are dropped.
 void AddOutline(Writer& W, std::string_view Title);
 
 /// Writes the outlines, the page tree, the cross-reference table and the
