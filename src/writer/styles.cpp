@@ -125,48 +125,16 @@ std::uint16_t NewPointSize(std::uint16_t Size, PointSizeRule Rule) {
   return Size;
 }
 
-/// The decimal texts of 0..999, each as its digits followed by their count
-/// in the fourth byte. Sizes, leadings and font numbers are nearly always
-/// below 1000, and one table read costs less than working the digits out.
-struct SmallNumbers {
-  char Text[1000][4] = {};
-};
+/// Writes Value in decimal at To (room for ten digits) and returns the end.
+char* PutDigits(char* To, std::uint32_t Value) { return std::to_chars(To, To + 10, Value).ptr; }
 
-constexpr SmallNumbers MakeSmallNumbers() {
-  SmallNumbers Table;
-  for (unsigned V = 0; V < 1000; ++V) {
-    char* T = Table.Text[V];
-    unsigned Count = 0;
-    if (V >= 100) T[Count++] = static_cast<char>('0' + V / 100);
-    if (V >= 10) T[Count++] = static_cast<char>('0' + V / 10 % 10);
-    T[Count++] = static_cast<char>('0' + V % 10);
-    T[3] = static_cast<char>(Count);
-  }
-  return Table;
-}
-
-constexpr SmallNumbers Numbers = MakeSmallNumbers();
-static_assert(Numbers.Text[7][0] == '7' && Numbers.Text[7][3] == 1 && Numbers.Text[120][2] == '0' &&
-              Numbers.Text[120][3] == 3);
-
-/// Writes Value in decimal at To (room for ten digits) and returns the end;
-/// the byte after a number below 1000 may be written over.
-char* PutDigits(char* To, std::uint32_t Value) {
-  if (Value < 1000) {
-    const char* Text = Numbers.Text[Value];
-    std::memcpy(To, Text, 4);
-    return To + Text[3];
-  }
-  return std::to_chars(To, To + 10, Value).ptr;
-}
-
-/// "/F1 10 Tf" at To; returns the end (at most 12 characters, 13 written).
+/// "/F1 10 Tf" at To; returns the end (at most 12 characters).
 char* PutFontSelection(Writer& W, char* To) {
   if (W.FontStyle < 1 || W.FontStyle > 3) W.FontStyle = 0;
   std::memcpy(To, "/F1 ", 4);
   To[2] = static_cast<char>('1' + W.FontStyle);
   To = PutDigits(To + 4, W.Layout.FontSize);
-  std::memcpy(To, " Tf ", 4);
+  std::memcpy(To, " Tf", 3);
   return To + 3;
 }
 
