@@ -105,8 +105,8 @@ std::size_t ReplaceMark(Writer& W, const RenderSetup& Setup, std::string_view Li
     To += 5;
   }
   // A symbol's character is shown as a string of its own.
-  StyleOperators Tag(To, true);
-  if (!ApplyStyleTag(W, Mark.MarkContent, Tag)) return 0;
+  StyleOperators Tag(To);
+  if (!ApplyStyleTag(W, Setup.FontTags, Mark.MarkContent, Tag)) return 0;
   if (!Empty) {
     Ops.Shown = true;
     Ops.OpenBefore = Ops.OpenBefore || Ops.Replaced;

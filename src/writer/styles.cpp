@@ -1,9 +1,6 @@
 // Style tags. Every tag is applied to the style state in the Writer and yields
-// the operators that the renderer splices between two string operands.
-//
-// The public functions return strings; internally the operators are written
-// into a StyleOperators: a small buffer of its own, copied out once for those
-// functions, or the renderer's output, written in place.
+// the operators that the renderer splices between two string operands; they
+// are written in place, into the renderer's output.
 #include "writer/styles.h"
 
 #include <array>
@@ -292,7 +289,7 @@ void AppendSymbolReplacement(Writer& W, std::string_view Name, Operators& Out) {
   Out.NoteString();
   if (C == '(' || C == ')' || C == '\\') Out.Put('\\');
   Out.Put(C);
-  Out.Put(Out.ShowsStrings() ? ") Tj " : ") ");
+  Out.Put(") Tj ");
   AppendFontSelection(W, Out);  // back to the text font of the current style
 }
 
@@ -338,11 +335,7 @@ Tag TagOf(std::string_view Content) {
 
 }  // namespace
 
-namespace {
-
-/// Applies the tag whose mark content is Content and writes its operators to
-/// Out; false when Content is no style tag.
-bool BuildStyleTag(Writer& W, std::string_view Content, Operators& Out) {
+bool ApplyStyleTag(Writer& W, FontTagMemo& Memo, std::string_view Content, StyleOperators& Out) {
   switch (TagOf(Content)) {
     case Tag::None:
       return false;
@@ -376,7 +369,7 @@ bool BuildStyleTag(Writer& W, std::string_view Content, Operators& Out) {
     case Tag::Font: {
       // Missing attributes still save and re-write the current colour and
       // size: every FONT pushes exactly one entry on each stack.
-      const FontChange Change = ReadFontTag(W.FontTags, Content);
+      const FontChange Change = ReadFontTag(Memo, Content);
       AppendColor(W, Change, Out);
       Out.Put(' ');
       AppendPointSize(W, Change.Size, Out);
@@ -384,79 +377,6 @@ bool BuildStyleTag(Writer& W, std::string_view Content, Operators& Out) {
     }
   }
   return true;
-}
-
-}  // namespace
-
-bool ApplyStyleTag(Writer& W, std::string_view Content, std::string& Replacement) {
-  Operators Out;
-  if (!BuildStyleTag(W, Content, Out)) return false;
-  Replacement.assign(Out.View());
-  return true;
-}
-
-bool ApplyStyleTag(Writer& W, std::string_view Content, StyleOperators& Out) {
-  return BuildStyleTag(W, Content, Out);
-}
-
-std::string FontSelection(Writer& W) {
-  Operators Out;
-  AppendFontSelection(W, Out);
-  return Out.Str();
-}
-
-std::string StyleOn(Writer& W, std::uint16_t Bit) {
-  Operators Out;
-  SwitchStyle(W, Bit, true, Out);
-  return Out.Str();
-}
-
-std::string StyleOff(Writer& W, std::uint16_t Bit) {
-  Operators Out;
-  SwitchStyle(W, Bit, false, Out);
-  return Out.Str();
-}
-
-std::string ApplyPointSize(Writer& W, std::string_view Value) {
-  Operators Out;
-  AppendPointSize(W, ReadPointSize(Unquote(Value)), Out);
-  return Out.Str();
-}
-
-std::string RestorePointSize(Writer& W) {
-  Operators Out;
-  AppendRestorePointSize(W, Out);
-  return Out.Str();
-}
-
-std::string ApplyColor(Writer& W, std::string_view Value) {
-  Operators Out;
-  AppendColor(W, ReadColor(Value), Out);
-  return Out.Str();
-}
-
-std::string RestoreColor(Writer& W) {
-  Operators Out;
-  AppendRestoreColor(W, Out);
-  return Out.Str();
-}
-
-std::string ColorOperator(const Writer& W) {
-  Operators Out;
-  AppendColorOperator(W, Out);
-  return Out.Str();
-}
-
-std::string SymbolCharacter(std::string_view Name) {
-  const int Code = SymbolCode(Name);
-  if (Code < 0) return {};
-  return std::string(1, static_cast<char>(Code));
-}
-
-std::string SymbolReplacement(Writer& W, std::string_view Name) {
-  Operators Out;
-  AppendSymbolReplacement(W, Name, Out);
-  return Out.Str();
 }
 
 }  // namespace writer
