@@ -223,13 +223,6 @@ bool MayHoldDirective(const RenderSetup& Setup, std::string_view Text, std::size
   return Name < Text.size() && Name + Hints.NameLength <= End;
 }
 
-RenderResult RenderLine(Writer& W, const StrNum::MarkSet& Marks, std::string_view Line, std::string& Out) {
-  ByteBuffer Built;
-  const RenderResult Result = RenderLine(W, MakeRenderSetup(W, Marks), Line, Built);
-  Out.append(Built.View());
-  return Result;
-}
-
 RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, ByteBuffer& Out,
                         StrNum::CloseCache* Cache) {
   if (Cache == nullptr) {

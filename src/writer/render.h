@@ -79,6 +79,5 @@ bool MayHoldDirective(const RenderSetup& Setup, std::string_view Text, std::size
 /// handed back: it starts at Result.Rest (Line.size() when nothing is).
 RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, ByteBuffer& Out,
                         StrNum::CloseCache* Cache = nullptr);
-RenderResult RenderLine(Writer& W, const StrNum::MarkSet& Marks, std::string_view Line, std::string& Out);
 
 }  // namespace writer
