@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "_StrNum_/marks.h"
 #include "_StrNum_/strnum.h"
+#include "test_util.h"
 #include "writer/render.h"
 #include "writer/state.h"
 
@@ -30,6 +32,7 @@ StrNum::MarkSet MarksFor(Syntax S) {
 /// returns every written line; a line that asked for the next cell ends in " |".
 std::vector<std::string> Render(Writer& W, Syntax S, std::string Line) {
   const StrNum::MarkSet Marks = MarksFor(S);
+  const writer::RenderSetup Setup = writer::MakeRenderSetup(W, Marks);
   std::vector<std::string> Written;
   std::size_t Pos = 0;
   do {
@@ -37,7 +40,8 @@ std::vector<std::string> Render(Writer& W, Syntax S, std::string Line) {
     Pos = End;
     if (writer::HandleDirective(W, Marks, Line.data(), Begin, End)) continue;
     std::string Out;
-    writer::RenderResult Result = writer::RenderLine(W, Marks, std::string_view(Line).substr(Begin, End - Begin), Out);
+    writer::RenderResult Result =
+        testutil::RenderText(W, Setup, std::string_view(Line).substr(Begin, End - Begin), Out);
     Pos = Begin + Result.Rest;
     Written.push_back(Result.Break ? Out + " |" : Out);
   } while (Pos < Line.size());
@@ -51,6 +55,8 @@ struct RenderCase {
   std::string Input;
   std::vector<std::string> Written;
 };
+
+void PrintTo(const RenderCase& C, std::ostream* Os) { *Os << testing::PrintToString(C.Input); }
 
 class RenderLines : public testing::TestWithParam<RenderCase> {};
 
@@ -277,18 +283,137 @@ TEST(DirectiveHints, LaterPiecesGetTheAnswerOfAFreshLook) {
   }
 }
 
+/// A content-stream line read back: what its string operands show, unescaped
+/// and joined, and the operators outside them. Empty when the line is not
+/// well formed: a string left open, a parenthesis not escaped, a string not
+/// shown at once (" Tj", or "'" for an empty line).
+struct ReadBack {
+  bool Good = false;
+  std::string Shown;
+  std::vector<std::string> Operators;
+  std::size_t Count(std::string_view Operator) const {
+    return static_cast<std::size_t>(std::count(Operators.begin(), Operators.end(), Operator));
+  }
+};
+
+ReadBack ReadLine(std::string_view Line) {
+  ReadBack Result;
+  std::string Token;
+  auto Flush = [&] {
+    if (!Token.empty()) Result.Operators.push_back(std::move(Token));
+    Token.clear();
+  };
+  for (std::size_t I = 0; I < Line.size(); ++I) {
+    const char C = Line[I];
+    if (C == ')') return {};
+    if (C == ' ') {
+      Flush();
+      continue;
+    }
+    if (C != '(') {
+      Token += C;
+      continue;
+    }
+    Flush();
+    std::size_t J = I + 1;
+    for (; J < Line.size() && Line[J] != ')'; ++J) {
+      if (Line[J] == '(') return {};
+      if (Line[J] == '\\' && ++J == Line.size()) return {};
+      Result.Shown += Line[J];
+    }
+    if (J == Line.size()) return {};
+    const std::string_view After = Line.substr(J + 1);
+    if (!After.starts_with(" Tj") && After != "'") return {};
+    I = J;
+  }
+  Flush();
+  Result.Good = true;
+  return Result;
+}
+
+// Lines put together from pieces of text and tags: what the strings show is
+// the text (a doubled "<" once, a symbol its character), every parenthesis
+// and backslash escaped; each tag leaves its operators; a line moves down
+// ("T*", first) exactly when it shows something. One setup serves all lines,
+// so repeated FONT tags are read from what the renderer kept of them.
+TEST(RenderInvariants, StringsShowTheTextAndTagsLeaveTheirOperators) {
+  struct Piece {
+    std::string_view Input;
+    std::string_view Shows;
+    int Fonts;   // "Tf" operators it writes
+    int Colors;  // "rg" and "TL" operators it writes
+    int Depth;   // FONT nesting it opens (1) or closes (-1)
+  };
+  const Piece Pieces[] = {
+      {"plain", "plain", 0, 0, 0},     {" f(x) ", " f(x) ", 0, 0, 0},     {"a\\b", "a\\b", 0, 0, 0},
+      {"))((", "))((", 0, 0, 0},       {"<<B>", "<B>", 0, 0, 0},          {"<X>", "<X>", 0, 0, 0},
+      {"\\", "\\", 0, 0, 0},           {"<B>", "", 1, 0, 0},              {"</B>", "", 1, 0, 0},
+      {"<i>", "", 1, 0, 0},            {"</I>", "", 1, 0, 0},             {"<S.Yes>", "3", 2, 0, 0},
+      {"<S.Airplane>", "(", 2, 0, 0},  {"<FONT COLOR=RED>", "", 1, 1, 1}, {"<FONT POINTSIZE=+2>", "", 1, 1, 1},
+      {"</FONT>", "", 1, 1, -1},
+  };
+  constexpr std::size_t Count = sizeof Pieces / sizeof Pieces[0];
+  Writer W;
+  W.StylerEnabled = 1;
+  W.SymbolFontEnabled = 1;
+  W.SymbolFontNumber = 5;
+  const writer::RenderSetup Setup = writer::MakeRenderSetup(W, MarksFor(S::Markup));
+  std::uint32_t Random = 12345;
+  auto Next = [&Random](std::uint32_t Below) {
+    Random = Random * 1103515245u + 12345u;
+    return (Random >> 16) % Below;
+  };
+  int Depth = 0;
+  for (int LineNumber = 0; LineNumber < 300; ++LineNumber) {
+    std::string Input, Shows;
+    int Fonts = 0, Colors = 0;
+    for (std::uint32_t N = 1 + Next(10); N > 0; --N) {
+      const Piece& P = Pieces[Next(Count)];
+      if (Depth + P.Depth < 0) continue;  // a /FONT with nothing saved writes no operators
+      Depth += P.Depth;
+      Input += P.Input;
+      Shows += P.Shows;
+      Fonts += P.Fonts;
+      Colors += P.Colors;
+    }
+    if (Input.empty()) continue;
+    SCOPED_TRACE(Input);
+    std::string Out;
+    const writer::RenderResult Result = testutil::RenderText(W, Setup, Input, Out);
+    EXPECT_FALSE(Result.Break);
+    EXPECT_EQ(Result.Rest, Input.size());
+    const ReadBack Back = ReadLine(Out);
+    ASSERT_TRUE(Back.Good) << Out;
+    EXPECT_EQ(Back.Shown, Shows) << Out;
+    EXPECT_EQ(Back.Count("Tf"), static_cast<std::size_t>(Fonts)) << Out;
+    EXPECT_EQ(Back.Count("rg"), static_cast<std::size_t>(Colors)) << Out;
+    EXPECT_EQ(Back.Count("TL"), static_cast<std::size_t>(Colors)) << Out;
+    EXPECT_EQ(Back.Count("T*"), Shows.empty() ? 0u : 1u) << Out;
+    if (!Shows.empty()) {
+      EXPECT_EQ(Back.Operators.front(), "T*") << Out;
+    }
+  }
+}
+
 // Many parentheses and many marks on one line still render; the result is
 // checked, the time is left to the benchmark.
 TEST(RenderLong, ManyTagsAndParenthesesOnOneLine) {
   Writer W;
   W.StylerEnabled = 1;
-  std::string Line;
-  for (int I = 0; I < 20000; ++I) Line += "(<B>x</B>";
+  std::string Line, Shows;
+  for (int I = 0; I < 20000; ++I) {
+    Line += "(<B>x</B>";
+    Shows += "(x";
+  }
   std::vector<std::string> Out = Render(W, S::Markup, Line);
   ASSERT_EQ(Out.size(), 1u);
-  std::string Unit = "\\() Tj /F2 10 Tf (x) Tj /F1 10 Tf (";
-  EXPECT_EQ(Out[0].substr(0, 4 + Unit.size()), "T* (" + Unit);
-  EXPECT_EQ(Out[0].size(), 4 + 20000 * Unit.size() - 1 - 1 + 0);
+  EXPECT_TRUE(Out[0].starts_with("T* (\\() Tj /F2 10 Tf (x) Tj /F1 10 Tf (\\() Tj /F2 10 Tf")) << Out[0].substr(0, 80);
+  EXPECT_TRUE(Out[0].ends_with("/F1 10 Tf (\\() Tj /F2 10 Tf (x) Tj /F1 10 Tf"));
+  const ReadBack Back = ReadLine(Out[0]);
+  ASSERT_TRUE(Back.Good);
+  EXPECT_EQ(Back.Shown, Shows);
+  EXPECT_EQ(Back.Count("Tf"), 40000u);
+  EXPECT_EQ(Back.Count("Tj"), 40000u);
 }
 
 }  // namespace

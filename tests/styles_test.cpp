@@ -1,11 +1,14 @@
 // Style tags: which mark contents are tags, what each tag does to the style
-// state, and the exact operators that replace the mark.
+// state, and the exact operators that replace the mark. Every case goes
+// through ApplyStyleTag, as the renderer calls it.
 #include "writer/styles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +38,53 @@ Writer FreshWriter() {
   return W;
 }
 
+/// What applying one tag gave: whether Content is a tag, and its operators.
+struct Applied {
+  bool IsTag = false;
+  std::string Operators;
+};
+
+/// Applies Content the way the renderer does, into room of the size it gives.
+Applied Apply(Writer& W, std::string_view Content, writer::FontTagMemo& Memo) {
+  char Room[writer::StyleOperators::Capacity];
+  writer::StyleOperators Out(Room);
+  Applied Result;
+  Result.IsTag = writer::ApplyStyleTag(W, Memo, Content, Out);
+  Result.Operators.assign(Room, Out.Length());
+  return Result;
+}
+
+/// The same with a memo of its own: the tag is read afresh.
+Applied Apply(Writer& W, std::string_view Content) {
+  writer::FontTagMemo Fresh;
+  return Apply(W, Content, Fresh);
+}
+
+/// Content as a test name: letters and digits kept, other characters named.
+std::string NameOf(std::string_view Content) {
+  std::string Name;
+  for (char C : Content) {
+    if ((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9')) {
+      Name += C;
+      continue;
+    }
+    switch (C) {
+      case '/': Name += "Slash"; break;
+      case ' ': Name += "Blank"; break;
+      case '.': Name += "Dot"; break;
+      case '=': Name += "Is"; break;
+      case '"': Name += "Quote"; break;
+      case '#': Name += "Hash"; break;
+      case '-': Name += "Minus"; break;
+      case '+': Name += "Plus"; break;
+      case '%': Name += "Percent"; break;
+      case '$': Name += "Dollar"; break;
+      default: Name += "Char" + std::to_string(static_cast<unsigned char>(C)); break;
+    }
+  }
+  return Name.empty() ? "Empty" : Name;
+}
+
 std::string Rgb(const pdf_colorType& C) {
   return std::to_string(C.R) + "," + std::to_string(C.G) + "," + std::to_string(C.B);
 }
@@ -50,7 +100,7 @@ std::string StyleState(const Writer& W) {
 }
 
 // ---------------------------------------------------------------------------
-// ApplyStyleTag: the table of tags, in order, on the default state.
+// The table of tags, each on the default state.
 
 struct TagCase {
   std::string_view Content;
@@ -82,11 +132,11 @@ const TagCase TagCases[] = {
     {"/ib", 1, true, "/F1 10 Tf", 0, 10, 12, Black, false},
     {"/B", 0, true, "/F1 10 Tf", 0, 10, 12, Black, false},
     // Symbols: the rest of the content, letter case kept, is the name.
-    {"S.Yes", 0, true, "/F5 10 Tf (3) /F1 10 Tf", 0, 10, 12, Black, false},
-    {"s.yes", 2, true, "/F5 10 Tf (3) /F3 10 Tf", 2, 10, 12, Black, false},
-    {"S.Airplane", 0, true, "/F5 10 Tf (\\() /F1 10 Tf", 0, 10, 12, Black, false},
-    {"S.#41", 0, true, "/F5 10 Tf (A) /F1 10 Tf", 0, 10, 12, Black, false},
-    {"S.b", 0, true, "/F5 10 Tf (b) /F1 10 Tf", 0, 10, 12, Black, false},
+    {"S.Yes", 0, true, "/F5 10 Tf (3) Tj /F1 10 Tf", 0, 10, 12, Black, false},
+    {"s.yes", 2, true, "/F5 10 Tf (3) Tj /F3 10 Tf", 2, 10, 12, Black, false},
+    {"S.Airplane", 0, true, "/F5 10 Tf (\\() Tj /F1 10 Tf", 0, 10, 12, Black, false},
+    {"S.#41", 0, true, "/F5 10 Tf (A) Tj /F1 10 Tf", 0, 10, 12, Black, false},
+    {"S.b", 0, true, "/F5 10 Tf (b) Tj /F1 10 Tf", 0, 10, 12, Black, false},
     {"S.", 0, true, "", 0, 10, 12, Black, false},
     // /FONT with nothing saved: two empty restores around one blank.
     {"/FONT", 0, true, " ", 0, 10, 12, Black, false},
@@ -131,49 +181,49 @@ const TagCase TagCases[] = {
     {"-- note ", 0, false, "", 0, 0, 0, Black, false},
 };
 
-TEST(StylesApplyStyleTag, TableOfTagsInOrder) {
-  for (const TagCase& C : TagCases) {
-    SCOPED_TRACE("content '" + std::string(C.Content) + "' from style " + std::to_string(C.StartStyle));
-    Writer W = FreshWriter();
-    W.FontStyle = C.StartStyle;
-    const std::string Before = StyleState(W);
-    std::string Replacement = "previous";  // an out parameter: overwritten, never appended to
+void PrintTo(const TagCase& C, std::ostream* Os) { *Os << "'" << C.Content << "' from style " << C.StartStyle; }
 
-    const bool IsTag = writer::ApplyStyleTag(W, C.Content, Replacement);
+class StyleTags : public testing::TestWithParam<TagCase> {};
 
-    ASSERT_EQ(IsTag, C.IsTag);
-    if (!C.IsTag) {
-      EXPECT_EQ(Replacement, "previous");
-      EXPECT_EQ(StyleState(W), Before);
-      continue;
-    }
-    EXPECT_EQ(Replacement, C.Replacement);
-    EXPECT_EQ(W.FontStyle, C.Style);
-    EXPECT_EQ(W.Layout.FontSize, C.Size);
-    EXPECT_EQ(W.Layout.Leading, C.Leading);
-    EXPECT_EQ(Rgb(W.CurrentColor), Rgb(C.Color));
-    if (C.Saved) {
-      EXPECT_EQ(W.SizeStack, std::vector<std::uint16_t>{10});
-      ASSERT_EQ(W.ColorStack.size(), 1u);
-      EXPECT_EQ(Rgb(W.ColorStack[0]), Rgb(Black));
-    } else {
-      EXPECT_TRUE(W.SizeStack.empty());
-      EXPECT_TRUE(W.ColorStack.empty());
-    }
+TEST_P(StyleTags, ChangeTheStateAndWriteTheirOperators) {
+  const TagCase& C = GetParam();
+  Writer W = FreshWriter();
+  W.FontStyle = C.StartStyle;
+  const std::string Before = StyleState(W);
+
+  const Applied Result = Apply(W, C.Content);
+
+  ASSERT_EQ(Result.IsTag, C.IsTag);
+  if (!C.IsTag) {
+    EXPECT_EQ(Result.Operators, "");
+    EXPECT_EQ(StyleState(W), Before);
+    return;
+  }
+  EXPECT_EQ(Result.Operators, C.Replacement);
+  EXPECT_EQ(W.FontStyle, C.Style);
+  EXPECT_EQ(W.Layout.FontSize, C.Size);
+  EXPECT_EQ(W.Layout.Leading, C.Leading);
+  EXPECT_EQ(Rgb(W.CurrentColor), Rgb(C.Color));
+  if (C.Saved) {
+    EXPECT_EQ(W.SizeStack, std::vector<std::uint16_t>{10});
+    ASSERT_EQ(W.ColorStack.size(), 1u);
+    EXPECT_EQ(Rgb(W.ColorStack[0]), Rgb(Black));
+  } else {
+    EXPECT_TRUE(W.SizeStack.empty());
+    EXPECT_TRUE(W.ColorStack.empty());
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Contents, StyleTags, testing::ValuesIn(TagCases),
+                         [](const testing::TestParamInfo<TagCase>& Info) {
+                           return NameOf(Info.param.Content) + "From" + std::to_string(Info.param.StartStyle);
+                         });
+
 // ---------------------------------------------------------------------------
-// StyleOn / StyleOff: every style before x every bold/italic tag.
+// Bold and italic: every style before x every bold/italic tag.
 
 TEST(StylesStyleOnOff, ResultTable) {
-  struct Tag {
-    std::string_view Text;
-    std::uint16_t Bit;
-    bool On;
-  };
-  const Tag Tags[6] = {{"B", 1, true},   {"I", 2, true},   {"BI", 3, true},
-                       {"/B", 1, false}, {"/I", 2, false}, {"/BI", 3, false}};
+  const std::string_view Tags[6] = {"B", "I", "BI", "/B", "/I", "/BI"};
   // Rows: regular, bold, italic, bold italic before the tag; columns: Tags.
   const std::uint16_t After[4][6] = {
       {1, 2, 3, 0, 0, 0},
@@ -183,29 +233,21 @@ TEST(StylesStyleOnOff, ResultTable) {
   };
   for (std::uint16_t Before = 0; Before < 4; ++Before) {
     for (int T = 0; T < 6; ++T) {
-      SCOPED_TRACE("style " + std::to_string(Before) + " then '" + std::string(Tags[T].Text) + "'");
+      SCOPED_TRACE("style " + std::to_string(Before) + " then '" + std::string(Tags[T]) + "'");
       const std::uint16_t Expected = After[Before][T];
-      const std::string Font = "/F" + std::to_string(Expected + 1) + " 10 Tf";
-
-      Writer Direct = FreshWriter();
-      Direct.FontStyle = Before;
-      const std::string Result =
-          Tags[T].On ? writer::StyleOn(Direct, Tags[T].Bit) : writer::StyleOff(Direct, Tags[T].Bit);
-      EXPECT_EQ(Result, Font);
-      EXPECT_EQ(Direct.FontStyle, Expected);
-
-      Writer ByTag = FreshWriter();
-      ByTag.FontStyle = Before;
-      std::string Replacement;
-      ASSERT_TRUE(writer::ApplyStyleTag(ByTag, Tags[T].Text, Replacement));
-      EXPECT_EQ(Replacement, Font);
-      EXPECT_EQ(ByTag.FontStyle, Expected);
+      Writer W = FreshWriter();
+      W.FontStyle = Before;
+      const Applied Result = Apply(W, Tags[T]);
+      ASSERT_TRUE(Result.IsTag);
+      // Fonts 1..4 are regular, bold, italic, bold italic.
+      EXPECT_EQ(Result.Operators, "/F" + std::to_string(Expected + 1) + " 10 Tf");
+      EXPECT_EQ(W.FontStyle, Expected);
     }
   }
 }
 
 // ---------------------------------------------------------------------------
-// FontSelection.
+// The font selection a symbol ends with: the text font of the style and size.
 
 TEST(StylesFontSelection, EachStyleAndOutOfRange) {
   struct Case {
@@ -215,23 +257,29 @@ TEST(StylesFontSelection, EachStyleAndOutOfRange) {
     std::uint16_t StyleAfter;
   };
   const Case Cases[] = {
-      {0, 10, "/F1 10 Tf", 0},       {1, 10, "/F2 10 Tf", 1},       {2, 7, "/F3 7 Tf", 2},
-      {3, 65535, "/F4 65535 Tf", 3}, {0, 0, "/F1 0 Tf", 0},
-      // Outside 1..3 (left by StyleOff): regular, and the style is reset.
-      {4, 10, "/F1 10 Tf", 0},       {65535, 12, "/F1 12 Tf", 0},   {65534, 10, "/F1 10 Tf", 0},
+      {0, 10, "/F5 10 Tf (x) Tj /F1 10 Tf", 0},
+      {1, 10, "/F5 10 Tf (x) Tj /F2 10 Tf", 1},
+      {2, 7, "/F5 7 Tf (x) Tj /F3 7 Tf", 2},
+      {3, 65535, "/F5 65535 Tf (x) Tj /F4 65535 Tf", 3},
+      {0, 0, "/F5 0 Tf (x) Tj /F1 0 Tf", 0},
+      // Outside 1..3 (left by turning off a style that is not on): regular,
+      // and the style is reset.
+      {4, 10, "/F5 10 Tf (x) Tj /F1 10 Tf", 0},
+      {65535, 12, "/F5 12 Tf (x) Tj /F1 12 Tf", 0},
+      {65534, 10, "/F5 10 Tf (x) Tj /F1 10 Tf", 0},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE("style " + std::to_string(C.Style));
     Writer W = FreshWriter();
     W.FontStyle = C.Style;
     W.Layout.FontSize = C.Size;
-    EXPECT_EQ(writer::FontSelection(W), C.Expected);
+    EXPECT_EQ(Apply(W, "S.x").Operators, C.Expected);
     EXPECT_EQ(W.FontStyle, C.StyleAfter);
   }
 }
 
 // ---------------------------------------------------------------------------
-// ApplyPointSize: every form of value, rounding halves to even, clamping.
+// POINTSIZE: every form of value, rounding halves to even, clamping.
 
 struct PointSizeCase {
   std::uint16_t StartSize;
@@ -318,33 +366,63 @@ const PointSizeCase PointSizeCases[] = {
     {10, "10000", 10000, 12083},
 };
 
-TEST(StylesApplyPointSize, FormsOfValue) {
-  for (const PointSizeCase& C : PointSizeCases) {
-    SCOPED_TRACE("size " + std::to_string(C.StartSize) + " with '" + std::string(C.Value) + "'");
+void PrintTo(const PointSizeCase& C, std::ostream* Os) { *Os << "'" << C.Value << "' on size " << C.StartSize; }
+
+class PointSizes : public testing::TestWithParam<PointSizeCase> {};
+
+// The operators name the new size and its leading, read back from the text
+// the tag wrote (the colour, not named, is written as it was).
+TEST_P(PointSizes, SetSizeAndLeading) {
+  const PointSizeCase& C = GetParam();
+  Writer W = FreshWriter();
+  W.Layout.FontSize = C.StartSize;
+  const Applied Result = Apply(W, "FONT POINTSIZE=" + std::string(C.Value));
+  ASSERT_TRUE(Result.IsTag);
+  unsigned Font = 0, Size = 0, Leading = 0;
+  int End = 0;
+  ASSERT_EQ(std::sscanf(Result.Operators.c_str(), "0 0 0 rg /F%u %u Tf %u TL%n", &Font, &Size, &Leading, &End), 3)
+      << Result.Operators;
+  EXPECT_EQ(static_cast<std::size_t>(End), Result.Operators.size()) << Result.Operators;
+  EXPECT_EQ(Font, 1u);
+  EXPECT_EQ(Size, C.Size);
+  EXPECT_EQ(Leading, C.Leading);
+  EXPECT_EQ(W.Layout.FontSize, C.Size);
+  EXPECT_EQ(W.Layout.Leading, C.Leading);
+  // The old size and colour are saved whatever the value holds.
+  EXPECT_EQ(W.SizeStack, std::vector<std::uint16_t>{C.StartSize});
+  EXPECT_EQ(W.ColorStack.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PointSizes, testing::ValuesIn(PointSizeCases),
+                         [](const testing::TestParamInfo<PointSizeCase>& Info) {
+                           return "From" + std::to_string(Info.param.StartSize) + "By" + NameOf(Info.param.Value);
+                         });
+
+TEST(StylesPointSize, ExactOperatorsAroundDigitCounts) {
+  const std::pair<std::string_view, std::string_view> Cases[] = {
+      {"7", "0 0 0 rg /F1 7 Tf 8 TL"},
+      {"83", "0 0 0 rg /F1 83 Tf 100 TL"},
+      {"828", "0 0 0 rg /F1 828 Tf 1000 TL"},
+      {"10000", "0 0 0 rg /F1 10000 Tf 12083 TL"},
+      {"+65535", "0 0 0 rg /F1 65535 Tf 79188 TL"},
+  };
+  for (const auto& [Value, Operators] : Cases) {
     Writer W = FreshWriter();
-    W.Layout.FontSize = C.StartSize;
-    const std::string Expected =
-        "/F1 " + std::to_string(C.Size) + " Tf " + std::to_string(C.Leading) + " TL";
-    EXPECT_EQ(writer::ApplyPointSize(W, C.Value), Expected);
-    EXPECT_EQ(W.Layout.FontSize, C.Size);
-    EXPECT_EQ(W.Layout.Leading, C.Leading);
-    // The old size is saved whatever the value holds.
-    EXPECT_EQ(W.SizeStack, std::vector<std::uint16_t>{C.StartSize});
-    EXPECT_TRUE(W.ColorStack.empty());
+    EXPECT_EQ(Apply(W, "FONT POINTSIZE=" + std::string(Value)).Operators, Operators);
   }
 }
 
-TEST(StylesApplyPointSize, SelectsTheFontOfTheCurrentStyle) {
+TEST(StylesPointSize, SelectsTheFontOfTheCurrentStyle) {
   Writer W = FreshWriter();
   W.FontStyle = 3;
-  EXPECT_EQ(writer::ApplyPointSize(W, "12"), "/F4 12 Tf 14 TL");
+  EXPECT_EQ(Apply(W, "FONT POINTSIZE=12").Operators, "0 0 0 rg /F4 12 Tf 14 TL");
   EXPECT_EQ(W.FontStyle, 3);
 }
 
 TEST(StylesRestorePointSize, EmptyStackChangesNothing) {
   Writer W = FreshWriter();
   W.Layout.Leading = 99;  // would be recomputed (to 12) by any size change
-  EXPECT_EQ(writer::RestorePointSize(W), "");
+  EXPECT_EQ(Apply(W, "/FONT").Operators, " ");
   EXPECT_EQ(W.Layout.FontSize, 10);
   EXPECT_EQ(W.Layout.Leading, 99u);
   EXPECT_TRUE(W.SizeStack.empty());
@@ -352,17 +430,17 @@ TEST(StylesRestorePointSize, EmptyStackChangesNothing) {
 
 TEST(StylesRestorePointSize, RestoresInReverseOrder) {
   Writer W = FreshWriter();
-  writer::ApplyPointSize(W, "20");
-  writer::ApplyPointSize(W, "+5");
+  Apply(W, "FONT POINTSIZE=20");
+  Apply(W, "FONT POINTSIZE=+5");
   ASSERT_EQ(W.Layout.FontSize, 25);
   W.FontStyle = 1;  // the restored size is written with the current style's font
-  EXPECT_EQ(writer::RestorePointSize(W), "/F2 20 Tf 24 TL");
+  EXPECT_EQ(Apply(W, "/FONT").Operators, "/F2 20 Tf 24 TL 0 0 0 rg");
   EXPECT_EQ(W.Layout.FontSize, 20);
   EXPECT_EQ(W.Layout.Leading, 24u);
-  EXPECT_EQ(writer::RestorePointSize(W), "/F2 10 Tf 12 TL");
+  EXPECT_EQ(Apply(W, "/FONT").Operators, "/F2 10 Tf 12 TL 0 0 0 rg");
   EXPECT_EQ(W.Layout.FontSize, 10);
   EXPECT_EQ(W.Layout.Leading, 12u);
-  EXPECT_EQ(writer::RestorePointSize(W), "");
+  EXPECT_EQ(Apply(W, "/FONT").Operators, " ");
   EXPECT_EQ(W.Layout.FontSize, 10);
 }
 
@@ -411,7 +489,7 @@ TEST(StylesApplyColor, KeywordsHexQuotesAndUnknownWords) {
       {"PURPLE", "0 .01 .01 rg", Start},
       {"RE", "0 .01 .01 rg", Start},
       {"REDD", "0 .01 .01 rg", Start},
-      {"LT RED", "0 .01 .01 rg", Start},
+      {"\"LT RED\"", "0 .01 .01 rg", Start},
       {"", "0 .01 .01 rg", Start},
       {"\"\"", "0 .01 .01 rg", Start},
   };
@@ -419,31 +497,39 @@ TEST(StylesApplyColor, KeywordsHexQuotesAndUnknownWords) {
     SCOPED_TRACE("colour '" + std::string(C.Value) + "'");
     Writer W = FreshWriter();
     W.CurrentColor = Start;
-    EXPECT_EQ(writer::ApplyColor(W, C.Value), C.Operator);
+    EXPECT_EQ(Apply(W, "FONT COLOR=" + std::string(C.Value)).Operators, std::string(C.Operator) + " /F1 10 Tf 12 TL");
     EXPECT_EQ(Rgb(W.CurrentColor), Rgb(C.Color));
     // The old colour is saved whatever the value holds.
     ASSERT_EQ(W.ColorStack.size(), 1u);
     EXPECT_EQ(Rgb(W.ColorStack[0]), Rgb(Start));
-    EXPECT_TRUE(W.SizeStack.empty());
   }
 }
 
 TEST(StylesRestoreColor, EmptyStackThenReverseOrder) {
   Writer W = FreshWriter();
   W.CurrentColor = Green;
-  EXPECT_EQ(writer::RestoreColor(W), "");
+  EXPECT_EQ(Apply(W, "/FONT").Operators, " ");
   EXPECT_EQ(Rgb(W.CurrentColor), Rgb(Green));
 
-  writer::ApplyColor(W, "RED");
-  writer::ApplyColor(W, "#0000FF");
+  Apply(W, "FONT COLOR=RED");
+  Apply(W, "FONT COLOR=#0000FF");
   ASSERT_EQ(Rgb(W.CurrentColor), Rgb(Blue));
-  EXPECT_EQ(writer::RestoreColor(W), "1 0 0 rg");
+  EXPECT_EQ(Apply(W, "/FONT").Operators, "/F1 10 Tf 12 TL 1 0 0 rg");
   EXPECT_EQ(Rgb(W.CurrentColor), Rgb(Red));
-  EXPECT_EQ(writer::RestoreColor(W), "0 1 0 rg");
+  EXPECT_EQ(Apply(W, "/FONT").Operators, "/F1 10 Tf 12 TL 0 1 0 rg");
   EXPECT_EQ(Rgb(W.CurrentColor), Rgb(Green));
-  EXPECT_EQ(writer::RestoreColor(W), "");
+  EXPECT_EQ(Apply(W, "/FONT").Operators, " ");
   EXPECT_EQ(Rgb(W.CurrentColor), Rgb(Green));
   EXPECT_TRUE(W.ColorStack.empty());
+}
+
+/// The operators of a FONT tag naming the colour #rrggbb, up to " rg".
+std::string ColorOperatorOf(unsigned R, unsigned G, unsigned B) {
+  char Content[32];
+  std::snprintf(Content, sizeof Content, "FONT COLOR=#%02X%02X%02X", R, G, B);
+  Writer W = FreshWriter();
+  const std::string Operators = Apply(W, Content).Operators;
+  return Operators.substr(0, Operators.find(" rg") + 3);
 }
 
 TEST(StylesColorOperator, ComponentTexts) {
@@ -456,23 +542,16 @@ TEST(StylesColorOperator, ComponentTexts) {
   for (const Case& C : Cases) {
     SCOPED_TRACE("component " + std::to_string(C.Component));
     const std::string T(C.Text);
-    Writer W = FreshWriter();
-    W.CurrentColor = {C.Component, 0, 255};
-    EXPECT_EQ(writer::ColorOperator(W), T + " 0 1 rg");
-    W.CurrentColor = {255, C.Component, 0};
-    EXPECT_EQ(writer::ColorOperator(W), "1 " + T + " 0 rg");
-    W.CurrentColor = {0, 255, C.Component};
-    EXPECT_EQ(writer::ColorOperator(W), "0 1 " + T + " rg");
+    EXPECT_EQ(ColorOperatorOf(C.Component, 0, 255), T + " 0 1 rg");
+    EXPECT_EQ(ColorOperatorOf(255, C.Component, 0), "1 " + T + " 0 rg");
+    EXPECT_EQ(ColorOperatorOf(0, 255, C.Component), "0 1 " + T + " rg");
   }
 }
 
 TEST(StylesColorOperator, EveryComponentIsShortAndClose) {
   for (unsigned C = 0; C < 256; ++C) {
     SCOPED_TRACE("component " + std::to_string(C));
-    Writer W = FreshWriter();
-    const auto Byte = static_cast<std::uint8_t>(C);
-    W.CurrentColor = {Byte, Byte, Byte};
-    const std::string Op = writer::ColorOperator(W);
+    const std::string Op = ColorOperatorOf(C, C, C);
     const std::string T = Op.substr(0, Op.find(' '));
     ASSERT_EQ(Op, T + " " + T + " " + T + " rg");
     ASSERT_FALSE(T.empty());
@@ -487,24 +566,25 @@ TEST(StylesColorOperator, EveryComponentIsShortAndClose) {
 // ---------------------------------------------------------------------------
 // Symbols.
 
+// The character a symbol tag shows, as it stands in its string operand.
 TEST(StylesSymbolCharacter, NamesAndFallbacks) {
   struct Case {
     std::string_view Name;
-    std::string Character;
+    std::string Character;  // escaped; empty: no character, no operators
   };
   const Case Cases[] = {
       {"Yes", "3"},
       {"yes", "3"},
       {" Yes ", "3"},
       {"No", "7"},
-      {"Mail", ")"},
-      {"Airplane", "("},
+      {"Mail", "\\)"},
+      {"Airplane", "\\("},
       {"DriveCircle", "'"},
       {"WriteDown", "-"},
       // Trailing hyphens are dropped, but never the last character.
       {"Yes-", "3"},
       {"Yes---", "3"},
-      {"Mail--", ")"},
+      {"Mail--", "\\)"},
       {"-", "-"},
       {"--", "-"},
       {"---", "-"},
@@ -514,7 +594,7 @@ TEST(StylesSymbolCharacter, NamesAndFallbacks) {
       {"xyz", "x"},
       {"-x", "-"},
       {"\\x", "x"},
-      {"\\(", "("},
+      {"\\(", "\\("},
       {"\\Yes", "Y"},
       {"\\", ""},
       {"#41", "A"},
@@ -526,7 +606,10 @@ TEST(StylesSymbolCharacter, NamesAndFallbacks) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE("name '" + std::string(C.Name) + "'");
-    EXPECT_EQ(writer::SymbolCharacter(C.Name), C.Character);
+    Writer W = FreshWriter();
+    const Applied Result = Apply(W, "S." + std::string(C.Name));
+    ASSERT_TRUE(Result.IsTag);
+    EXPECT_EQ(Result.Operators, C.Character.empty() ? "" : "/F5 10 Tf (" + C.Character + ") Tj /F1 10 Tf");
   }
 }
 
@@ -539,16 +622,16 @@ TEST(StylesSymbolReplacement, OperatorsAndEscapes) {
     std::string_view Expected;
   };
   const Case Cases[] = {
-      {"Yes", 0, 10, 5, "/F5 10 Tf (3) /F1 10 Tf"},
-      {"Yes---", 0, 10, 5, "/F5 10 Tf (3) /F1 10 Tf"},
-      {"Mail", 0, 10, 5, "/F5 10 Tf (\\)) /F1 10 Tf"},
-      {"Airplane", 0, 10, 5, "/F5 10 Tf (\\() /F1 10 Tf"},
-      {"\\\\", 0, 10, 5, "/F5 10 Tf (\\\\) /F1 10 Tf"},
-      {"#41", 0, 10, 5, "/F5 10 Tf (A) /F1 10 Tf"},
-      {"-", 0, 10, 5, "/F5 10 Tf (-) /F1 10 Tf"},
-      {"xyz", 0, 10, 5, "/F5 10 Tf (x) /F1 10 Tf"},
-      {"Yes", 2, 14, 2, "/F2 14 Tf (3) /F3 14 Tf"},
-      {"BoldYes", 3, 65535, 5, "/F5 65535 Tf (4) /F4 65535 Tf"},
+      {"Yes", 0, 10, 5, "/F5 10 Tf (3) Tj /F1 10 Tf"},
+      {"Yes---", 0, 10, 5, "/F5 10 Tf (3) Tj /F1 10 Tf"},
+      {"Mail", 0, 10, 5, "/F5 10 Tf (\\)) Tj /F1 10 Tf"},
+      {"Airplane", 0, 10, 5, "/F5 10 Tf (\\() Tj /F1 10 Tf"},
+      {"\\\\", 0, 10, 5, "/F5 10 Tf (\\\\) Tj /F1 10 Tf"},
+      {"#41", 0, 10, 5, "/F5 10 Tf (A) Tj /F1 10 Tf"},
+      {"-", 0, 10, 5, "/F5 10 Tf (-) Tj /F1 10 Tf"},
+      {"xyz", 0, 10, 5, "/F5 10 Tf (x) Tj /F1 10 Tf"},
+      {"Yes", 2, 14, 2, "/F2 14 Tf (3) Tj /F3 14 Tf"},
+      {"BoldYes", 3, 65535, 5, "/F5 65535 Tf (4) Tj /F4 65535 Tf"},
       // No character: no operators at all.
       {"", 1, 10, 5, ""},
       {"\\", 1, 10, 5, ""},
@@ -560,7 +643,7 @@ TEST(StylesSymbolReplacement, OperatorsAndEscapes) {
     W.Layout.FontSize = C.Size;
     W.SymbolFontNumber = C.SymbolFont;
     const std::string Before = StyleState(W);
-    EXPECT_EQ(writer::SymbolReplacement(W, C.Name), C.Expected);
+    EXPECT_EQ(Apply(W, "S." + std::string(C.Name)).Operators, C.Expected);
     EXPECT_EQ(StyleState(W), Before);
   }
 }
@@ -587,12 +670,13 @@ TEST(StylesFontNesting, RestoresSizeThenColourInReverseOrder) {
       {"/FONT", " ", 10, Black},
   };
   Writer W = FreshWriter();
+  writer::FontTagMemo Memo;
   int Index = 0;
   for (const Step& S : Steps) {
     SCOPED_TRACE("step " + std::to_string(++Index) + ": '" + std::string(S.Content) + "'");
-    std::string Replacement;
-    ASSERT_TRUE(writer::ApplyStyleTag(W, S.Content, Replacement));
-    EXPECT_EQ(Replacement, S.Replacement);
+    const Applied Result = Apply(W, S.Content, Memo);
+    ASSERT_TRUE(Result.IsTag);
+    EXPECT_EQ(Result.Operators, S.Replacement);
     EXPECT_EQ(W.Layout.FontSize, S.Size);
     EXPECT_EQ(Rgb(W.CurrentColor), Rgb(S.Color));
   }
@@ -611,6 +695,7 @@ TEST(StylesFontNesting, RepeatedTagsActAsReadAfresh) {
       Long,                 "font color=red",    "FONT COLOR=RED",     "FONT POINTSIZE=+2", "FONT POINTSIZE=50%",
   };
   Writer Warm = FreshWriter();
+  writer::FontTagMemo Memo;
   int Index = 0;
   for (const std::string& Content : Contents) {
     SCOPED_TRACE("tag " + std::to_string(++Index) + ": '" + Content + "'");
@@ -622,10 +707,11 @@ TEST(StylesFontNesting, RepeatedTagsActAsReadAfresh) {
     Cold.CurrentColor = Warm.CurrentColor;
     Cold.SizeStack = Warm.SizeStack;
     Cold.ColorStack = Warm.ColorStack;
-    std::string WarmText, ColdText;
-    ASSERT_TRUE(writer::ApplyStyleTag(Warm, Content, WarmText));
-    ASSERT_TRUE(writer::ApplyStyleTag(Cold, Content, ColdText));
-    EXPECT_EQ(WarmText, ColdText);
+    const Applied WarmResult = Apply(Warm, Content, Memo);
+    const Applied ColdResult = Apply(Cold, Content);
+    ASSERT_TRUE(WarmResult.IsTag);
+    ASSERT_TRUE(ColdResult.IsTag);
+    EXPECT_EQ(WarmResult.Operators, ColdResult.Operators);
     EXPECT_EQ(StyleState(Warm), StyleState(Cold));
   }
   // The sizes moved: the tags did not all leave the state as they found it.
@@ -636,10 +722,10 @@ TEST(StylesFontNesting, DeepNestingHasNoFixedLimit) {
   constexpr int Depth = 200;  // well beyond 64 saved entries
   const auto& Palette = writer::Palette;
   Writer W = FreshWriter();
-  std::string Replacement;
+  writer::FontTagMemo Memo;
   for (int I = 0; I < Depth; ++I) {
     const auto& Named = Palette[static_cast<std::size_t>(I) % Palette.size()];
-    ASSERT_TRUE(writer::ApplyStyleTag(W, "FONT POINTSIZE=+1 COLOR=" + std::string(Named.Keyword), Replacement));
+    ASSERT_TRUE(Apply(W, "FONT POINTSIZE=+1 COLOR=" + std::string(Named.Keyword), Memo).IsTag);
     ASSERT_EQ(W.Layout.FontSize, 11 + I);
     ASSERT_EQ(Rgb(W.CurrentColor), Rgb(Named.Color));
   }
@@ -647,7 +733,9 @@ TEST(StylesFontNesting, DeepNestingHasNoFixedLimit) {
   ASSERT_EQ(W.ColorStack.size(), static_cast<std::size_t>(Depth));
   for (int I = Depth - 1; I >= 0; --I) {
     SCOPED_TRACE("unwinding level " + std::to_string(I));
-    ASSERT_TRUE(writer::ApplyStyleTag(W, "/FONT", Replacement));
+    const Applied Result = Apply(W, "/FONT", Memo);
+    ASSERT_TRUE(Result.IsTag);
+    const std::string& Replacement = Result.Operators;
     const pdf_colorType Expected =
         I == 0 ? Black : Palette[static_cast<std::size_t>(I - 1) % Palette.size()].Color;
     ASSERT_EQ(W.Layout.FontSize, 10 + I);
@@ -655,8 +743,7 @@ TEST(StylesFontNesting, DeepNestingHasNoFixedLimit) {
     ASSERT_EQ(Replacement.rfind("/F1 " + std::to_string(10 + I) + " Tf ", 0), 0u) << Replacement;
   }
   EXPECT_EQ(W.Layout.Leading, 12u);
-  ASSERT_TRUE(writer::ApplyStyleTag(W, "/FONT", Replacement));
-  EXPECT_EQ(Replacement, " ");
+  EXPECT_EQ(Apply(W, "/FONT", Memo).Operators, " ");
 }
 
 }  // namespace

@@ -102,4 +102,12 @@ RunResult RunProcess(const std::vector<std::string>& Argv, const fs::path& Dir, 
   return Result;
 }
 
+writer::RenderResult RenderText(writer::Writer& W, const writer::RenderSetup& Setup, std::string_view Line,
+                                std::string& Out) {
+  writer::ByteBuffer Built;
+  const writer::RenderResult Result = writer::RenderLine(W, Setup, Line, Built);
+  Out.append(Built.View());
+  return Result;
+}
+
 }  // namespace testutil

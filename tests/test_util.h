@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "writer/render.h"
+#include "writer/state.h"
+
 namespace testutil {
 
 std::string ReadFile(const std::filesystem::path& Path);
@@ -37,5 +40,10 @@ struct RunResult {
 /// is killed and reported as timed out.
 RunResult RunProcess(const std::vector<std::string>& Argv, const std::filesystem::path& Dir,
                      const std::filesystem::path& CaptureDir, int TimeoutSeconds = 300);
+
+/// Renders Line with the program's renderer (writer::RenderLine) and appends
+/// the content-stream text it writes to Out.
+writer::RenderResult RenderText(writer::Writer& W, const writer::RenderSetup& Setup, std::string_view Line,
+                                std::string& Out);
 
 }  // namespace testutil

@@ -96,19 +96,25 @@ std::size_t ReplaceMark(Writer& W, const RenderSetup& Setup, std::string_view Li
   // empty operand is written, and the "(" that opened it goes ("T* (" and
   // " (" keep their blank). Nothing counts until Out.Size moves: when the
   // mark is no style tag, what was written past the output's end means nothing.
-  // Tags and the runs between them come in no foreseeable order, so this is
-  // done without branches: ") Tj " is written either way, and the operators
-  // write over it when there is nothing to close.
   const bool Empty = Out.Size == Ops.RunStart;
   char* To = Out.Room(5 + StyleOperators::Capacity + 2);
-  PutFixed(To, ") Tj ");
-  To += Empty ? -1 : 5;
+  if (Empty) {
+    --To;
+  } else {
+    PutFixed(To, ") Tj ");
+    To += 5;
+  }
   // A symbol's character is shown as a string of its own.
-  StyleOperators Tag(To, true);
-  if (!ApplyStyleTag(W, Mark.MarkContent, Tag)) return 0;
-  const bool Strings = Tag.HoldsString();
-  Ops.OpenBefore = Ops.OpenBefore | (!Empty & Ops.Replaced) | Strings;
-  Ops.Shown = Ops.Shown | !Empty | Strings;
+  StyleOperators Tag(To);
+  if (!ApplyStyleTag(W, Setup.FontTags, Mark.MarkContent, Tag)) return 0;
+  if (!Empty) {
+    Ops.Shown = true;
+    Ops.OpenBefore = Ops.OpenBefore || Ops.Replaced;
+  }
+  if (Tag.HoldsString()) {
+    Ops.Shown = true;
+    Ops.OpenBefore = true;
+  }
   To += Tag.Length();
   PutFixed(To, " (");
   To += 2;
@@ -215,13 +221,6 @@ bool MayHoldDirective(const RenderSetup& Setup, std::string_view Text, std::size
     return FindDirectiveName(Text, From, Hints.NameLength);
   });
   return Name < Text.size() && Name + Hints.NameLength <= End;
-}
-
-RenderResult RenderLine(Writer& W, const StrNum::MarkSet& Marks, std::string_view Line, std::string& Out) {
-  ByteBuffer Built;
-  const RenderResult Result = RenderLine(W, MakeRenderSetup(W, Marks), Line, Built);
-  Out.append(Built.View());
-  return Result;
 }
 
 RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, ByteBuffer& Out,

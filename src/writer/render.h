@@ -10,6 +10,7 @@
 #include "_StrNum_/marks.h"
 #include "writer/sink.h"
 #include "writer/state.h"
+#include "writer/styles.h"
 
 namespace writer {
 
@@ -33,7 +34,7 @@ struct RenderResult {
 };
 
 /// What the renderer looks for, fixed for one conversion: the marks and the
-/// characters that need more than a copy.
+/// characters that need more than a copy; and the FONT tags it read lately.
 struct RenderSetup {
   StrNum::MarkSet Marks;
   StrNum::ShortElements Short;  // the usual tags of Marks, read the short way
@@ -43,6 +44,9 @@ struct RenderSetup {
   // (directives need them too); unused places repeat the first.
   char MarkFirsts[3] = {0, 0, 0};
   std::size_t MarkFirstCount = 0;
+  // Only saves reading a FONT tag again; never changes what is written, so it
+  // may change under a const setup.
+  mutable FontTagMemo FontTags;
 };
 
 RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks);
@@ -75,6 +79,5 @@ bool MayHoldDirective(const RenderSetup& Setup, std::string_view Text, std::size
 /// handed back: it starts at Result.Rest (Line.size() when nothing is).
 RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, ByteBuffer& Out,
                         StrNum::CloseCache* Cache = nullptr);
-RenderResult RenderLine(Writer& W, const StrNum::MarkSet& Marks, std::string_view Line, std::string& Out);
 
 }  // namespace writer

@@ -152,21 +152,6 @@ struct FontChange {
   PointSizeRule Size;
 };
 
-/// The FONT tags read last, by their exact content. A text repeats the same
-/// few tags, and finding and reading their attributes costs more than
-/// applying them.
-struct FontTagMemo {
-  static constexpr std::size_t Slots = 4;
-  static constexpr std::size_t MaxContent = 48;  // longer contents are read every time
-  struct Slot {
-    std::uint8_t Size = 0;  // 0: empty (a FONT content has four characters at least)
-    char Content[MaxContent] = {};
-    FontChange Change;
-  };
-  std::array<Slot, Slots> Recent{};
-  std::uint8_t Next = 0;  // the slot filled next
-};
-
 inline constexpr std::string_view LibraryName = "Brevane";
 inline constexpr std::string_view LibraryVersion = "0.943";
 inline constexpr std::string_view LibraryCompany = "Marrowfield";
@@ -227,7 +212,6 @@ struct Writer {
   pdf_colorType CurrentColor = Black;
   std::vector<pdf_colorType> ColorStack;
   std::vector<std::uint16_t> SizeStack;
-  FontTagMemo FontTags;
 
   std::vector<pdf_outlineType> OutlineEntries;
 };

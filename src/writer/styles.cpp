@@ -1,9 +1,6 @@
 // Style tags. Every tag is applied to the style state in the Writer and yields
-// the operators that the renderer splices between two string operands.
-//
-// The public functions return strings; internally the operators are written
-// into a StyleOperators: a small buffer of its own, copied out once for those
-// functions, or the renderer's output, written in place.
+// the operators that the renderer splices between two string operands; they
+// are written in place, into the renderer's output.
 #include "writer/styles.h"
 
 #include <array>
@@ -125,48 +122,16 @@ std::uint16_t NewPointSize(std::uint16_t Size, PointSizeRule Rule) {
   return Size;
 }
 
-/// The decimal texts of 0..999, each as its digits followed by their count
-/// in the fourth byte. Sizes, leadings and font numbers are nearly always
-/// below 1000, and one table read costs less than working the digits out.
-struct SmallNumbers {
-  char Text[1000][4] = {};
-};
+/// Writes Value in decimal at To (room for ten digits) and returns the end.
+char* PutDigits(char* To, std::uint32_t Value) { return std::to_chars(To, To + 10, Value).ptr; }
 
-constexpr SmallNumbers MakeSmallNumbers() {
-  SmallNumbers Table;
-  for (unsigned V = 0; V < 1000; ++V) {
-    char* T = Table.Text[V];
-    unsigned Count = 0;
-    if (V >= 100) T[Count++] = static_cast<char>('0' + V / 100);
-    if (V >= 10) T[Count++] = static_cast<char>('0' + V / 10 % 10);
-    T[Count++] = static_cast<char>('0' + V % 10);
-    T[3] = static_cast<char>(Count);
-  }
-  return Table;
-}
-
-constexpr SmallNumbers Numbers = MakeSmallNumbers();
-static_assert(Numbers.Text[7][0] == '7' && Numbers.Text[7][3] == 1 && Numbers.Text[120][2] == '0' &&
-              Numbers.Text[120][3] == 3);
-
-/// Writes Value in decimal at To (room for ten digits) and returns the end;
-/// the byte after a number below 1000 may be written over.
-char* PutDigits(char* To, std::uint32_t Value) {
-  if (Value < 1000) {
-    const char* Text = Numbers.Text[Value];
-    std::memcpy(To, Text, 4);
-    return To + Text[3];
-  }
-  return std::to_chars(To, To + 10, Value).ptr;
-}
-
-/// "/F1 10 Tf" at To; returns the end (at most 12 characters, 13 written).
+/// "/F1 10 Tf" at To; returns the end (at most 12 characters).
 char* PutFontSelection(Writer& W, char* To) {
   if (W.FontStyle < 1 || W.FontStyle > 3) W.FontStyle = 0;
   std::memcpy(To, "/F1 ", 4);
   To[2] = static_cast<char>('1' + W.FontStyle);
   To = PutDigits(To + 4, W.Layout.FontSize);
-  std::memcpy(To, " Tf ", 4);
+  std::memcpy(To, " Tf", 3);
   return To + 3;
 }
 
@@ -324,7 +289,7 @@ void AppendSymbolReplacement(Writer& W, std::string_view Name, Operators& Out) {
   Out.NoteString();
   if (C == '(' || C == ')' || C == '\\') Out.Put('\\');
   Out.Put(C);
-  Out.Put(Out.ShowsStrings() ? ") Tj " : ") ");
+  Out.Put(") Tj ");
   AppendFontSelection(W, Out);  // back to the text font of the current style
 }
 
@@ -370,11 +335,7 @@ Tag TagOf(std::string_view Content) {
 
 }  // namespace
 
-namespace {
-
-/// Applies the tag whose mark content is Content and writes its operators to
-/// Out; false when Content is no style tag.
-bool BuildStyleTag(Writer& W, std::string_view Content, Operators& Out) {
+bool ApplyStyleTag(Writer& W, FontTagMemo& Memo, std::string_view Content, StyleOperators& Out) {
   switch (TagOf(Content)) {
     case Tag::None:
       return false;
@@ -408,7 +369,7 @@ bool BuildStyleTag(Writer& W, std::string_view Content, Operators& Out) {
     case Tag::Font: {
       // Missing attributes still save and re-write the current colour and
       // size: every FONT pushes exactly one entry on each stack.
-      const FontChange Change = ReadFontTag(W.FontTags, Content);
+      const FontChange Change = ReadFontTag(Memo, Content);
       AppendColor(W, Change, Out);
       Out.Put(' ');
       AppendPointSize(W, Change.Size, Out);
@@ -416,79 +377,6 @@ bool BuildStyleTag(Writer& W, std::string_view Content, Operators& Out) {
     }
   }
   return true;
-}
-
-}  // namespace
-
-bool ApplyStyleTag(Writer& W, std::string_view Content, std::string& Replacement) {
-  Operators Out;
-  if (!BuildStyleTag(W, Content, Out)) return false;
-  Replacement.assign(Out.View());
-  return true;
-}
-
-bool ApplyStyleTag(Writer& W, std::string_view Content, StyleOperators& Out) {
-  return BuildStyleTag(W, Content, Out);
-}
-
-std::string FontSelection(Writer& W) {
-  Operators Out;
-  AppendFontSelection(W, Out);
-  return Out.Str();
-}
-
-std::string StyleOn(Writer& W, std::uint16_t Bit) {
-  Operators Out;
-  SwitchStyle(W, Bit, true, Out);
-  return Out.Str();
-}
-
-std::string StyleOff(Writer& W, std::uint16_t Bit) {
-  Operators Out;
-  SwitchStyle(W, Bit, false, Out);
-  return Out.Str();
-}
-
-std::string ApplyPointSize(Writer& W, std::string_view Value) {
-  Operators Out;
-  AppendPointSize(W, ReadPointSize(Unquote(Value)), Out);
-  return Out.Str();
-}
-
-std::string RestorePointSize(Writer& W) {
-  Operators Out;
-  AppendRestorePointSize(W, Out);
-  return Out.Str();
-}
-
-std::string ApplyColor(Writer& W, std::string_view Value) {
-  Operators Out;
-  AppendColor(W, ReadColor(Value), Out);
-  return Out.Str();
-}
-
-std::string RestoreColor(Writer& W) {
-  Operators Out;
-  AppendRestoreColor(W, Out);
-  return Out.Str();
-}
-
-std::string ColorOperator(const Writer& W) {
-  Operators Out;
-  AppendColorOperator(W, Out);
-  return Out.Str();
-}
-
-std::string SymbolCharacter(std::string_view Name) {
-  const int Code = SymbolCode(Name);
-  if (Code < 0) return {};
-  return std::string(1, static_cast<char>(Code));
-}
-
-std::string SymbolReplacement(Writer& W, std::string_view Name) {
-  Operators Out;
-  AppendSymbolReplacement(W, Name, Out);
-  return Out.Str();
 }
 
 }  // namespace writer
