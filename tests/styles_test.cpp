@@ -468,7 +468,7 @@ TEST(StylesApplyColor, KeywordsHexQuotesAndUnknownWords) {
       {"LTRED", "1 .25 .25 rg", {255, 64, 64}},
       {"LTGREEN", ".5 1 .5 rg", {128, 255, 128}},
       {"LTBLUE", ".25 .25 1 rg", {64, 64, 255}},
-      {"MAGENTA", "1 0 0 rg", {255, 0, 0}},
+      {"MAGENTA", "1 0 1 rg", {255, 0, 255}},
       {"ORANGE", "1 .5 0 rg", {255, 128, 0}},
       {"TEAL", "0 .5 .5 rg", {0, 127, 127}},
       // Letter case, quotes and blanks.

@@ -132,7 +132,7 @@ inline constexpr std::array<NamedColor, 15> Palette = {{
     {"BLACK", {0, 0, 0}},      {"WHITE", {255, 255, 255}}, {"YELLOW", {255, 255, 0}},
     {"CYAN", {0, 255, 255}},   {"GRAY", {128, 128, 128}},  {"BROWN", {128, 0, 0}},
     {"LTRED", {255, 64, 64}},  {"LTBLUE", {64, 64, 255}},  {"LTGREEN", {128, 255, 128}},
-    {"MAGENTA", {255, 0, 0}},  {"ORANGE", {255, 128, 0}},  {"TEAL", {0, 127, 127}}}};
+    {"MAGENTA", {255, 0, 255}}, {"ORANGE", {255, 128, 0}},  {"TEAL", {0, 127, 127}}}};
 
 inline constexpr pdf_colorType Black = {0, 0, 0};
 
