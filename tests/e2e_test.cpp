@@ -46,12 +46,14 @@ namespace fs = std::filesystem;
 
 const fs::path SourceDir = VELLUMET_SOURCE_DIR;
 const fs::path FixtureDir = SourceDir / "tests" / "e2e";
-const std::string Binary = VELLUMET_BINARY;
 
+using testutil::Binary;
+using testutil::OutlinesFromQpdfJson;
 using testutil::ReadFile;
 using testutil::RunProcess;
 using testutil::RunResult;
 using testutil::TempDir;
+using testutil::Words;
 using testutil::WriteFile;
 
 /// Control bytes made visible, so that a carriage return shows as \r.
@@ -103,13 +105,6 @@ std::string FirstDifference(std::string_view Expected, std::string_view Actual) 
   return Out.str();
 }
 
-std::vector<std::string> Words(std::string_view Text) {
-  std::vector<std::string> Result;
-  std::istringstream In{std::string(Text)};
-  for (std::string Word; In >> Word;) Result.push_back(Word);
-  return Result;
-}
-
 std::string OnePerLine(const std::vector<std::string>& Items) {
   std::string Out;
   for (const std::string& Item : Items) Out += Item + "\n";
@@ -121,29 +116,6 @@ std::vector<std::string> Lines(const std::string& Text) {
   std::vector<std::string> Result;
   std::istringstream In(Text);
   for (std::string Line; std::getline(In, Line);) Result.push_back(Line);
-  return Result;
-}
-
-/// The outline entries as qpdf resolves them: "PAGE TITLE" each, in order,
-/// from the keys "destpageposfrom1" and "title" of its JSON, which it writes
-/// in this order within every entry.
-std::vector<std::string> OutlinesFromQpdfJson(const std::string& Json) {
-  std::vector<std::string> Result;
-  const std::string PageKey = "\"destpageposfrom1\": ", TitleKey = "\"title\": \"";
-  size_t Pos = 0;
-  while ((Pos = Json.find(PageKey, Pos)) != std::string::npos) {
-    Pos += PageKey.size();
-    const size_t PageEnd = Json.find_first_of(",\n", Pos);
-    std::string Entry = Json.substr(Pos, PageEnd - Pos) + " ";
-    const size_t Title = Json.find(TitleKey, Pos);
-    if (Title == std::string::npos) break;
-    Pos = Title + TitleKey.size();
-    for (; Pos < Json.size() && Json[Pos] != '"'; ++Pos) {
-      if (Json[Pos] == '\\' && Pos + 1 < Json.size()) ++Pos;  // \" and \\ stand for the character
-      Entry += Json[Pos];
-    }
-    Result.push_back(Entry);
-  }
   return Result;
 }
 
