@@ -9,11 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,23 +31,171 @@ namespace fs = std::filesystem;
 const std::string Notes = "first line\r\nsecond (line)\n";
 const std::string Kept = "%PDF-1.2\rkept\r";
 
-TEST(HostileFileSystem, InputThatIsADirectory) {
-  ProgramDir F;
-  fs::create_directory(F.Dir / "d.txt");
-  WriteFile(F.Dir / "out.pdf", Kept);
-  // A directory cannot be read as a file: access is denied.
-  for (const std::vector<std::string>& Args : {std::vector<std::string>{"d.txt", "out.pdf"},
-                                               std::vector<std::string>{"d.txt", "/WW"}}) {
-    SCOPED_TRACE(Args[1]);
-    const RunResult R = F.Run(Args);
-    EXPECT_FALSE(R.TimedOut);
-    EXPECT_EQ(R.ExitCode, 1);
-    EXPECT_EQ(R.Out, "EInOutError: File access denied (open \"d.txt\")\n");
-    EXPECT_EQ(ReadFile(F.Dir / "out.pdf"), Kept);
-    EXPECT_FALSE(fs::exists(F.Dir / "d.pdf"));
-    EXPECT_TRUE(fs::is_directory(F.Dir / "d.txt"));
-  }
+// ---- Failures ----
+
+/// The files every failure case starts from, each one a way for a file
+/// operation to go wrong:
+///   notes.txt   a small input; hard.pdf is a second name for it
+///   notes.pdf   an input whose derived output name is its own
+///   long.txt    3 MB, so that the output is written while converting
+///   secret.txt  no permissions at all
+///   kept.pdf    an earlier output that a failure must leave alone
+///   d.txt/      a directory given as the input
+///   dir.pdf/    a directory given as the output
+///   ro/         a directory without write permission
+///   soft.pdf, sub/up.pdf  symbolic links to notes.txt
+///   full.pdf    a symbolic link to /dev/full
+void MakeScene(const fs::path& Dir) {
+  WriteFile(Dir / "notes.txt", Notes);
+  WriteFile(Dir / "notes.pdf", Notes);
+  WriteFile(Dir / "long.txt", Repeat("a line of text to fill the disk\n", 100000));
+  WriteFile(Dir / "secret.txt", Notes);
+  fs::permissions(Dir / "secret.txt", fs::perms::none);
+  WriteFile(Dir / "kept.pdf", Kept);
+  fs::create_hard_link(Dir / "notes.txt", Dir / "hard.pdf");
+  fs::create_symlink("notes.txt", Dir / "soft.pdf");
+  fs::create_directory(Dir / "sub");
+  fs::create_symlink("../notes.txt", Dir / "sub" / "up.pdf");
+  fs::create_directory(Dir / "d.txt");
+  fs::create_directory(Dir / "dir.pdf");
+  fs::create_directory(Dir / "ro");
+  fs::permissions(Dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::create_symlink("/dev/full", Dir / "full.pdf");
 }
+
+/// Every entry under Dir, links not followed: its kind, permissions, link
+/// count and a digest of its bytes, or where a symbolic link points.
+std::map<std::string, std::string> Snapshot(const fs::path& Dir) {
+  std::map<std::string, std::string> Entries;
+  for (const auto& Entry : fs::recursive_directory_iterator(Dir)) {
+    const fs::file_status Status = Entry.symlink_status();
+    char Mode[16];
+    std::snprintf(Mode, sizeof Mode, "%03o ", static_cast<unsigned>(Status.permissions()));
+    std::string What = Mode;
+    if (fs::is_symlink(Status)) {
+      What += "link to " + fs::read_symlink(Entry.path()).string();
+    } else if (fs::is_directory(Status)) {
+      What += "directory";
+    } else {
+      const std::string Bytes = ReadFile(Entry.path());
+      What += "file, " + std::to_string(fs::hard_link_count(Entry.path())) + " names, " +
+              std::to_string(Bytes.size()) + " bytes, digest " + std::to_string(std::hash<std::string>{}(Bytes));
+    }
+    Entries[Entry.path().lexically_relative(Dir).string()] = What;
+  }
+  return Entries;
+}
+
+struct FailureCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  std::string Report;  // the one line printed, without its line end
+  int ExitCode = 1;
+  const char* Shell = "";     // shell commands run before the program, if any
+  const char* MayWrite = "";  // a file the failed run may leave written in part
+  bool NeedsNonRoot = false;  // about permissions, which do not hold for root
+  const char* NeedsPath = "";
+};
+
+void PrintTo(const FailureCase& C, std::ostream* Out) {
+  *Out << "vellumet";
+  for (const std::string& Arg : C.Args) *Out << ' ' << (Arg.size() > 40 ? Arg.substr(0, 40) + "..." : Arg);
+}
+
+std::string SameFile(const std::string& Output) {
+  return "Vellumet: the output file \"" + Output + "\" is the input file; nothing was converted.";
+}
+
+const std::string TooLongName = std::string(300, 'n') + ".pdf";
+
+const FailureCase FailureCases[] = {
+    // The input cannot be opened; no output is made or emptied.
+    {.Name = "MissingInputNoOutputYet", .Args = {"missing.txt", "new.pdf"},
+     .Report = "EInOutError: File not found (open \"missing.txt\")"},
+    {.Name = "MissingInputKeepsOutput", .Args = {"missing.txt", "kept.pdf"},
+     .Report = "EInOutError: File not found (open \"missing.txt\")"},
+    {.Name = "MissingInputDerivedOutput", .Args = {"missing.txt", "/WW"},
+     .Report = "EInOutError: File not found (open \"missing.txt\")"},
+    {.Name = "InputInMissingDirectory", .Args = {"nodir/in.txt", "new.pdf"},
+     .Report = "EInOutError: File not found (open \"nodir/in.txt\")"},
+    {.Name = "InputBelowAFile", .Args = {"notes.txt/in.txt", "new.pdf"},
+     .Report = "EInOutError: Invalid filename (open \"notes.txt/in.txt\")"},
+    // A directory can be opened, but not read as a file.
+    {.Name = "InputIsDirectory", .Args = {"d.txt", "kept.pdf"},
+     .Report = "EInOutError: File access denied (open \"d.txt\")"},
+    {.Name = "InputIsDirectoryDerivedOutput", .Args = {"d.txt", "/WW"},
+     .Report = "EInOutError: File access denied (open \"d.txt\")"},
+    {.Name = "InputWithoutReadPermission", .Args = {"secret.txt", "new.pdf"},
+     .Report = "EInOutError: File access denied (open \"secret.txt\")", .NeedsNonRoot = true},
+
+    // The output cannot be created.
+    {.Name = "OutputInMissingDirectory", .Args = {"notes.txt", "nodir/out.pdf"},
+     .Report = "EInOutError: File not found (create \"nodir/out.pdf\")"},
+    {.Name = "OutputIsDirectory", .Args = {"notes.txt", "dir.pdf"},
+     .Report = "EInOutError: File access denied (create \"dir.pdf\")"},
+    {.Name = "OutputInReadOnlyDirectory", .Args = {"notes.txt", "ro/out.pdf"},
+     .Report = "EInOutError: File access denied (create \"ro/out.pdf\")", .NeedsNonRoot = true},
+    {.Name = "OutputInsideProc", .Args = {"notes.txt", "/proc/vellumet-test-out.pdf"},
+     .Report = "EInOutError: File not found (create \"/proc/vellumet-test-out.pdf\")", .NeedsPath = "/proc"},
+    {.Name = "OutputBelowAFile", .Args = {"notes.txt", "notes.txt/out.pdf"},
+     .Report = "EInOutError: Invalid filename (create \"notes.txt/out.pdf\")"},
+    {.Name = "OutputNameTooLong", .Args = {"notes.txt", TooLongName},
+     .Report = "EInOutError: Invalid filename (create \"" + TooLongName + "\")"},
+
+    // The output is the input under another name: refused before anything is
+    // written, so the input survives.
+    {.Name = "OutputIsSymbolicLinkToInput", .Args = {"notes.txt", "soft.pdf"}, .Report = SameFile("soft.pdf")},
+    {.Name = "OutputIsHardLinkToInput", .Args = {"notes.txt", "hard.pdf", "/WW"}, .Report = SameFile("hard.pdf")},
+    {.Name = "OutputIsLinkInSubdirectory", .Args = {"notes.txt", "sub/up.pdf", "/WW"},
+     .Report = SameFile("sub/up.pdf")},
+    {.Name = "PdfInputDerivedOutput", .Args = {"notes.pdf", "/WW"}, .Report = SameFile("notes.pdf")},
+    {.Name = "PdfInputGivenAgainAsOutput", .Args = {"notes.pdf", "./notes.pdf"}, .Report = SameFile("./notes.pdf")},
+
+    // Writing fails: a small PDF when it is written out at the end, a large
+    // one while the conversion is still running; the report is the same.
+    {.Name = "DiskFullSmallOutput", .Args = {"notes.txt", "full.pdf"},
+     .Report = "EInOutError: Disk full (write \"full.pdf\")", .NeedsPath = "/dev/full"},
+    {.Name = "DiskFullWhileConverting", .Args = {"long.txt", "full.pdf"},
+     .Report = "EInOutError: Disk full (write \"full.pdf\")", .NeedsPath = "/dev/full"},
+    // Past the file size limit, with the signal it raises ignored (as a shell
+    // that sets the limit may do), a write fails like any other.
+    {.Name = "FileSizeLimit", .Args = {"long.txt", "new.pdf"},
+     .Report = "EInOutError: File too large (write \"new.pdf\")", .Shell = "ulimit -f 16; trap '' XFSZ;",
+     .MayWrite = "new.pdf"},
+};
+
+class FileSystemFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(FileSystemFailure, ReportsOneLineAndLeavesEveryFileAlone) {
+  const FailureCase& C = GetParam();
+  if (C.NeedsNonRoot && geteuid() == 0) GTEST_SKIP() << "root is not held back by permissions";
+  if (*C.NeedsPath != 0 && !fs::exists(C.NeedsPath)) GTEST_SKIP() << "no " << C.NeedsPath << " here";
+  ProgramDir F;
+  MakeScene(F.Dir);
+  const std::map<std::string, std::string> Before = Snapshot(F.Dir);
+
+  RunResult R;
+  if (*C.Shell == 0) {
+    R = F.Run(C.Args);
+  } else {
+    std::vector<std::string> Argv{"sh", "-c", std::string(C.Shell) + " exec \"$0\" \"$@\"", Binary};
+    Argv.insert(Argv.end(), C.Args.begin(), C.Args.end());
+    R = RunProcess(Argv, F.Dir, F.Tmp.Path, 60);
+  }
+  ASSERT_FALSE(R.TimedOut);
+  EXPECT_EQ(R.ExitCode, C.ExitCode);
+  EXPECT_EQ(R.Out, C.Report + "\n");
+  EXPECT_EQ(R.Err, "");
+
+  std::map<std::string, std::string> After = Snapshot(F.Dir);
+  After.erase(C.MayWrite);
+  EXPECT_EQ(After, Before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, FileSystemFailure, testing::ValuesIn(FailureCases),
+                         [](const testing::TestParamInfo<FailureCase>& Info) { return std::string(Info.param.Name); });
+
+// ---- Inputs that are no plain files, and inputs read in blocks ----
 
 TEST(HostileFileSystem, NamedPipeWithoutWriterIsAnEmptyInput) {
   ProgramDir F;
@@ -120,95 +273,6 @@ TEST(HostileFileSystem, LateNonAsciiBytesDecideTheEncoding) {
     Reader.join();
     EXPECT_EQ(R.ExitCode, 0) << R.Out;
     EXPECT_TRUE(Piped == ReadFile(F.Dir / "file.pdf"));
-  }
-}
-
-TEST(HostileFileSystem, MissingInput) {
-  for (const bool OutputExists : {false, true}) {
-    SCOPED_TRACE(OutputExists ? "output exists" : "no output yet");
-    ProgramDir F;
-    if (OutputExists) WriteFile(F.Dir / "out.pdf", Kept);
-    const RunResult R = F.Run({"missing.txt", "out.pdf"});
-    EXPECT_EQ(R.ExitCode, 1);
-    EXPECT_EQ(R.Out, "EInOutError: File not found (open \"missing.txt\")\n");
-    if (OutputExists) {
-      EXPECT_EQ(ReadFile(F.Dir / "out.pdf"), Kept);
-    } else {
-      EXPECT_FALSE(fs::exists(F.Dir / "out.pdf"));
-    }
-    EXPECT_FALSE(fs::exists(F.Dir / "missing.pdf"));
-  }
-}
-
-TEST(HostileFileSystem, OutputThatCannotBeCreated) {
-  struct Case {
-    const char* Name;
-    std::string Output;
-    std::string Report;
-  };
-  const Case Cases[] = {
-      {"in a missing directory", "nodir/out.pdf", "EInOutError: File not found (create \"nodir/out.pdf\")\n"},
-      // A directory cannot be opened for writing: access is denied.
-      {"a directory", "dir.pdf", "EInOutError: File access denied (create \"dir.pdf\")\n"},
-  };
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    ProgramDir F;
-    WriteFile(F.Dir / "notes.txt", Notes);
-    fs::create_directory(F.Dir / "dir.pdf");
-    const RunResult R = F.Run({"notes.txt", C.Output});
-    EXPECT_EQ(R.ExitCode, 1);
-    EXPECT_EQ(R.Out, C.Report);
-    EXPECT_EQ(ReadFile(F.Dir / "notes.txt"), Notes);
-    EXPECT_FALSE(fs::exists(F.Dir / "nodir"));
-    EXPECT_TRUE(fs::is_directory(F.Dir / "dir.pdf"));
-    EXPECT_TRUE(fs::is_empty(F.Dir / "dir.pdf"));
-  }
-}
-
-TEST(HostileFileSystem, OutputThatIsTheInputUnderAnotherName) {
-  struct Case {
-    const char* Name;
-    std::string Output;
-  };
-  const Case Cases[] = {{"symbolic link", "soft.pdf"}, {"hard link", "hard.pdf"}, {"link in a subdirectory", "sub/up.pdf"}};
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    ProgramDir F;
-    WriteFile(F.Dir / "notes.txt", Notes);
-    fs::create_symlink("notes.txt", F.Dir / "soft.pdf");
-    fs::create_hard_link(F.Dir / "notes.txt", F.Dir / "hard.pdf");
-    fs::create_directory(F.Dir / "sub");
-    fs::create_symlink("../notes.txt", F.Dir / "sub" / "up.pdf");
-    const RunResult R = F.Run({"notes.txt", C.Output, "/WW"});
-    EXPECT_EQ(R.ExitCode, 1);
-    EXPECT_EQ(R.Out, "Vellumet: the output file \"" + C.Output + "\" is the input file; nothing was converted.\n");
-    EXPECT_EQ(ReadFile(F.Dir / "notes.txt"), Notes);
-    EXPECT_TRUE(fs::is_symlink(F.Dir / "soft.pdf"));
-    EXPECT_EQ(fs::hard_link_count(F.Dir / "notes.txt"), 2u);
-  }
-}
-
-TEST(HostileFileSystem, OutputOnAFullDisk) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  // A small PDF fails when it is written out at the end, a large one while
-  // the conversion is still running; the report is the same.
-  struct Case {
-    const char* Name;
-    std::string Text;
-  };
-  const Case Cases[] = {{"small", Notes}, {"3 MB", Repeat("a line of text to fill the disk\n", 100000)}};
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    ProgramDir F;
-    WriteFile(F.Dir / "notes.txt", C.Text);
-    fs::create_symlink("/dev/full", F.Dir / "full.pdf");
-    const RunResult R = F.Run({"notes.txt", "full.pdf"});
-    EXPECT_EQ(R.ExitCode, 1);
-    EXPECT_EQ(R.Out, "EInOutError: Disk full (write \"full.pdf\")\n");
-    EXPECT_EQ(ReadFile(F.Dir / "notes.txt"), C.Text);
-    EXPECT_TRUE(fs::is_symlink(F.Dir / "full.pdf"));
-    EXPECT_EQ(fs::read_symlink(F.Dir / "full.pdf"), "/dev/full");
   }
 }
 
