@@ -149,21 +149,8 @@ std::vector<std::string> FixtureNames() {
   return Names;
 }
 
-/// A test name from a fixture name: letters and digits, a dash giving way to
-/// a capital ("paper-a4" becomes "paperA4").
-std::string TestName(const testing::TestParamInfo<std::string>& Info) {
-  std::string Out;
-  bool Upper = false;
-  for (const char C : Info.param) {
-    if (std::isalnum(static_cast<unsigned char>(C))) {
-      Out += Upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(C))) : C;
-      Upper = false;
-    } else {
-      Upper = true;
-    }
-  }
-  return Out;
-}
+/// A test name from a fixture name: "paperA4" becomes "PaperA4".
+std::string TestName(const testing::TestParamInfo<std::string>& Info) { return testutil::PascalName(Info.param); }
 
 class EndToEnd : public testing::TestWithParam<std::string> {};
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -169,6 +170,21 @@ std::vector<std::string> Words(std::string_view Text) {
   std::istringstream In{std::string(Text)};
   for (std::string Word; In >> Word;) Result.push_back(Word);
   return Result;
+}
+
+std::string PascalName(std::string_view Text) {
+  std::string Out;
+  bool Upper = true;
+  for (const char C : Text) {
+    const auto U = static_cast<unsigned char>(C);
+    if (!std::isalnum(U)) {
+      Upper = true;
+      continue;
+    }
+    Out += Upper ? static_cast<char>(std::toupper(U)) : C;
+    Upper = false;
+  }
+  return Out;
 }
 
 // ---- Converting in process ----

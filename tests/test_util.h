@@ -75,6 +75,11 @@ std::string Visible(std::string_view Text, std::size_t Limit = 300);
 std::string Escaped(std::string_view Text);
 /// The words of Text, split at white space.
 std::vector<std::string> Words(std::string_view Text);
+/// A name for a parameterised case from a label, file name or phrase: its
+/// letters and digits, each run after a blank or other sign starting with a
+/// capital ("word wrap, long line" and "wordWrap-long.line" both give
+/// "WordWrapLongLine"). Test names may not hold underscores or blanks.
+std::string PascalName(std::string_view Text);
 
 // ---- Converting in process ----
 
