@@ -1,7 +1,7 @@
 // End-to-end tests of the real program: every fixture of tests/e2e is converted
 // in a fresh directory and compared byte for byte with its expected PDF, then
-// read back with qpdf and pdftotext. Below them, the command-line outcomes of
-// failed file operations.
+// read back with qpdf and pdftotext. Below them, an output replaced whole and
+// the usage text; failed file operations are in file_system_test.cpp.
 //
 // A fixture NAME is tests/e2e/NAME.args (the arguments, one per line, the
 // first naming an input file of tests/e2e), tests/e2e/NAME.pdf (the expected
@@ -14,12 +14,6 @@
 #include "test_util.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -38,20 +32,20 @@
 #include <system_error>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path SourceDir = VELLUMET_SOURCE_DIR;
 const fs::path FixtureDir = SourceDir / "tests" / "e2e";
-const std::string Binary = VELLUMET_BINARY;
 
+using testutil::Binary;
+using testutil::OutlinesFromQpdfJson;
 using testutil::ReadFile;
 using testutil::RunProcess;
 using testutil::RunResult;
 using testutil::TempDir;
+using testutil::Words;
 using testutil::WriteFile;
 
 /// Control bytes made visible, so that a carriage return shows as \r.
@@ -103,13 +97,6 @@ std::string FirstDifference(std::string_view Expected, std::string_view Actual) 
   return Out.str();
 }
 
-std::vector<std::string> Words(std::string_view Text) {
-  std::vector<std::string> Result;
-  std::istringstream In{std::string(Text)};
-  for (std::string Word; In >> Word;) Result.push_back(Word);
-  return Result;
-}
-
 std::string OnePerLine(const std::vector<std::string>& Items) {
   std::string Out;
   for (const std::string& Item : Items) Out += Item + "\n";
@@ -121,29 +108,6 @@ std::vector<std::string> Lines(const std::string& Text) {
   std::vector<std::string> Result;
   std::istringstream In(Text);
   for (std::string Line; std::getline(In, Line);) Result.push_back(Line);
-  return Result;
-}
-
-/// The outline entries as qpdf resolves them: "PAGE TITLE" each, in order,
-/// from the keys "destpageposfrom1" and "title" of its JSON, which it writes
-/// in this order within every entry.
-std::vector<std::string> OutlinesFromQpdfJson(const std::string& Json) {
-  std::vector<std::string> Result;
-  const std::string PageKey = "\"destpageposfrom1\": ", TitleKey = "\"title\": \"";
-  size_t Pos = 0;
-  while ((Pos = Json.find(PageKey, Pos)) != std::string::npos) {
-    Pos += PageKey.size();
-    const size_t PageEnd = Json.find_first_of(",\n", Pos);
-    std::string Entry = Json.substr(Pos, PageEnd - Pos) + " ";
-    const size_t Title = Json.find(TitleKey, Pos);
-    if (Title == std::string::npos) break;
-    Pos = Title + TitleKey.size();
-    for (; Pos < Json.size() && Json[Pos] != '"'; ++Pos) {
-      if (Json[Pos] == '\\' && Pos + 1 < Json.size()) ++Pos;  // \" and \\ stand for the character
-      Entry += Json[Pos];
-    }
-    Result.push_back(Entry);
-  }
   return Result;
 }
 
@@ -185,21 +149,8 @@ std::vector<std::string> FixtureNames() {
   return Names;
 }
 
-/// A test name from a fixture name: letters and digits, a dash giving way to
-/// a capital ("paper-a4" becomes "paperA4").
-std::string TestName(const testing::TestParamInfo<std::string>& Info) {
-  std::string Out;
-  bool Upper = false;
-  for (const char C : Info.param) {
-    if (std::isalnum(static_cast<unsigned char>(C))) {
-      Out += Upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(C))) : C;
-      Upper = false;
-    } else {
-      Upper = true;
-    }
-  }
-  return Out;
-}
+/// A test name from a fixture name: "paperA4" becomes "PaperA4".
+std::string TestName(const testing::TestParamInfo<std::string>& Info) { return testutil::PascalName(Info.param); }
 
 class EndToEnd : public testing::TestWithParam<std::string> {};
 
@@ -268,90 +219,9 @@ TEST_P(EndToEnd, ConvertsToExpectedPdf) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EndToEnd, testing::ValuesIn(FixtureNames()), TestName);
 
-// ---- Outcomes of failed file operations ----
+// ---- Outcomes of a run ----
 
 const std::string NotesText = "first line\r\nsecond (line)\n";
-
-/// One line of report: the text and a single line break at its end.
-bool IsOneLine(const std::string& Out) { return !Out.empty() && Out.find('\n') == Out.size() - 1; }
-
-TEST(CommandLineOutcome, MissingInputCreatesAndEmptiesNothing) {
-  for (const bool OutputExists : {false, true}) {
-    SCOPED_TRACE(OutputExists ? "output exists" : "no output yet");
-    TempDir Tmp;
-    const std::string Kept = "%PDF-1.2\rkept\r";
-    if (OutputExists) WriteFile(Tmp.Path / "out.pdf", Kept);
-    const RunResult R = RunProcess({Binary, "missing.txt", "out.pdf"}, Tmp.Path, Tmp.Path);
-    EXPECT_EQ(R.ExitCode, 1);
-    EXPECT_EQ(R.Out.rfind("EInOutError: File not found", 0), 0u) << R.Out;
-    EXPECT_TRUE(IsOneLine(R.Out)) << R.Out;
-    if (OutputExists) EXPECT_EQ(ReadFile(Tmp.Path / "out.pdf"), Kept);
-    else EXPECT_FALSE(fs::exists(Tmp.Path / "out.pdf"));
-  }
-}
-
-TEST(CommandLineOutcome, OutputThatCannotBeWrittenIsReported) {
-  struct Case {
-    const char* Name;
-    std::string Output;
-    const char* Reported;  // expected in the report after "EInOutError: "
-    bool Applies;
-  };
-  const bool Root = geteuid() == 0;  // root writes into read-only directories
-  const Case Cases[] = {
-      {"missing directory", "nodir/out.pdf", "File not found", true},
-      {"output is a directory", "dir.pdf", "", true},
-      {"read-only directory", "ro/out.pdf", "File access denied", !Root},
-      {"inside /proc", "/proc/vellumet-e2e-out.pdf", "", fs::is_directory("/proc")},
-      {"disk full", "full.pdf", "Disk full", fs::exists("/dev/full")},
-  };
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    if (!C.Applies) continue;
-    TempDir Tmp;
-    WriteFile(Tmp.Path / "notes.txt", NotesText);
-    fs::create_directory(Tmp.Path / "dir.pdf");
-    fs::create_directory(Tmp.Path / "ro");
-    fs::permissions(Tmp.Path / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-    fs::create_symlink("/dev/full", Tmp.Path / "full.pdf");
-
-    const RunResult R = RunProcess({Binary, "notes.txt", C.Output}, Tmp.Path, Tmp.Path);
-    EXPECT_EQ(R.ExitCode, 1);
-    EXPECT_EQ(R.Out.rfind("EInOutError: ", 0), 0u) << R.Out;
-    EXPECT_NE(R.Out.find(C.Reported), std::string::npos) << R.Out;
-    EXPECT_TRUE(IsOneLine(R.Out)) << R.Out;
-    EXPECT_EQ(ReadFile(Tmp.Path / "notes.txt"), NotesText);
-    EXPECT_TRUE(fs::is_directory(Tmp.Path / "dir.pdf"));
-  }
-}
-
-TEST(CommandLineOutcome, InputIsNeverWrittenOver) {
-  struct Case {
-    const char* Name;
-    std::vector<std::string> Args;
-  };
-  const Case Cases[] = {
-      {"output is a hard link to the input", {"notes.txt", "hard.pdf"}},
-      {"output is a symbolic link to the input", {"notes.txt", "soft.pdf"}},
-      {"input named .pdf, output name derived from it", {"notes.pdf", "/WW"}},
-      {"input named .pdf, given again as the output", {"notes.pdf", "./notes.pdf"}},
-  };
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    TempDir Tmp;
-    WriteFile(Tmp.Path / "notes.txt", NotesText);
-    WriteFile(Tmp.Path / "notes.pdf", NotesText);
-    fs::create_hard_link(Tmp.Path / "notes.txt", Tmp.Path / "hard.pdf");
-    fs::create_symlink("notes.txt", Tmp.Path / "soft.pdf");
-
-    const RunResult R = RunProcess({Binary, C.Args[0], C.Args[1]}, Tmp.Path, Tmp.Path);
-    EXPECT_EQ(R.ExitCode, 1);
-    EXPECT_TRUE(IsOneLine(R.Out)) << R.Out;
-    EXPECT_EQ(ReadFile(Tmp.Path / "notes.txt"), NotesText);
-    EXPECT_EQ(ReadFile(Tmp.Path / "notes.pdf"), NotesText);
-    EXPECT_TRUE(fs::is_symlink(Tmp.Path / "soft.pdf"));
-  }
-}
 
 TEST(CommandLineOutcome, ExistingOutputIsReplacedWhole) {
   TempDir Tmp;

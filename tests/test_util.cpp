@@ -1,20 +1,32 @@
 #include "test_util.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+
+#include "app/command_line.h"
+#include "convert/convert.h"
+#include "pdf_structure.h"
+#include "writer/state.h"
 
 extern char** environ;
 
@@ -108,6 +120,242 @@ writer::RenderResult RenderText(writer::Writer& W, const writer::RenderSetup& Se
   const writer::RenderResult Result = writer::RenderLine(W, Setup, Line, Built);
   Out.append(Built.View());
   return Result;
+}
+
+ProgramDir::ProgramDir() : Dir(Tmp.Path / "work") { fs::create_directory(Dir); }
+
+RunResult ProgramDir::Run(const std::vector<std::string>& Args, int TimeoutSeconds) const {
+  std::vector<std::string> Argv{Binary};
+  Argv.insert(Argv.end(), Args.begin(), Args.end());
+  return RunProcess(Argv, Dir, Tmp.Path, TimeoutSeconds);
+}
+
+// ---- Sizes and text ----
+
+bool BigInputs() {
+  const char* Value = std::getenv("VELLUMET_BIG");
+  return Value != nullptr && std::string_view(Value) == "1";
+}
+
+std::size_t EmptyLineCount() { return BigInputs() ? 1'000'000 : 100'000; }
+
+std::size_t CeilDiv(std::size_t A, std::size_t B) { return (A + B - 1) / B; }
+
+std::string Repeat(std::string_view Piece, std::size_t Times) {
+  std::string Out;
+  Out.reserve(Piece.size() * Times);
+  for (std::size_t I = 0; I < Times; ++I) Out.append(Piece);
+  return Out;
+}
+
+std::string Visible(std::string_view Text, std::size_t Limit) {
+  std::string Out;
+  for (std::size_t I = 0; I < Text.size() && I < Limit; ++I) {
+    const auto U = static_cast<unsigned char>(Text[I]);
+    if (U < 32 || U >= 127) {
+      char Buf[8];
+      std::snprintf(Buf, sizeof Buf, "\\x%02X", U);
+      Out += Buf;
+    } else {
+      Out += Text[I];
+    }
+  }
+  if (Text.size() > Limit) Out += "... (" + std::to_string(Text.size()) + " bytes)";
+  return Out;
+}
+
+std::string Escaped(std::string_view Text) {
+  std::string Out;
+  for (const char C : Text) {
+    if (C == '(' || C == ')' || C == '\\') Out += '\\';
+    Out += C;
+  }
+  return Out;
+}
+
+std::vector<std::string> Words(std::string_view Text) {
+  std::vector<std::string> Result;
+  std::istringstream In{std::string(Text)};
+  for (std::string Word; In >> Word;) Result.push_back(Word);
+  return Result;
+}
+
+std::string PascalName(std::string_view Text) {
+  std::string Out;
+  bool Upper = true;
+  for (const char C : Text) {
+    const auto U = static_cast<unsigned char>(C);
+    if (!std::isalnum(U)) {
+      Upper = true;
+      continue;
+    }
+    Out += Upper ? static_cast<char>(std::toupper(U)) : C;
+    Upper = false;
+  }
+  return Out;
+}
+
+// ---- Converting in process ----
+
+namespace {
+
+/// Longer than any conversion of the tests takes, even under the sanitizers;
+/// a conversion still running then is taken to hang.
+constexpr int HangSeconds = 300;
+
+/// Ends the whole test program with a message when a conversion in this
+/// process runs past its time: a hang shows as a failure, not as a stuck run.
+class Watchdog {
+ public:
+  Watchdog(int Seconds, std::string What)
+      : Thread([this, Seconds, What = std::move(What)] {
+          std::unique_lock<std::mutex> Lock(Mutex);
+          if (!Woken.wait_for(Lock, std::chrono::seconds(Seconds), [this] { return Finished; })) {
+            std::fprintf(stderr, "HANG: %s still running after %d s\n", What.c_str(), Seconds);
+            std::abort();
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> Lock(Mutex);
+      Finished = true;
+    }
+    Woken.notify_one();
+    Thread.join();
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+ private:
+  std::mutex Mutex;
+  std::condition_variable Woken;
+  bool Finished = false;
+  std::thread Thread;  // last: starts once the members above exist
+};
+
+/// The number after "/Type/Pages\r/Count ", or -1.
+long long PageTreeCount(std::string_view Pdf) {
+  constexpr std::string_view Key = "/Type/Pages\r/Count ";
+  const std::size_t At = Pdf.find(Key);
+  if (At == std::string_view::npos) return -1;
+  return std::atoll(std::string(Pdf.substr(At + Key.size(), 20)).c_str());
+}
+
+}  // namespace
+
+std::string ConvertInProcess(const std::vector<std::string>& Options, std::string_view Text,
+                             const std::string& InputName) {
+  std::vector<std::string> Args{InputName, "out.pdf"};
+  Args.insert(Args.end(), Options.begin(), Options.end());
+  writer::Writer W;
+  W.ProgramName = "Vellumet";
+  W.ProgramVersion = "0.943";
+  W.CreationTime = 1700000000;
+  const app::CommandLine Line = app::ParseArguments(Args, W);
+  if (Line.ShowUsage) {
+    ADD_FAILURE() << "the arguments asked for the usage text";
+    return {};
+  }
+  Watchdog Guard(HangSeconds, "converting " + std::to_string(Text.size()) + " bytes");
+  return convert::ConvertText(W, Text, InputName);
+}
+
+// ---- Reading a PDF back ----
+
+ReadBack ExpectSoundPdf(const std::string& Pdf, std::size_t Pages, bool WantText) {
+  ReadBack Result;
+  EXPECT_EQ(CheckPdfStructure(Pdf), "");
+  EXPECT_EQ(PageTreeCount(Pdf), static_cast<long long>(Pages));
+  TempDir Tmp;
+  const fs::path File = Tmp.Path / "out.pdf";
+  WriteFile(File, Pdf);
+  const RunResult Check = RunProcess({"qpdf", "--check", File.string()}, Tmp.Path, Tmp.Path);
+  EXPECT_EQ(Check.ExitCode, 0) << Check.Out << Check.Err;
+  EXPECT_EQ((Check.Out + Check.Err).find("WARNING"), std::string::npos) << Check.Out << Check.Err;
+  const RunResult Info = RunProcess({"pdfinfo", File.string()}, Tmp.Path, Tmp.Path);
+  EXPECT_EQ(Info.ExitCode, 0) << Info.Err;
+  EXPECT_EQ(PdfInfoField(Info.Out, "Pages"), std::to_string(Pages));
+  Result.Info = Info.Out;
+  if (WantText) {
+    const RunResult Text = RunProcess({"pdftotext", "-raw", File.string(), "-"}, Tmp.Path, Tmp.Path);
+    EXPECT_EQ(Text.ExitCode, 0) << Text.Err;
+    Result.Text = Text.Out;
+  }
+  return Result;
+}
+
+std::string PdfInfoField(const std::string& Info, const std::string& Key) {
+  std::istringstream In(Info);
+  for (std::string Line; std::getline(In, Line);) {
+    if (!Line.starts_with(Key + ":")) continue;
+    std::string Value = Line.substr(Key.size() + 1);
+    Value.erase(0, Value.find_first_not_of(' '));
+    return Value;
+  }
+  return "";
+}
+
+std::vector<std::string> OutlinesFromQpdfJson(const std::string& Json) {
+  std::vector<std::string> Result;
+  const std::string PageKey = "\"destpageposfrom1\": ", TitleKey = "\"title\": \"";
+  std::size_t Pos = 0;
+  while ((Pos = Json.find(PageKey, Pos)) != std::string::npos) {
+    Pos += PageKey.size();
+    const std::size_t PageEnd = Json.find_first_of(",\n", Pos);
+    std::string Entry = Json.substr(Pos, PageEnd - Pos) + " ";
+    const std::size_t Title = Json.find(TitleKey, Pos);
+    if (Title == std::string::npos) break;
+    for (Pos = Title + TitleKey.size(); Pos < Json.size() && Json[Pos] != '"'; ++Pos) {
+      if (Json[Pos] == '\\' && Pos + 1 < Json.size()) ++Pos;  // \" and \\ stand for the character
+      Entry += Json[Pos];
+    }
+    Result.push_back(Entry);
+  }
+  return Result;
+}
+
+// Each page is written whole, with its stream, before the next one begins. A
+// content stream ends with "ET" and the line "endstream"; text lines cannot
+// hold a raw carriage return, so neither can be mistaken for text.
+std::vector<std::vector<std::string_view>> PageLines(std::string_view Pdf) {
+  std::vector<std::vector<std::string_view>> Pages;
+  std::size_t Pos = 0;
+  while ((Pos = Pdf.find("stream\r\n", Pos)) != std::string_view::npos) {
+    const std::size_t Begin = Pos + 8;
+    const std::size_t End = Pdf.find("ET\rendstream\r", Begin);
+    if (End == std::string_view::npos) break;
+    std::vector<std::string_view> Lines;
+    for (std::size_t At = Begin; At < End + 2;) {
+      const std::size_t Cr = Pdf.find('\r', At);
+      Lines.push_back(Pdf.substr(At, Cr - At));
+      At = Cr + 1;
+    }
+    Pages.push_back(std::move(Lines));
+    Pos = End + 13;
+  }
+  return Pages;
+}
+
+std::vector<std::string_view> ShownLines(const std::vector<std::string_view>& Page) {
+  std::vector<std::string_view> Shown;
+  for (std::string_view Line : Page)
+    if (Line.starts_with("T* ") || Line == "()'") Shown.push_back(Line);
+  return Shown;
+}
+
+std::vector<std::string_view> AllShownLines(std::string_view Pdf) {
+  std::vector<std::string_view> All;
+  for (const auto& Page : PageLines(Pdf)) {
+    const auto Shown = ShownLines(Page);
+    All.insert(All.end(), Shown.begin(), Shown.end());
+  }
+  return All;
+}
+
+std::string Lines(const std::vector<std::string_view>& Items) {
+  std::string Out;
+  for (std::string_view Item : Items) Out += Visible(Item, 120) + "\n";
+  return Out;
 }
 
 }  // namespace testutil

@@ -1,7 +1,9 @@
 // Files, temporary folders and child processes for the tests that run the
-// real program and real PDF readers.
+// real program and real PDF readers; conversions in process, and what the
+// readers and the content streams make of the PDFs they give.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -45,5 +47,83 @@ RunResult RunProcess(const std::vector<std::string>& Argv, const std::filesystem
 /// the content-stream text it writes to Out.
 writer::RenderResult RenderText(writer::Writer& W, const writer::RenderSetup& Setup, std::string_view Line,
                                 std::string& Out);
+/// The program under test.
+inline const std::string Binary = VELLUMET_BINARY;
+
+/// A TempDir with an empty folder "work" in it where the program runs; what
+/// it prints is caught outside that folder, so the folder holds only what the
+/// test and the program put there.
+struct ProgramDir {
+  TempDir Tmp;
+  std::filesystem::path Dir;
+  ProgramDir();
+  RunResult Run(const std::vector<std::string>& Args, int TimeoutSeconds = 60) const;
+};
+
+// ---- Sizes and text ----
+
+// The default page: a Letter page with the 10-point font has its text from
+// y = 36 to y = 756 at a leading of 12 (10 x 14.5/12, rounded), so a page
+// holds 60 lines; the text is 577 points wide, and at 11.5 characters per 72
+// points (rounded half to even, then divided) a line holds 92 characters.
+constexpr std::size_t LinesPerPage = 60;
+constexpr std::size_t CharsPerLine = 92;
+
+/// True with VELLUMET_BIG=1: the largest inputs then take their full size.
+bool BigInputs();
+/// 1,000,000 empty lines with VELLUMET_BIG=1, else 100,000.
+std::size_t EmptyLineCount();
+
+std::size_t CeilDiv(std::size_t A, std::size_t B);
+std::string Repeat(std::string_view Piece, std::size_t Times);
+/// Control bytes made visible for failure messages, cut to a readable length.
+std::string Visible(std::string_view Text, std::size_t Limit = 300);
+/// "(", ")" and "\" escaped as in a PDF string.
+std::string Escaped(std::string_view Text);
+/// The words of Text, split at white space.
+std::vector<std::string> Words(std::string_view Text);
+/// A name for a parameterised case from a label, file name or phrase: its
+/// letters and digits, each run after a blank or other sign starting with a
+/// capital ("word wrap, long line" and "wordWrap-long.line" both give
+/// "WordWrapLongLine"). Test names may not hold underscores or blanks.
+std::string PascalName(std::string_view Text);
+
+// ---- Converting in process ----
+
+/// Converts Text as the program would with the given options (the command
+/// line "InputName out.pdf Options..."), with a fixed creation date. A
+/// conversion that hangs ends the test program with a message.
+std::string ConvertInProcess(const std::vector<std::string>& Options, std::string_view Text,
+                             const std::string& InputName = "in.txt");
+
+// ---- Reading a PDF back ----
+
+/// What the readers make of a PDF that passed their checks.
+struct ReadBack {
+  std::string Text;  // pdftotext -raw, when asked for
+  std::string Info;  // pdfinfo's output
+};
+
+/// Checks Pdf as every PDF of these tests is checked: the structural check,
+/// `qpdf --check` with exit status 0 and no warning, and Pages pages both in
+/// the page tree and as pdfinfo counts them.
+ReadBack ExpectSoundPdf(const std::string& Pdf, std::size_t Pages, bool WantText = false);
+
+/// The value pdfinfo prints after "Key:", trimmed; "" when it prints none.
+std::string PdfInfoField(const std::string& Info, const std::string& Key);
+
+/// The outline entries as qpdf resolves them: "PAGE TITLE" each, in order,
+/// from the keys "destpageposfrom1" and "title" of `qpdf --json
+/// --json-key=outlines`, which it writes in this order within every entry.
+std::vector<std::string> OutlinesFromQpdfJson(const std::string& Json);
+
+/// The lines of every content stream, one list per page in page order.
+std::vector<std::vector<std::string_view>> PageLines(std::string_view Pdf);
+/// The lines of a page that show a line of the input: "T* ..." or "()'".
+std::vector<std::string_view> ShownLines(const std::vector<std::string_view>& Page);
+/// The shown lines of all pages, in order.
+std::vector<std::string_view> AllShownLines(std::string_view Pdf);
+/// Items made visible, one a line, for comparing lists with a readable diff.
+std::string Lines(const std::vector<std::string_view>& Items);
 
 }  // namespace testutil
