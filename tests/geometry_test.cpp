@@ -17,12 +17,36 @@ TEST(GeometryLeading, RoundsHalvesToEven) {
   }
 }
 
-TEST(GeometryCharsPerLine, RoundsThenDividesBy72) {
-  const std::pair<unsigned, unsigned> Cases[] = {{577, 92}, {279, 44}, {560, 89}, {578, 92}, {7, 1}, {6, 0}};
-  for (auto [Width, Chars] : Cases) {
-    SCOPED_TRACE(Width);
-    EXPECT_EQ(writer::CharsPerLineFor(Width), Chars);
+TEST(GeometryCharsPerLine, FollowTheWidthAndThePointSize) {
+  struct Case {
+    unsigned Width, Size, Chars;
+  };
+  const Case Cases[] = {
+      // At 10 points: the width x 11.5, rounded half to even, div 72.
+      {577, 10, 92}, {279, 10, 44}, {560, 10, 89}, {578, 10, 92}, {7, 10, 1},
+      // Other sizes scale the count by 10 / size, rounding down.
+      {577, 20, 46}, {577, 24, 38}, {577, 12, 76}, {577, 6, 153}, {577, 1, 921}, {577, 65535, 1},
+      // Never less than one character.
+      {6, 10, 1}, {7, 11, 1}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Width) + " at " + std::to_string(C.Size));
+    EXPECT_EQ(writer::CharsPerLineFor(C.Width, C.Size), C.Chars);
   }
+}
+
+// A cell's count follows the size text starts at; the title, drawn at its own
+// size, keeps the count of that size.
+TEST(GeometryCharsPerLine, CellsFollowTheBaseFontSize) {
+  Writer W;
+  W.Layout.BaseFontSize = 24;
+  W.Layout.ColumnCount = 2;
+  writer::ComputeLayout(W);
+  EXPECT_EQ(writer::CellAt(W, 1, 1).CharsPerLine, 18);  // 44 at 10 points
+  EXPECT_EQ(W.Layout.CharsPerLine, 92);
+  Writer One;
+  One.Layout.BaseFontSize = 12;
+  writer::ComputeLayout(One);
+  EXPECT_EQ(writer::CellAt(One, 1, 1).CharsPerLine, 76);
 }
 
 struct CellCase {

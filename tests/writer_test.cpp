@@ -481,6 +481,20 @@ TEST(WriterPages, SizeTagChangesTheLinesPerCell) {
   EXPECT_EQ(Exact.Layout.PageCount, 1u);
 }
 
+// Word wrap counts the characters of the size text is set in: at 24 points a
+// line of the default page holds 38 of them, not the 92 of 10 points.
+TEST(WriterPages, WordWrapFollowsThePointSize) {
+  const std::pair<std::uint16_t, std::size_t> Cases[] = {{24, 38}, {12, 76}, {10, 92}, {6, 153}};
+  for (auto [Size, Chars] : Cases) {
+    Writer W = Fresh();
+    W.Layout.BaseFontSize = Size;
+    W.CommandLineOptions.WordWrap = 1;
+    const std::string Page = Stream(Convert(W, std::string(200, 'x')));
+    EXPECT_NE(Page.find("T* (" + std::string(Chars, 'x') + ") Tj\n"), std::string::npos) << Size << "\n" << Page;
+    EXPECT_EQ(Page.find(std::string(Chars + 1, 'x')), std::string::npos) << Size;
+  }
+}
+
 // A tab never becomes more than 255 blanks: a few bytes of input must not write
 // megabytes of blanks that no page can show.
 TEST(WriterPages, TabSizeIsClampedTo255) {

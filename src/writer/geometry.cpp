@@ -32,9 +32,11 @@ std::uint32_t LeadingFor(std::uint32_t Size) {
   return static_cast<std::uint32_t>(RoundHalfEven(std::uint64_t{Size} * 29, 24));
 }
 
-std::uint32_t CharsPerLineFor(std::uint32_t Width) {
-  // 11.5 = 23 / 2, rounded, then div 72
-  return static_cast<std::uint32_t>(RoundHalfEven(std::uint64_t{Width} * 23, 2) / 72);
+std::uint32_t CharsPerLineFor(std::uint32_t Width, std::uint32_t Size) {
+  if (Size == 0) Size = 10;
+  // 11.5 = 23 / 2, rounded; then x 10 / (72 x size)
+  const std::uint64_t Chars = RoundHalfEven(std::uint64_t{Width} * 23, 2) * 10 / (72 * std::uint64_t{Size});
+  return static_cast<std::uint32_t>(std::max<std::uint64_t>(Chars, 1));
 }
 
 void ComputeLayout(Writer& W) {
@@ -64,7 +66,8 @@ void ComputeLayout(Writer& W) {
   L.TextRight = Clamp16(Right);
   L.TextHeight = Clamp16(Top - Bottom + 1);
   L.TextWidth = Clamp16(Right - Left + 1);
-  L.CharsPerLine = static_cast<std::uint16_t>(CharsPerLineFor(L.TextWidth));
+  // The title is centred in the characters of its own size.
+  L.CharsPerLine = CharsPerLineFor(L.TextWidth, L.TitleFontSize);
 
   if (L.ColumnCount == 0) L.ColumnCount = 1;
   if (L.ColumnCount > MaxColumns) L.ColumnCount = MaxColumns;
@@ -79,7 +82,7 @@ void ComputeLayout(Writer& W) {
     C.Right = L.TextRight;
     C.Width = L.TextWidth;
     C.Height = L.TextHeight;
-    C.CharsPerLine = L.CharsPerLine;
+    C.CharsPerLine = CharsPerLineFor(C.Width, L.FontSize);
     return;
   }
 
@@ -101,7 +104,7 @@ void ComputeLayout(Writer& W) {
       C.Right = Clamp16(X + CellW);
       C.Width = Clamp16(std::int64_t{C.Right} - C.Left + 1);
       C.Height = Clamp16(std::int64_t{C.Top} - C.Bottom + 1);
-      C.CharsPerLine = static_cast<std::uint16_t>(CharsPerLineFor(C.Width));
+      C.CharsPerLine = CharsPerLineFor(C.Width, L.FontSize);
       X += CellW + L.CellPadRight + L.ColumnGap + L.CellPadLeft;
     }
     Y += CellH + L.CellPadBottom + L.RowGap + L.CellPadTop;

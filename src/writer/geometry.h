@@ -12,8 +12,10 @@ namespace writer {
 /// (a size of 0 counts as 10).
 std::uint32_t LeadingFor(std::uint32_t Size);
 
-/// Characters that fit across a width: width x 11.5 rounded half to even, div 72.
-std::uint32_t CharsPerLineFor(std::uint32_t Width);
+/// Characters of a point size that fit across a width: at 10 points 11.5 an
+/// inch (the width x 11.5 rounded half to even, div 72), scaled by 10 / Size
+/// and rounded down; at least 1.
+std::uint32_t CharsPerLineFor(std::uint32_t Width, std::uint32_t Size);
 
 /// Computes every derived field of W.Layout from the settings.
 void ComputeLayout(Writer& W);

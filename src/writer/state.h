@@ -60,7 +60,7 @@ struct PaperSize {
 /// One cell of the n-up grid; y grows upwards, the first line sits at Top.
 struct pdf_cellType {
   std::uint16_t Bottom = 0, Top = 0, Left = 0, Right = 0, Width = 0, Height = 0;
-  std::uint16_t CharsPerLine = 0;
+  std::uint32_t CharsPerLine = 0;  // wide: 1-point text on a wide page takes 100,000
   std::uint32_t FillLevel = 0;  // wide: Bottom + k x Leading never wraps
 };
 
@@ -82,7 +82,7 @@ struct pdf_layoutType {
   std::uint16_t BaseFontSize = 10;  // the size text begins at (/S<n>; 0 means 10)
   std::uint16_t FontSize = 10;      // the size in force: size tags change it
   std::uint32_t TitleLeading = 0, Leading = 0;  // wide: a huge size never wraps its leading
-  std::uint16_t CharsPerLine = 0;
+  std::uint32_t CharsPerLine = 0;  // of the title, at its size
   std::uint16_t TextBottom = 0, TextTop = 0, TextLeft = 0, TextRight = 0;
   std::uint16_t TextWidth = 0, TextHeight = 0;
   std::uint32_t PageCount = 0;  // pages begun; no 16-bit page limit
