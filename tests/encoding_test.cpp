@@ -109,9 +109,10 @@ TEST(EncodingConversion, Utf8InputDeclaresTheEncodingItIsShownIn) {
   EXPECT_NE(Pdf.find("/BaseFont/Courier\r/Encoding/MacRomanEncoding\r"), std::string::npos);
   EXPECT_NE(Pdf.find("T* (caf\x8E ?) Tj\r"), std::string::npos);
 
-  // /U0: the bytes as they stand and no encoding entry.
+  // /U0 with /EN: the bytes as they stand and no encoding entry.
   writer::Writer Off;
   Off.Utf8Input = writer::Utf8Mode::Off;
+  Off.EncodingKind = writer::EncodingType::None;
   Pdf = Convert(Off, Text);
   EXPECT_EQ(Pdf.find("/Encoding"), std::string::npos);
   EXPECT_NE(Pdf.find("T* (caf\xC3\xA9 \xE2\x82\xAC) Tj\r"), std::string::npos);
@@ -136,9 +137,14 @@ TEST(EncodingConversion, WordWrapCountsCharacters) {
 TEST(EncodingConversion, LatinOneAndAsciiInputKeepTheirBytes) {
   writer::Writer Latin;
   std::string Pdf = Convert(Latin, "caf\xE9\n");
-  EXPECT_EQ(Pdf.find("/Encoding"), std::string::npos);
   EXPECT_NE(Pdf.find("T* (caf\xE9) Tj\r"), std::string::npos);
   EXPECT_EQ(Latin.InputIsUtf8, 0);
+  // Without an entry asked for, the fonts declare WinAnsi (the Latin-1 bytes
+  // then show as typed); /EN asks for none.
+  EXPECT_NE(Pdf.find("/BaseFont/Courier\r/Encoding/WinAnsiEncoding\r"), std::string::npos);
+  writer::Writer None;
+  None.EncodingKind = writer::EncodingType::None;
+  EXPECT_EQ(Convert(None, "caf\xE9\n").find("/Encoding"), std::string::npos);
 }
 
 TEST(EncodingConversion, DocumentInformationBeyondAsciiIsUtf16) {

@@ -248,7 +248,8 @@ TEST(HostileCommandLine, RepeatedOptions) {
       {"/FF0 /FF", {"/FF0", "/FF"}, "a\fb\n", 2, {}, {}, {1, 1}},
       {"/FF /FF0", {"/FF", "/FF0"}, "a\fb\n", 1, {"\rT* (ab) Tj\r"}, {}, {1}},
       {"/T4 /T0", {"/T4", "/T0"}, "a\tb\n", 1, {"\rT* (a b) Tj\r"}, {}, {}},
-      {"/U8 /U0", {"/U8", "/U0"}, "\xFF\n", 1, {"\rT* (\xFF) Tj\r"}, {"/Encoding"}, {}},
+      // With /EN, an encoding entry would show that the input was read as UTF-8.
+      {"/U8 /U0", {"/U8", "/U0", "/EN"}, "\xFF\n", 1, {"\rT* (\xFF) Tj\r"}, {"/Encoding"}, {}},
       {"/BDP6 /BDP7 /PB", {"/BDP6", "/BDP7", "/PB"}, "a\n", 1, {"\r[2 3] 11 d 16 758 m"}, {}, {}},
   });
 }

@@ -450,7 +450,10 @@ TEST(HostileInput, InvalidUtf8) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    const std::string Pdf = ConvertInProcess(C.Options, C.Text);
+    // With /EN the fonts declare an encoding only for input read as UTF-8.
+    std::vector<std::string> Options = C.Options;
+    Options.push_back("/EN");
+    const std::string Pdf = ConvertInProcess(Options, C.Text);
     ExpectSoundPdf(Pdf, 1);
     ExpectLines(AllShownLines(Pdf), {C.Shown});
     EXPECT_EQ(Pdf.find("/Encoding/WinAnsiEncoding") != std::string::npos, C.DeclaresWinAnsi);

@@ -180,7 +180,7 @@ TEST(WriterHeader, DefaultDocumentBeginsAsDescribed) {
       "/Type/Catalog\r/Pages 3 0 R\r"
       ">> endobj\r"
       "4 0 obj <<\r"
-      "/Type/Font/Subtype/Type1/Name/F1/BaseFont/Courier\r"
+      "/Type/Font/Subtype/Type1/Name/F1/BaseFont/Courier\r/Encoding/WinAnsiEncoding\r"
       ">> endobj\r"
       "5 0 obj <<\r"
       "/Font << /F1 4 0 R >>\r/ProcSet [ /PDF/Text ]\r"
@@ -226,10 +226,10 @@ TEST(WriterHeader, StylerAndOutlinesNumberTheObjects) {
   EXPECT_EQ(Between(Pdf, "2 0 obj <<", ">> endobj"),
             "2 0 obj <<\n/Type/Catalog\n/Pages 3 0 R\n/Outlines 4 0 R\n/PageMode/UseOutlines\n>> endobj\n");
   EXPECT_EQ(Between(Pdf, "5 0 obj <<", "/Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R /F5 9 0 R >>"),
-            "5 0 obj <<\n/Type/Font/Subtype/Type1/Name/F1/BaseFont/Courier\n>> endobj\n"
-            "6 0 obj <<\n/Type/Font/Subtype/Type1/Name/F2/BaseFont/Courier-Bold\n>> endobj\n"
-            "7 0 obj <<\n/Type/Font/Subtype/Type1/Name/F3/BaseFont/Courier-Oblique\n>> endobj\n"
-            "8 0 obj <<\n/Type/Font/Subtype/Type1/Name/F4/BaseFont/Courier-BoldOblique\n>> endobj\n"
+            "5 0 obj <<\n/Type/Font/Subtype/Type1/Name/F1/BaseFont/Courier\n/Encoding/WinAnsiEncoding\n>> endobj\n"
+            "6 0 obj <<\n/Type/Font/Subtype/Type1/Name/F2/BaseFont/Courier-Bold\n/Encoding/WinAnsiEncoding\n>> endobj\n"
+            "7 0 obj <<\n/Type/Font/Subtype/Type1/Name/F3/BaseFont/Courier-Oblique\n/Encoding/WinAnsiEncoding\n>> endobj\n"
+            "8 0 obj <<\n/Type/Font/Subtype/Type1/Name/F4/BaseFont/Courier-BoldOblique\n/Encoding/WinAnsiEncoding\n>> endobj\n"
             "9 0 obj <<\n/Type/Font/Subtype/Type1/Name/F5/BaseFont/ZapfDingbats\n>> endobj\n"
             "10 0 obj <<\n/Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R /F5 9 0 R >>\n");
   EXPECT_EQ(W.ResourcesObject, 10u);

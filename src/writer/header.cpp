@@ -191,9 +191,12 @@ void BeginDocument(Writer& W, ByteSink Sink) {
   W.TextFontCount = 0;
   W.SymbolFontNumber = 0;
 
-  // UTF-8 text is shown through the fonts' single-byte encoding, which the
-  // fonts must then declare.
-  W.FontEncoding = W.InputIsUtf8 && W.EncodingKind != EncodingType::MacRoman ? EncodingType::WinAnsi : W.EncodingKind;
+  // Without an encoding entry readers take the standard Latin encoding, which
+  // draws the apostrophe and the grave accent as curly quotes: the text fonts
+  // declare WinAnsi unless another entry is asked for. UTF-8 text is shown
+  // through the fonts' single-byte encoding, which they must then declare.
+  const EncodingType Asked = W.EncodingKind.value_or(EncodingType::WinAnsi);
+  W.FontEncoding = W.InputIsUtf8 && Asked != EncodingType::MacRoman ? EncodingType::WinAnsi : Asked;
   W.PageTitleShown = W.InputIsUtf8 ? StrNum::TranscodeUtf8(W.PageTitle, TextEncoding(W)) : W.PageTitle;
 
   // ActiveDocInfo holds each entry as the string operand to write. Values typed

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -167,7 +168,9 @@ struct Writer {
   std::string DefaultFontName = std::string(StandardFontNames[0]);
   std::string BaseFontName = std::string(StandardFontNames[0]);
   FontKindType FontKind = FontKindType::Type1;
-  EncodingType EncodingKind = EncodingType::None;
+  /// The encoding entry asked for (/EN, /EW, /EM); none asked for means WinAnsi,
+  /// in which plain ASCII shows as typed.
+  std::optional<EncodingType> EncodingKind;
   std::uint8_t DeclareCharRange = 0;
   std::uint8_t StylerEnabled = 0;
   std::uint8_t SymbolFontEnabled = 0;
