@@ -219,6 +219,33 @@ __attribute__((target("ssse3"))) std::size_t CopyEscapedShuffled(const char* Dat
 
 }  // namespace
 
+std::size_t FindByte(const char* Data, std::size_t From, std::size_t To, char C) {
+  std::size_t I = From;
+  const __m128i Want = _mm_set1_epi8(C);
+  for (; I + 16 <= To; I += 16) {
+    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
+    const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Want)));
+    if (Mask != 0) return I + static_cast<std::size_t>(__builtin_ctz(Mask));
+  }
+  if (I < To && To >= 16) {
+    // The last bytes as the block that ends at To, overlapping bytes already
+    // looked at.
+    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + To - 16));
+    const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Want))) >> (16 - (To - I));
+    return Mask != 0 ? I + static_cast<std::size_t>(__builtin_ctz(Mask)) : To;
+  }
+  return Plain::FindByte(Data, I, To, C);
+}
+
+std::uint32_t MatchMask32(const char* At, char C) {
+  const __m128i Want = _mm_set1_epi8(C);
+  auto Matches16 = [Want](const char* P) {
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P)), Want)));
+  };
+  return Matches16(At) | Matches16(At + 16) << 16;
+}
+
 std::size_t FindAnyOf3(const char* Data, std::size_t From, std::size_t To, char A, char B, char C) {
   std::size_t I = From;
   const __m128i WantA = _mm_set1_epi8(A), WantB = _mm_set1_epi8(B), WantC = _mm_set1_epi8(C);
@@ -387,6 +414,12 @@ std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, 
 #else
 
 // No vector code in this build: the plain versions are the real ones.
+
+std::size_t FindByte(const char* Data, std::size_t From, std::size_t To, char C) {
+  return Plain::FindByte(Data, From, To, C);
+}
+
+std::uint32_t MatchMask32(const char* At, char C) { return Plain::MatchMask32(At, C); }
 
 std::size_t FindAnyOf3(const char* Data, std::size_t From, std::size_t To, char A, char B, char C) {
   return Plain::FindAnyOf3(Data, From, To, A, B, C);

@@ -8,6 +8,13 @@ std::size_t FindByte(const char* Data, std::size_t From, std::size_t To, char C)
   return To;
 }
 
+std::uint32_t MatchMask32(const char* At, char C) {
+  std::uint32_t Mask = 0;
+  for (unsigned K = 0; K < 32; ++K)
+    if (At[K] == C) Mask |= std::uint32_t{1} << K;
+  return Mask;
+}
+
 std::size_t FindAnyOf3(const char* Data, std::size_t From, std::size_t To, char A, char B, char C) {
   for (std::size_t I = From; I < To; ++I)
     if (Data[I] == A || Data[I] == B || Data[I] == C) return I;

@@ -11,6 +11,8 @@ namespace StrNum::Plain {
 
 std::size_t FindByte(const char* Data, std::size_t From, std::size_t To, char C);
 
+std::uint32_t MatchMask32(const char* At, char C);
+
 std::size_t FindAnyOf3(const char* Data, std::size_t From, std::size_t To, char A, char B, char C);
 
 std::size_t FindNonAsciiOr(const char* Data, std::size_t From, std::size_t To, char C);
