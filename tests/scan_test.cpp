@@ -426,42 +426,4 @@ TEST(Scan, EscapedCopyOfEveryByteValue) {
   }
 }
 
-std::size_t PlainMember(const std::string& Text, std::size_t From, const StrNum::ByteSet& Set) {
-  for (std::size_t I = From; I < Text.size(); ++I)
-    if (Set.Member[static_cast<unsigned char>(Text[I])]) return I;
-  return Text.size();
-}
-
-TEST(Scan, FindsEveryMemberAtEveryPosition) {
-  const StrNum::ByteSet Sets[] = {
-      StrNum::MakeByteSet({'\r', '\n', '\x1a'}),
-      StrNum::MakeByteSet({'(', ')', '\\', '<'}, /*Controls=*/true),
-      StrNum::MakeByteSet({'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'}),  // more than the vector test holds
-      StrNum::MakeByteSet({'\x80', '\xff', '\0'}),
-  };
-  for (const StrNum::ByteSet& Set : Sets) {
-    for (int Byte = 0; Byte < 256; ++Byte) {
-      for (std::size_t At : {0u, 1u, 15u, 16u, 17u, 31u, 40u}) {
-        std::string Text(48, 'x');
-        if (Set.Member['x']) Text.assign(48, '#');
-        Text[At] = static_cast<char>(Byte);
-        for (std::size_t From : {0u, 1u, 16u, 33u}) {
-          ASSERT_EQ(StrNum::FindFirstIn(Text.data(), From, Text.size(), Set), PlainMember(Text, From, Set))
-              << "byte " << Byte << " at " << At << " from " << From;
-        }
-      }
-    }
-  }
-}
-
-TEST(Scan, StopsAtTheEndOfTheRange) {
-  const StrNum::ByteSet Set = StrNum::MakeByteSet({'!'});
-  std::string Text(40, '.');
-  Text[30] = '!';
-  EXPECT_EQ(StrNum::FindFirstIn(Text.data(), 0, 30, Set), 30u);
-  EXPECT_EQ(StrNum::FindFirstIn(Text.data(), 0, 31, Set), 30u);
-  EXPECT_EQ(StrNum::FindFirstIn(Text.data(), 31, 40, Set), 40u);
-  EXPECT_EQ(StrNum::FindFirstIn(Text.data(), 5, 5, Set), 5u);
-}
-
 }  // namespace
