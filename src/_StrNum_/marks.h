@@ -127,19 +127,13 @@ inline constexpr std::size_t ShortElementReach = 64;
   const char C = S.Close;
   const char* const Data = Line.data();
   std::size_t J = Size;  // the close mark that ends the element
-#if defined(__SSE2__)
   // Mostly the close mark is among the next 32 characters: the mark ends
   // with the last close mark of the first run of them. Near the line's end
   // the 32 are the line's last ones, and the answer is final.
   constexpr std::size_t Window = 32;
   if (Size >= Window) {
     const std::size_t Block = P + 1 + Window <= Size ? P + 1 : Size - Window;
-    const __m128i Want = _mm_set1_epi8(C);
-    auto Closes16 = [Want](const char* At) {
-      return static_cast<std::uint64_t>(
-          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(At)), Want)));
-    };
-    const std::uint64_t Closes = (Closes16(Data + Block) | Closes16(Data + Block + 16) << 16) >> (P + 1 - Block);
+    const std::uint64_t Closes = std::uint64_t{MatchMask32(Data + Block, C)} >> (P + 1 - Block);
     if (Closes != 0) {
       const unsigned First = static_cast<unsigned>(__builtin_ctzll(Closes));
       const unsigned Run = static_cast<unsigned>(__builtin_ctzll(~(Closes >> First)));
@@ -149,9 +143,7 @@ inline constexpr std::size_t ShortElementReach = 64;
       return false;
     }
   }
-  if (J == Size)
-#endif
-  {
+  if (J == Size) {
     const std::size_t Last = Size < P + 1 + ShortElementReach ? Size : P + 1 + ShortElementReach;
     J = FindByte(Data, P + 1, Last, C);
     while (J < Last && J + 1 < Size && Data[J + 1] == C) J = FindByte(Data, J + 1, Last, C);

@@ -1,93 +1,27 @@
+// The vector versions of the searches, for processors with SSE2 (every
+// x86-64). Elsewhere, or with VELLUMET_SIMD off, the plain versions of
+// scan_plain.cpp are the whole of it.
 #include "_StrNum_/scan.h"
 
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#include "_StrNum_/scan_plain.h"
+
+#if defined(__SSE2__) && !defined(VELLUMET_NO_SIMD)
+#define VELLUMET_SSE2 1
 #include <emmintrin.h>
 #include <tmmintrin.h>
+#else
+#define VELLUMET_SSE2 0
 #endif
 
 namespace StrNum {
 
-void ByteSet::Add(char C) {
-  auto Code = static_cast<unsigned char>(C);
-  if (Member[Code]) return;
-  Member[Code] = true;
-  if (Code < 32 && Controls) return;
-  if (ExtraCount < Extra.size()) {
-    Extra[ExtraCount++] = C;
-  } else {
-    // More bytes than the vector test holds: fall back to the table alone.
-    ExtraCount = Extra.size() + 1;
-  }
-}
-
-ByteSet MakeByteSet(std::initializer_list<char> Bytes, bool Controls) {
-  ByteSet Set;
-  Set.Controls = Controls;
-  if (Controls)
-    for (int C = 0; C < 32; ++C) Set.Member[C] = true;
-  for (char C : Bytes) Set.Add(C);
-  return Set;
-}
-
-std::size_t FindFirstIn(const char* Data, std::size_t From, std::size_t To, const ByteSet& Set) {
-  std::size_t I = From;
-#if defined(__SSE2__)
-  if (Set.ExtraCount <= Set.Extra.size()) {
-    __m128i Wanted[8];
-    for (std::size_t K = 0; K < Set.ExtraCount; ++K) Wanted[K] = _mm_set1_epi8(Set.Extra[K]);
-    const __m128i Limit = _mm_set1_epi8(31);
-    for (; I + 16 <= To; I += 16) {
-      const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
-      __m128i Hits = Set.Controls ? _mm_cmpeq_epi8(_mm_min_epu8(Bytes, Limit), Bytes) : _mm_setzero_si128();
-      for (std::size_t K = 0; K < Set.ExtraCount; ++K) Hits = _mm_or_si128(Hits, _mm_cmpeq_epi8(Bytes, Wanted[K]));
-      const int Mask = _mm_movemask_epi8(Hits);
-      if (Mask != 0) return I + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(Mask)));
-    }
-    // The last few bytes: one more block that ends at To, its bytes before I masked off.
-    if (I < To && To >= 16) {
-      const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + To - 16));
-      __m128i Hits = Set.Controls ? _mm_cmpeq_epi8(_mm_min_epu8(Bytes, Limit), Bytes) : _mm_setzero_si128();
-      for (std::size_t K = 0; K < Set.ExtraCount; ++K) Hits = _mm_or_si128(Hits, _mm_cmpeq_epi8(Bytes, Wanted[K]));
-      const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(Hits)) >> (16 - (To - I));
-      return Mask != 0 ? I + static_cast<std::size_t>(__builtin_ctz(Mask)) : To;
-    }
-  }
-#endif
-  for (; I < To; ++I)
-    if (Set.Member[static_cast<unsigned char>(Data[I])]) return I;
-  return To;
-}
-
-std::size_t FindAnyOf3(const char* Data, std::size_t From, std::size_t To, char A, char B, char C) {
-  std::size_t I = From;
-#if defined(__SSE2__)
-  const __m128i WantA = _mm_set1_epi8(A), WantB = _mm_set1_epi8(B), WantC = _mm_set1_epi8(C);
-  auto Classify = [&](const char* At) {
-    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
-    const __m128i Hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Bytes, WantA), _mm_cmpeq_epi8(Bytes, WantB)),
-                                      _mm_cmpeq_epi8(Bytes, WantC));
-    return static_cast<unsigned>(_mm_movemask_epi8(Hits));
-  };
-  for (; I + 16 <= To; I += 16) {
-    const unsigned Mask = Classify(Data + I);
-    if (Mask != 0) return I + static_cast<std::size_t>(__builtin_ctz(Mask));
-  }
-  if (I < To && To >= 16) {
-    const unsigned Mask = Classify(Data + To - 16) >> (16 - (To - I));
-    return Mask != 0 ? I + static_cast<std::size_t>(__builtin_ctz(Mask)) : To;
-  }
-#endif
-  for (; I < To; ++I)
-    if (Data[I] == A || Data[I] == B || Data[I] == C) return I;
-  return To;
-}
+#if VELLUMET_SSE2
 
 namespace {
 
-#if defined(__SSE2__)
 /// Bytes P[0, Count) for a Count below 16, followed by zeros, read with a few
 /// overlapping loads inside the range (a call of memcpy costs more here, and
 /// the block read back from memory it wrote to stalls).
@@ -143,7 +77,6 @@ struct TextClasses {
     return static_cast<unsigned>(_mm_movemask_epi8(Hits));
   }
 };
-#endif
 
 /// For each set of escaped bytes among eight (bit K for byte K), the shuffle
 /// that writes those eight bytes with a backslash in front of each escaped
@@ -235,9 +168,55 @@ __attribute__((target("ssse3"))) std::size_t CopyEscapedShuffled(const char* Dat
 
 }  // namespace
 
+std::size_t FindByte(const char* Data, std::size_t From, std::size_t To, char C) {
+  std::size_t I = From;
+  const __m128i Want = _mm_set1_epi8(C);
+  for (; I + 16 <= To; I += 16) {
+    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
+    const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Want)));
+    if (Mask != 0) return I + static_cast<std::size_t>(__builtin_ctz(Mask));
+  }
+  if (I < To && To >= 16) {
+    // The last bytes as the block that ends at To, overlapping bytes already
+    // looked at.
+    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + To - 16));
+    const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Want))) >> (16 - (To - I));
+    return Mask != 0 ? I + static_cast<std::size_t>(__builtin_ctz(Mask)) : To;
+  }
+  return Plain::FindByte(Data, I, To, C);
+}
+
+std::uint32_t MatchMask32(const char* At, char C) {
+  const __m128i Want = _mm_set1_epi8(C);
+  auto Matches16 = [Want](const char* P) {
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P)), Want)));
+  };
+  return Matches16(At) | Matches16(At + 16) << 16;
+}
+
+std::size_t FindAnyOf3(const char* Data, std::size_t From, std::size_t To, char A, char B, char C) {
+  std::size_t I = From;
+  const __m128i WantA = _mm_set1_epi8(A), WantB = _mm_set1_epi8(B), WantC = _mm_set1_epi8(C);
+  auto Classify = [&](const char* At) {
+    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
+    const __m128i Hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Bytes, WantA), _mm_cmpeq_epi8(Bytes, WantB)),
+                                      _mm_cmpeq_epi8(Bytes, WantC));
+    return static_cast<unsigned>(_mm_movemask_epi8(Hits));
+  };
+  for (; I + 16 <= To; I += 16) {
+    const unsigned Mask = Classify(Data + I);
+    if (Mask != 0) return I + static_cast<std::size_t>(__builtin_ctz(Mask));
+  }
+  if (I < To && To >= 16) {
+    const unsigned Mask = Classify(Data + To - 16) >> (16 - (To - I));
+    return Mask != 0 ? I + static_cast<std::size_t>(__builtin_ctz(Mask)) : To;
+  }
+  return Plain::FindAnyOf3(Data, I, To, A, B, C);
+}
+
 std::size_t FindNonAsciiOr(const char* Data, std::size_t From, std::size_t To, char C) {
   std::size_t I = From;
-#if defined(__SSE2__)
   // The high bit of every byte is what movemask gathers; a byte equal to C is
   // made all ones, so one gathering serves both.
   const __m128i Want = _mm_set1_epi8(C);
@@ -254,14 +233,10 @@ std::size_t FindNonAsciiOr(const char* Data, std::size_t From, std::size_t To, c
     const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(Marked(Data + I)));
     if (Mask != 0) return I + static_cast<std::size_t>(__builtin_ctz(Mask));
   }
-#endif
-  for (; I < To; ++I)
-    if (static_cast<unsigned char>(Data[I]) > 127 || Data[I] == C) return I;
-  return To;
+  return Plain::FindNonAsciiOr(Data, I, To, C);
 }
 
 std::size_t LastAnyOf3(const char* Data, std::size_t To, char A, char B, char C) {
-#if defined(__SSE2__)
   if (To >= 16) {
     // Forward, a block at a time, keeping the last block with a hit: the bytes
     // are read in the order the next steps read them.
@@ -286,10 +261,7 @@ std::size_t LastAnyOf3(const char* Data, std::size_t To, char A, char B, char C)
     }
     return LastMask == 0 ? 0 : LastBlock + 32 - static_cast<std::size_t>(__builtin_clz(LastMask));
   }
-#endif
-  for (std::size_t K = To; K >= 1; --K)
-    if (Data[K - 1] == A || Data[K - 1] == B || Data[K - 1] == C) return K;
-  return 0;
+  return Plain::LastAnyOf3(Data, To, A, B, C);
 }
 
 std::size_t FindLetterPairs(const char* Data, std::size_t From, std::size_t To, char A1, char B1, char A2, char B2) {
@@ -298,7 +270,6 @@ std::size_t FindLetterPairs(const char* Data, std::size_t From, std::size_t To, 
   const char LowerA1 = static_cast<char>(A1 | 0x20), LowerB1 = static_cast<char>(B1 | 0x20);
   const char LowerA2 = static_cast<char>(A2 | 0x20), LowerB2 = static_cast<char>(B2 | 0x20);
   std::size_t I = From;
-#if defined(__SSE2__)
   const __m128i Bit5 = _mm_set1_epi8(0x20);
   const __m128i WantA1 = _mm_set1_epi8(LowerA1), WantB1 = _mm_set1_epi8(LowerB1);
   const __m128i WantA2 = _mm_set1_epi8(LowerA2), WantB2 = _mm_set1_epi8(LowerB2);
@@ -321,25 +292,15 @@ std::size_t FindLetterPairs(const char* Data, std::size_t From, std::size_t To, 
     const unsigned Mask = Pairs(At) >> (I - At);
     return Mask != 0 ? I + static_cast<std::size_t>(__builtin_ctz(Mask)) : To;
   }
-#endif
-  for (; I + 2 <= To; ++I) {
-    const char First = static_cast<char>(Data[I] | 0x20), Second = static_cast<char>(Data[I + 1] | 0x20);
-    if ((First == LowerA1 && Second == LowerB1) || (First == LowerA2 && Second == LowerB2)) return I;
-  }
-  return To;
+  return Plain::FindLetterPairs(Data, I, To, A1, B1, A2, B2);
 }
 
 std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, char*& Out,
                             const char (&Extra)[3], bool Shuffle) {
-#if defined(__SSE2__)
   static const bool CanShuffle = __builtin_cpu_supports("ssse3");
   if (Shuffle && CanShuffle) return CopyEscapedShuffled(Data, From, To, Out, Extra);
-#else
-  (void)Shuffle;
-#endif
   std::size_t I = From;
   char* O = Out;
-#if defined(__SSE2__)
   // Every block is stored before it is looked at: the bytes up to the first
   // byte of interest are then in place, and the rest is written over later.
   const TextClasses Classes(Extra);
@@ -395,16 +356,41 @@ std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, 
       Hits &= Hits - 1;
     }
   }
-#else
-  for (; I < To; ++I) {
-    const char C = Data[I];
-    if (static_cast<unsigned char>(C) < 32 || C == Extra[0] || C == Extra[1] || C == Extra[2]) break;
-    if (C == '(' || C == ')' || C == '\\') *O++ = '\\';
-    *O++ = C;
-  }
-#endif
   Out = O;
   return I;
 }
+
+#else
+
+// No vector code in this build: the plain versions are the real ones.
+
+std::size_t FindByte(const char* Data, std::size_t From, std::size_t To, char C) {
+  return Plain::FindByte(Data, From, To, C);
+}
+
+std::uint32_t MatchMask32(const char* At, char C) { return Plain::MatchMask32(At, C); }
+
+std::size_t FindAnyOf3(const char* Data, std::size_t From, std::size_t To, char A, char B, char C) {
+  return Plain::FindAnyOf3(Data, From, To, A, B, C);
+}
+
+std::size_t FindNonAsciiOr(const char* Data, std::size_t From, std::size_t To, char C) {
+  return Plain::FindNonAsciiOr(Data, From, To, C);
+}
+
+std::size_t LastAnyOf3(const char* Data, std::size_t To, char A, char B, char C) {
+  return Plain::LastAnyOf3(Data, To, A, B, C);
+}
+
+std::size_t FindLetterPairs(const char* Data, std::size_t From, std::size_t To, char A1, char B1, char A2, char B2) {
+  return Plain::FindLetterPairs(Data, From, To, A1, B1, A2, B2);
+}
+
+std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, char*& Out, const char (&Extra)[3],
+                            bool) {
+  return Plain::CopyEscapedText(Data, From, To, Out, Extra);
+}
+
+#endif
 
 }  // namespace StrNum

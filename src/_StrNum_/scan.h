@@ -1,61 +1,21 @@
 // Finding the next byte of interest in a long run of ordinary text, sixteen
 // bytes at a time where the processor allows it. The line reader and the
-// renderer spend most of their time here.
+// renderer spend most of their time here. The vector code stays in scan.cpp;
+// scan_plain.h has the same searches a byte at a time.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace StrNum {
 
-/// A set of bytes: optionally every control byte (0..31), plus up to eight
-/// other bytes.
-struct ByteSet {
-  std::array<bool, 256> Member{};
-  std::array<char, 8> Extra{};
-  std::size_t ExtraCount = 0;
-  bool Controls = false;
+/// Index of the first byte C in Data[From, To), or To. Bytes of Data before
+/// From may be read (never before Data).
+std::size_t FindByte(const char* Data, std::size_t From, std::size_t To, char C);
 
-  /// Adds one byte; bytes below 32 are covered when Controls is set.
-  void Add(char C);
-};
-
-/// A set of the given bytes, with or without all control bytes.
-ByteSet MakeByteSet(std::initializer_list<char> Bytes, bool Controls = false);
-
-/// Index of the first byte of Data[From, To) that is in Set, or To.
-std::size_t FindFirstIn(const char* Data, std::size_t From, std::size_t To, const ByteSet& Set);
-
-/// Index of the first byte C in Data[From, To), or To. Inline: it serves
-/// short searches, where a call would cost more than the search. Bytes of
-/// Data before From may be read (never before Data).
-inline std::size_t FindByte(const char* Data, std::size_t From, std::size_t To, char C) {
-  std::size_t I = From;
-#if defined(__SSE2__)
-  const __m128i Want = _mm_set1_epi8(C);
-  for (; I + 16 <= To; I += 16) {
-    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
-    const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Want)));
-    if (Mask != 0) return I + static_cast<std::size_t>(__builtin_ctz(Mask));
-  }
-  if (I < To && To >= 16) {
-    // The last bytes as the block that ends at To, overlapping bytes already
-    // looked at.
-    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + To - 16));
-    const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Want))) >> (16 - (To - I));
-    return Mask != 0 ? I + static_cast<std::size_t>(__builtin_ctz(Mask)) : To;
-  }
-#endif
-  for (; I < To; ++I)
-    if (Data[I] == C) return I;
-  return To;
-}
+/// The places of the byte C among the 32 bytes At[0, 32): bit K is set when
+/// At[K] is C.
+std::uint32_t MatchMask32(const char* At, char C);
 
 /// Index of the first of the bytes A, B and C in Data[From, To), or To.
 std::size_t FindAnyOf3(const char* Data, std::size_t From, std::size_t To, char A, char B, char C);
