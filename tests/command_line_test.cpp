@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -58,15 +59,15 @@ TEST(CommandLineUsage, RunsOnlyForHelpOrTooFewArguments) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    std::string Out;
-    EXPECT_EQ(app::RunProgram(C.Args, Out), 1);
+    std::string Out, Err;
+    EXPECT_EQ(app::RunProgram(C.Args, Out, Err), 1);
     EXPECT_EQ(Out, Expected);
   }
 }
 
 TEST(CommandLineUsage, SizeLineShowsFontSizeSetBeforeHelp) {
-  std::string Out;
-  EXPECT_EQ(app::RunProgram({"in.txt", "/S12", "/?"}, Out), 1);
+  std::string Out, Err;
+  EXPECT_EQ(app::RunProgram({"in.txt", "/S12", "/?"}, Out, Err), 1);
   EXPECT_EQ(LineOf(Out, 8), "  /S<size>   use font at given pointsize (default 12)");
   // Only line 8 differs from the default text.
   std::string Default = ExpectedUsage();
@@ -76,7 +77,7 @@ TEST(CommandLineUsage, SizeLineShowsFontSizeSetBeforeHelp) {
 
   // Arguments after "/?" are never read.
   Out.clear();
-  EXPECT_EQ(app::RunProgram({"in.txt", "/?", "/S12"}, Out), 1);
+  EXPECT_EQ(app::RunProgram({"in.txt", "/?", "/S12"}, Out, Err), 1);
   EXPECT_EQ(LineOf(Out, 8), "  /S<size>   use font at given pointsize (default 10)");
 }
 
@@ -433,15 +434,56 @@ TEST_F(CommandLinePaths, IsAbsolutePathNeedsAnExistingParent) {
 
 TEST_F(CommandLinePaths, OptionWithSlashStaysAnOption) {
   Writer W;
-  const CommandLine Line = app::ParseArguments({"in.txt", "/dtA/B", "/ptx/y.pdf"}, W);
+  const CommandLine Line = app::ParseArguments({"in.txt", "/dtA/B", "/ptx/y"}, W);
   EXPECT_EQ(W.CommandLineDocInfo.Title, "A/B");
-  EXPECT_EQ(W.PageTitle, "x/y.pdf");
+  EXPECT_EQ(W.PageTitle, "x/y");
   EXPECT_EQ(Line.OutputFileName, "");
 }
 
+// A name that ends in .pdf with a "/" after its first character is the output,
+// before any option test: a missing directory must not turn it into an option
+// (and the PDF into one next to the input).
+TEST_F(CommandLinePaths, PdfPathIsTheOutputEvenInAMissingDirectory) {
+  const std::string Missing = In("nodir") + "/out.pdf";
+  const std::pair<std::string, std::string> Cases[] = {
+      {Missing, Missing}, {"/tmp/nodir-vellumet/out.PDF", "/tmp/nodir-vellumet/out.PDF"},
+      {"/ptx/y.pdf", "/ptx/y.pdf"}, {"/notes.pdf", ""}};
+  for (const auto& [Arg, Output] : Cases) {
+    SCOPED_TRACE(Arg);
+    Writer W;
+    EXPECT_EQ(app::ParseArguments({"in.txt", Arg}, W).OutputFileName, Output);
+    EXPECT_EQ(W.PageTitle, "");
+  }
+  // The real program then reports the missing directory and writes nothing.
+  const std::filesystem::path Input = Dir / "x.txt";
+  testutil::WriteFile(Input, "x\n");
+  std::string Out, Err;
+  EXPECT_EQ(app::RunProgram({Input.string(), Missing}, Out, Err), 1);
+  EXPECT_EQ(Out, "EInOutError: File not found (create \"" + Missing + "\")\n");
+  EXPECT_FALSE(std::filesystem::exists(Dir / "x.pdf"));
+}
+
+// Unknown options and a second input name are ignored, each noted on standard
+// error; the conversion goes on.
+TEST_F(CommandLinePaths, IgnoredArgumentsAreNotedOnStandardError) {
+  const std::filesystem::path Input = Dir / "x.txt";
+  testutil::WriteFile(Input, "x\n");
+  std::string Out, Err;
+  EXPECT_EQ(app::RunProgram({Input.string(), "/A5", "other.txt", "/WW", "/Q"}, Out, Err), 0);
+  EXPECT_EQ(Out, "");
+  EXPECT_EQ(Err,
+            "vellumet: unknown option /A5 ignored\n"
+            "vellumet: extra argument other.txt ignored\n"
+            "vellumet: unknown option /Q ignored\n");
+  EXPECT_TRUE(std::filesystem::exists(Dir / "x.pdf"));
+  // A first argument that looks like an option is still the input.
+  Writer W;
+  EXPECT_TRUE(app::ParseArguments({"/no/such/in.txt", "/WW"}, W).Ignored.empty());
+}
+
 TEST_F(CommandLinePaths, MissingInputGivesReportAndExitCode1) {
-  std::string Out;
-  EXPECT_EQ(app::RunProgram({In("missing.txt"), In("out.pdf")}, Out), 1);
+  std::string Out, Err;
+  EXPECT_EQ(app::RunProgram({In("missing.txt"), In("out.pdf")}, Out, Err), 1);
   ASSERT_FALSE(Out.empty());
   EXPECT_EQ(Out.back(), '\n');
   EXPECT_NE(Out, ExpectedUsage());

@@ -154,7 +154,11 @@ TEST(ConvertNames, OutputNameIsDerivedFromTheInput) {
       {"", "./notes", "./notes.pdf"},
       {"", "../notes", "../notes.pdf"},
       {"", "../a.b/c.txt", "../a.b/c.pdf"},
-      {"", "/tmp/.hidden", "/tmp/.pdf"},
+      // The dot that starts a hidden file's name is no extension either.
+      {"", "/tmp/.hidden", "/tmp/.hidden.pdf"},
+      {"", ".hidden", ".hidden.pdf"},
+      {"", ".hidden.txt", ".hidden.pdf"},
+      {"", "dir/.a.b", "dir/.a.pdf"},
   };
   for (const auto& [Output, Input, Expected] : Cases) EXPECT_EQ(convert::DeriveOutputName(Output, Input), Expected);
 }

@@ -235,13 +235,25 @@ CommandLine ParseArguments(const std::vector<std::string>& Args, writer::Writer&
   // The input name goes through the option tests too: an input named like an
   // option also sets it, and an input ending in .pdf also names the output
   // (the conversion refuses to write over its input).
-  for (const std::string& Typed : Args) {
+  for (std::size_t K = 0; K < Args.size(); ++K) {
+    const std::string& Typed = Args[K];
     const std::string Upper = StrNum::UpperCase(Typed);
+    // "/tmp/out.pdf" names the output even where /tmp/nodir is missing: no
+    // option ends in .pdf with a path in it that the user meant as an option.
+    if (EndsWithPdf(Upper) && Typed.find('/', 1) != std::string::npos) {
+      Result.OutputFileName = Typed;
+      continue;
+    }
     const bool Path = IsAbsolutePath(Typed);
     const OptionTest* Test = Path ? nullptr : FindTest(Upper);
     if (Test == nullptr) {
-      if ((Path || !Upper.starts_with('/')) && EndsWithPdf(Upper)) Result.OutputFileName = Typed;
-      continue;  // anything else unrecognised is ignored
+      const bool InputLike = Path || !Upper.starts_with('/');
+      if (InputLike && EndsWithPdf(Upper)) {
+        Result.OutputFileName = Typed;
+      } else if (K > 0) {  // the first argument is the input, whatever it looks like
+        Result.Ignored.push_back((InputLike ? "extra argument " : "unknown option ") + Typed + " ignored");
+      }
+      continue;
     }
     if (Test->Act == Action::Usage) {
       Result.ShowUsage = true;
@@ -320,7 +332,7 @@ std::int64_t CreationTime() {
 }
 
 /// RunProgram without the last-resort guard.
-int Run(const std::vector<std::string>& Args, std::string& StdOut) {
+int Run(const std::vector<std::string>& Args, std::string& StdOut, std::string& StdErr) {
   try {
     writer::Writer W;
     W.ProgramName = "Vellumet";
@@ -328,6 +340,7 @@ int Run(const std::vector<std::string>& Args, std::string& StdOut) {
     W.ProgramContact = "";  // the Producer entry then ends after the version
     W.CreationTime = CreationTime();
     const CommandLine Line = ParseArguments(Args, W);
+    for (const std::string& Note : Line.Ignored) StdErr += "vellumet: " + Note + "\n";
     if (Line.ShowUsage) {
       StdOut += UsageText(W);
       return 1;
@@ -351,10 +364,10 @@ int Run(const std::vector<std::string>& Args, std::string& StdOut) {
 
 }  // namespace
 
-int RunProgram(const std::vector<std::string>& Args, std::string& StdOut) {
+int RunProgram(const std::vector<std::string>& Args, std::string& StdOut, std::string& StdErr) {
   // A handler above may itself run out of memory; the exit code still says failure.
   try {
-    return Run(Args, StdOut);
+    return Run(Args, StdOut, StdErr);
   } catch (...) {
     return 1;
   }

@@ -17,12 +17,16 @@ struct CommandLine {
   bool ShowUsage = false;      // "/?" or fewer than two arguments
   std::string InputFileName;   // the first argument as typed
   std::string OutputFileName;  // last argument ending in ".pdf", as typed; empty if none
+  std::vector<std::string> Ignored;  // one line for each argument that was ignored
 };
 
 /// Applies the arguments (without the program name) to W, left to right; a
 /// later option overwrites an earlier one. Stops at "/?" with ShowUsage set,
 /// leaving W as the arguments before it made it. Fewer than two arguments
-/// also ask for the usage text.
+/// also ask for the usage text. An argument that ends in ".pdf" and holds a
+/// "/" after its first character is an output name, never an option. An
+/// option that matches no test and a second input name are ignored, each
+/// with a line in Ignored.
 CommandLine ParseArguments(const std::vector<std::string>& Args, writer::Writer& W);
 
 /// True when Arg is an absolute file path rather than an option: it begins
@@ -39,9 +43,9 @@ std::string UsageText(const writer::Writer& W);
 std::optional<std::int64_t> ParseSourceDateEpoch(std::string_view Text);
 
 /// The whole program: identifies it, parses Args, then prints the usage text
-/// or converts. Everything meant for standard output is appended to StdOut.
-/// Returns the exit code: 0 after a conversion, 1 after the usage text or a
-/// failure. Never throws.
-int RunProgram(const std::vector<std::string>& Args, std::string& StdOut);
+/// or converts. Everything meant for standard output is appended to StdOut,
+/// and notes on ignored arguments (one line each) to StdErr. Returns the exit
+/// code: 0 after a conversion, 1 after the usage text or a failure. Never throws.
+int RunProgram(const std::vector<std::string>& Args, std::string& StdOut, std::string& StdErr);
 
 }  // namespace app

@@ -9,8 +9,9 @@
 int main(int argc, char** argv) {
   try {
     const std::vector<std::string> Args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-    std::string StdOut;
-    const int Code = app::RunProgram(Args, StdOut);
+    std::string StdOut, StdErr;
+    const int Code = app::RunProgram(Args, StdOut, StdErr);
+    std::fwrite(StdErr.data(), 1, StdErr.size(), stderr);
     std::fwrite(StdOut.data(), 1, StdOut.size(), stdout);
     return Code;
   } catch (...) {  // only copying the arguments can throw (out of memory)

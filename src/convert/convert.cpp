@@ -99,11 +99,12 @@ std::string DeriveOutputName(const std::string& OutputArgument, const std::strin
   const bool EndsInPdf = Name.size() >= 4 && StrNum::EqualsUpper(std::string_view(Name).substr(Name.size() - 4), ".PDF");
   if (!EndsInPdf) {
     // The extension is the part after the last "." of the file name itself: a
-    // dot in a directory name ("../notes", "v1.2/notes") is no extension.
+    // dot in a directory name ("../notes", "v1.2/notes") is no extension, nor
+    // the dot that starts the name of a hidden file (".hidden").
     const std::size_t Slash = Name.rfind('/');
     const std::size_t FileStart = Slash == std::string::npos ? 0 : Slash + 1;
     std::size_t Dot = StrNum::LastPos(".", std::string_view(Name).substr(FileStart));
-    Dot = Dot == 0 ? Name.size() + 1 : FileStart + Dot;
+    Dot = Dot <= 1 ? Name.size() + 1 : FileStart + Dot;
     Name = Name.substr(0, Dot - 1) + ".pdf";
   }
   return Name;
