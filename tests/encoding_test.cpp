@@ -124,6 +124,28 @@ TEST(EncodingConversion, Utf8InputDeclaresTheEncodingItIsShownIn) {
   EXPECT_NE(Pdf.find("T* (caf? ok) Tj\r"), std::string::npos);
 }
 
+// A byte-order mark that starts the input is dropped before lines are split:
+// the mark alone is an empty input (one empty page, no text line), whether it
+// is read at once or a byte at a time.
+TEST(EncodingConversion, ByteOrderMarkAloneIsAnEmptyInput) {
+  const std::pair<std::string, std::string> Cases[] = {
+      {"\xEF\xBB\xBF", "12 TL\rET\r"},
+      {"\xEF\xBB\xBF\x1A", "12 TL\rET\r"},
+      {"\xEF\xBB\xBF\x1Atrailing", "12 TL\rET\r"},
+      {"\xEF\xBB\xBFx\n", "12 TL\rT* (x) Tj\rET\r"},
+      {"\xEF\xBB\xBF\n\xC3\xA9", "12 TL\r()'\rT* (\xE9) Tj\rET\r"},
+  };
+  for (const auto& [Text, Stream] : Cases) {
+    for (std::size_t Piece : {std::size_t{0}, std::size_t{1}}) {
+      SCOPED_TRACE(testing::PrintToString(Text) + " in pieces of " + std::to_string(Piece));
+      writer::Writer W;
+      W.CommandLineOptions.WordWrap = 1;  // pieces are read only with word wrap
+      const std::string Pdf = convert::ConvertText(W, Text, "in.txt", Piece);
+      EXPECT_NE(Pdf.find("stream\r\nBT\r/F1 10 Tf\r1 0 0 1 18 756 Tm\r" + Stream + "endstream"), std::string::npos);
+    }
+  }
+}
+
 TEST(EncodingConversion, WordWrapCountsCharacters) {
   writer::Writer W;
   W.CommandLineOptions.WordWrap = 1;

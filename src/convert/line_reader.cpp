@@ -119,14 +119,17 @@ namespace {
 
 /// UTF-8 lines become the fonts' single bytes; pure ASCII lines stay as they are.
 void TranscodeLine(LineReader& R, char*& Data, std::size_t& Size) {
-  if (R.FirstLine) {
-    R.FirstLine = false;
-    if (Size >= 3 && std::memcmp(Data, "\xEF\xBB\xBF", 3) == 0) {
-      Data += 3;
-      Size -= 3;
-    }
-  }
   Size = StrNum::TranscodeUtf8InPlace(Data, Size, R.Encoding);
+}
+
+/// Drops a UTF-8 byte-order mark that starts the input, before any line is
+/// split off: an input of the mark alone is an empty input, not an empty line.
+void SkipByteOrderMark(LineReader& R) {
+  constexpr std::string_view Mark = "\xEF\xBB\xBF";
+  while (R.Block.Size < Mark.size() && !R.InputDone) {
+    if (!Refill(R, 0)) R.InputDone = true;
+  }
+  if (R.Block.View().starts_with(Mark)) R.BlockPos = Mark.size();
 }
 
 bool TakeLine(LineReader& R, char*& Data, std::size_t& Size, char* From, std::size_t Length, bool GoesOn = false) {
@@ -141,6 +144,10 @@ bool TakeLine(LineReader& R, char*& Data, std::size_t& Size, char* From, std::si
 
 bool NextLine(LineReader& R, char*& Data, std::size_t& Size) {
   if (R.AtEnd) return false;
+  if (R.FirstLine) {
+    R.FirstLine = false;
+    if (R.Transcode) SkipByteOrderMark(R);
+  }
   const bool Continuing = R.LineGoesOn;  // the last text returned was a piece
   std::size_t Start = R.BlockPos;  // the line starts here
   std::size_t Scan = Start;        // no line end before here

@@ -33,7 +33,7 @@ struct LineReader {
   bool AtEnd = false;           // no more lines (end of input or Ctrl-Z)
   bool Transcode = false;       // UTF-8 input: lines are transcoded to Encoding
   StrNum::SingleByte Encoding = StrNum::SingleByte::WinAnsi;
-  bool FirstLine = true;        // a UTF-8 byte-order mark may start it
+  bool FirstLine = true;        // no line handed out yet (a byte-order mark may come first)
   // An input read as bytes while it may still prove to be UTF-8: at its first
   // byte above 127 the rest of it is checked, and when the whole input is
   // UTF-8 the reader stops with FoundUtf8 so that the caller starts again.
