@@ -40,6 +40,7 @@ const std::string Kept = "%PDF-1.2\rkept\r";
 ///   long.txt    3 MB, so that the output is written while converting
 ///   secret.txt  no permissions at all
 ///   kept.pdf    an earlier output that a failure must leave alone
+///   locked.pdf  an earlier output without write permission
 ///   d.txt/      a directory given as the input
 ///   dir.pdf/    a directory given as the output
 ///   ro/         a directory without write permission
@@ -52,6 +53,8 @@ void MakeScene(const fs::path& Dir) {
   WriteFile(Dir / "secret.txt", Notes);
   fs::permissions(Dir / "secret.txt", fs::perms::none);
   WriteFile(Dir / "kept.pdf", Kept);
+  WriteFile(Dir / "locked.pdf", Kept);
+  fs::permissions(Dir / "locked.pdf", fs::perms::owner_read);
   fs::create_hard_link(Dir / "notes.txt", Dir / "hard.pdf");
   fs::create_symlink("notes.txt", Dir / "soft.pdf");
   fs::create_directory(Dir / "sub");
@@ -92,7 +95,6 @@ struct FailureCase {
   std::string Report;  // the one line printed, without its line end
   int ExitCode = 1;
   const char* Shell = "";     // shell commands run before the program, if any
-  const char* MayWrite = "";  // a file the failed run may leave written in part
   bool NeedsNonRoot = false;  // about permissions, which do not hold for root
   const char* NeedsPath = "";
 };
@@ -158,10 +160,17 @@ const FailureCase FailureCases[] = {
     {.Name = "DiskFullWhileConverting", .Args = {"long.txt", "full.pdf"},
      .Report = "EInOutError: Disk full (write \"full.pdf\")", .NeedsPath = "/dev/full"},
     // Past the file size limit, with the signal it raises ignored (as a shell
-    // that sets the limit may do), a write fails like any other.
+    // that sets the limit may do), a write fails like any other; the PDF was
+    // written under another name, so no half-written one is left, and an
+    // earlier one of that name stays as it was.
     {.Name = "FileSizeLimit", .Args = {"long.txt", "new.pdf"},
-     .Report = "EInOutError: File too large (write \"new.pdf\")", .Shell = "ulimit -f 16; trap '' XFSZ;",
-     .MayWrite = "new.pdf"},
+     .Report = "EInOutError: File too large (write \"new.pdf\")", .Shell = "ulimit -f 16; trap '' XFSZ;"},
+    {.Name = "FileSizeLimitKeepsOutput", .Args = {"long.txt", "kept.pdf"},
+     .Report = "EInOutError: File too large (write \"kept.pdf\")", .Shell = "ulimit -f 16; trap '' XFSZ;"},
+    // An existing output that may not be written is refused as before, not
+    // replaced behind its back.
+    {.Name = "OutputWithoutWritePermission", .Args = {"notes.txt", "locked.pdf"},
+     .Report = "EInOutError: File access denied (create \"locked.pdf\")", .NeedsNonRoot = true},
 };
 
 class FileSystemFailure : public testing::TestWithParam<FailureCase> {};
@@ -187,13 +196,38 @@ TEST_P(FileSystemFailure, ReportsOneLineAndLeavesEveryFileAlone) {
   EXPECT_EQ(R.Out, C.Report + "\n");
   EXPECT_EQ(R.Err, "");
 
-  std::map<std::string, std::string> After = Snapshot(F.Dir);
-  After.erase(C.MayWrite);
-  EXPECT_EQ(After, Before);
+  EXPECT_EQ(Snapshot(F.Dir), Before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, FileSystemFailure, testing::ValuesIn(FailureCases),
                          [](const testing::TestParamInfo<FailureCase>& Info) { return std::string(Info.param.Name); });
+
+// The output is written under another name and then takes its place: what is
+// replaced keeps its permissions, a link to it stays a link, a new file gets
+// the permissions of the umask, and nothing else is left in the folder.
+TEST(HostileFileSystem, ReplacedOutputKeepsLinksAndPermissions) {
+  ProgramDir F;
+  WriteFile(F.Dir / "in.txt", "text\n");
+  WriteFile(F.Dir / "old.pdf", "old");
+  fs::permissions(F.Dir / "old.pdf", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  WriteFile(F.Dir / "target.pdf", "old");
+  fs::create_symlink("target.pdf", F.Dir / "link.pdf");
+  for (const char* Output : {"old.pdf", "link.pdf", "new.pdf"}) {
+    std::vector<std::string> Argv{"sh", "-c", "umask 027; exec \"$0\" \"$@\"", Binary, "in.txt", Output};
+    const RunResult R = RunProcess(Argv, F.Dir, F.Tmp.Path, 60);
+    EXPECT_EQ(R.ExitCode, 0) << Output << ": " << R.Out << R.Err;
+  }
+  ExpectSoundPdf(ReadFile(F.Dir / "old.pdf"), 1);
+  ExpectSoundPdf(ReadFile(F.Dir / "target.pdf"), 1);
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(F.Dir / "link.pdf")));
+  const auto Mode = [&](const char* Name) { return fs::status(F.Dir / Name).permissions() & fs::perms::all; };
+  EXPECT_EQ(Mode("old.pdf"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Mode("new.pdf"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);  // 666 less 027
+  std::vector<std::string> Names;
+  for (const auto& Entry : fs::directory_iterator(F.Dir)) Names.push_back(Entry.path().filename().string());
+  std::sort(Names.begin(), Names.end());
+  EXPECT_EQ(Names, (std::vector<std::string>{"in.txt", "link.pdf", "new.pdf", "old.pdf", "target.pdf"}));
+}
 
 // ---- Inputs that are no plain files, and inputs read in blocks ----
 

@@ -195,6 +195,12 @@ void ConvertFile(writer::Writer& W, const std::string& InputName, const std::str
                             "\" is the input file; nothing was converted."};
   }
 
+  // A regular file (or none yet) is written whole or not at all, so a failure
+  // leaves no half-written PDF and an earlier one of that name untouched. A
+  // pipe or a device is written as the bytes come.
+  const bool Direct = OutputExists && !S_ISREG(OutputStat.st_mode);
+  writer::FileReplacement Replacement;
+
   bool FirstRead = true;
   InputAndOutput Io;
   Io.OpenReader = [&] {
@@ -204,13 +210,18 @@ void ConvertFile(writer::Writer& W, const std::string& InputName, const std::str
   };
   Io.OpenSink = [&] {
     writer::ByteSink Sink;
-    writer::OpenFileSink(Sink, OutputName);
+    if (Direct) {
+      writer::OpenFileSink(Sink, OutputName);
+    } else {
+      writer::OpenReplacementSink(Sink, Replacement, OutputName);
+    }
     return Sink;
   };
   Io.InputCanBeReadAgain = S_ISREG(InputStat.st_mode);
-  Io.OutputCanBeEmptied = !OutputExists || S_ISREG(OutputStat.st_mode);
+  Io.OutputCanBeEmptied = !Direct;
   OutputGuard Guard{W};
   ConvertInput(W, StrNum::SelectMarkSet(InputName), Io);
+  if (!Direct) writer::CommitReplacement(W.Pdf.Sink, Replacement);
   Guard.Done = true;
 }
 

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <new>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace writer {
@@ -88,6 +91,75 @@ void OpenFileSink(ByteSink& Sink, const std::string& FileName) {
   Sink.FileName = FileName;
   // A block and the longest usual line: the buffer then never grows.
   Sink.Buffer.Room(SinkBlockSize + 4096);
+}
+
+FileReplacement::~FileReplacement() {
+  if (!TempName.empty()) ::unlink(TempName.c_str());
+}
+
+namespace {
+
+/// Where the file Name really is: a link to a file is followed, so that the
+/// link stays a link and its target is what gets replaced.
+std::string ReplacedTarget(const std::string& Name) {
+  struct stat Link {};
+  if (::lstat(Name.c_str(), &Link) != 0 || !S_ISLNK(Link.st_mode)) return Name;
+  std::error_code Error;
+  const std::filesystem::path Resolved = std::filesystem::canonical(Name, Error);
+  return Error ? Name : Resolved.string();
+}
+
+/// The refusals that creating Name itself would meet, which the new file
+/// beside it would not: a directory of that name, a file that may not be
+/// written, a name too long for its folder.
+void CheckReplaceable(const std::string& Name, const std::string& Target) {
+  struct stat Existing {};
+  if (::stat(Target.c_str(), &Existing) == 0) {
+    if (S_ISDIR(Existing.st_mode)) throw IoError{EISDIR, "create", Name};
+    if (::access(Target.c_str(), W_OK) != 0) throw IoError{errno, "create", Name};
+    return;
+  }
+  const std::filesystem::path Path(Target);
+  const std::string Folder = Path.has_parent_path() ? Path.parent_path().string() : ".";
+  const long Longest = ::pathconf(Folder.c_str(), _PC_NAME_MAX);
+  const std::size_t Limit = Longest > 0 ? static_cast<std::size_t>(Longest) : NAME_MAX;
+  if (Path.filename().string().size() > Limit) throw IoError{ENAMETOOLONG, "create", Name};
+}
+
+}  // namespace
+
+void OpenReplacementSink(ByteSink& Sink, FileReplacement& Replacement, const std::string& Name) {
+  if (!Replacement.TempName.empty()) {
+    ::unlink(Replacement.TempName.c_str());
+    Replacement.TempName.clear();
+  }
+  Replacement.Name = Name;
+  Replacement.Target = ReplacedTarget(Name);
+  CheckReplaceable(Name, Replacement.Target);
+  const std::filesystem::path Target(Replacement.Target);
+  const std::filesystem::path Folder = Target.has_parent_path() ? Target.parent_path() : ".";
+  int Fd = -1;
+  for (int Attempt = 0; Fd < 0; ++Attempt) {
+    const std::string Temp =
+        (Folder / (".vellumet-" + std::to_string(::getpid()) + "-" + std::to_string(Attempt) + ".tmp")).string();
+    // Mode 0666 less the umask, as the file of that name would get.
+    Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (Fd < 0 && (errno != EEXIST || Attempt == 100)) throw IoError{errno, "create", Name};
+    if (Fd >= 0) Replacement.TempName = Temp;
+  }
+  struct stat Existing {};
+  if (::stat(Replacement.Target.c_str(), &Existing) == 0) ::fchmod(Fd, Existing.st_mode & 07777);
+  Sink = ByteSink{};
+  Sink.Fd = Fd;
+  Sink.FileName = Name;
+  Sink.Buffer.Room(SinkBlockSize + 4096);
+}
+
+void CommitReplacement(ByteSink& Sink, FileReplacement& Replacement) {
+  Close(Sink);
+  if (::rename(Replacement.TempName.c_str(), Replacement.Target.c_str()) != 0)
+    throw IoError{errno, "create", Replacement.Name};
+  Replacement.TempName.clear();
 }
 
 void OpenMemorySink(ByteSink& Sink, std::string& Target) {

@@ -89,6 +89,29 @@ inline constexpr std::size_t SinkBlockSize = 1 << 18;
 /// A sink into the file, created or emptied. Throws IoError.
 void OpenFileSink(ByteSink& Sink, const std::string& FileName);
 
+/// A regular file written whole or not at all: the bytes go to a new file
+/// beside it, which takes its name only when committed. Until then the file
+/// of that name, if any, is untouched; the new file is removed when the
+/// replacement is dropped uncommitted.
+struct FileReplacement {
+  std::string Name;      // the file replaced, as reports name it
+  std::string Target;    // the file replaced, links followed
+  std::string TempName;  // the new file; empty when none is open
+  FileReplacement() = default;
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  ~FileReplacement();
+};
+
+/// Opens Sink on a new file that is to replace Name (a regular file or none).
+/// The new file gets the permissions a new file of that name would get, or
+/// those of the file it replaces. Opening again starts a fresh new file.
+/// Throws IoError, reported for Name as creating it would be.
+void OpenReplacementSink(ByteSink& Sink, FileReplacement& Replacement, const std::string& Name);
+
+/// Closes Sink and puts the new file in place. Throws IoError.
+void CommitReplacement(ByteSink& Sink, FileReplacement& Replacement);
+
 /// A sink whose bytes are appended to Target.
 void OpenMemorySink(ByteSink& Sink, std::string& Target);
 
