@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <string>
+#include <vector>
 
 #include "convert/convert.h"
 #include "writer/header.h"
@@ -492,6 +493,52 @@ TEST(WriterPages, WordWrapFollowsThePointSize) {
     const std::string Page = Stream(Convert(W, std::string(200, 'x')));
     EXPECT_NE(Page.find("T* (" + std::string(Chars, 'x') + ") Tj\n"), std::string::npos) << Size << "\n" << Page;
     EXPECT_EQ(Page.find(std::string(Chars + 1, 'x')), std::string::npos) << Size;
+  }
+}
+
+// With the styler on, word wrap never cuts a style tag or a directive in two:
+// the cut moves before the mark, or after it when the mark starts the line.
+// Marks shown as text (a comment, a lone "<") wrap like any other text.
+TEST(WriterPages, WordWrapKeepsStyleTagsAndDirectivesWhole) {
+  const std::string A88(88, 'a');  // no blank: word wrap would cut at 92, inside what follows
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::string FileName;
+    std::uint16_t Columns;
+    std::vector<std::string> Lines;  // the page's lines from the first text line on
+  };
+  const Case Cases[] = {
+      {"TagMovesToTheNextLine", A88 + "<FONT COLOR=RED>red</FONT>", "in.txt", 1,
+       {"T* (" + A88 + ") Tj", "T* 1 0 0 rg /F1 10 Tf 12 TL (red) Tj /F1 10 Tf 12 TL 0 0 0 rg", "ET"}},
+      {"DirectiveMovesToTheNextLine", A88 + "<OUTLINE=\"Whole title\">x", "in.txt", 1,
+       {"T* (" + A88 + ") Tj", "T* (x) Tj", "ET"}},
+      // A cell 21 characters wide: the tag alone is longer than a line.
+      {"TagLongerThanALineIsCutAfter", "<FONT COLOR=RED POINTSIZE=12>abc", "in.txt", 4,
+       {"1 0 0 rg /F1 12 Tf 14 TL", "T* (abc) Tj", "ET"}},
+      // Cut at the blank, then hard at 92 characters.
+      {"CommentWrapsAsText", "/* " + std::string(95, 'c') + " */", "in.c", 1,
+       {"T* (/* ) Tj", "T* (" + std::string(92, 'c') + ") Tj", "T* (ccc */) Tj", "ET"}},
+      // "<<" stands for one "<"; the lone "<" before b is text.
+      {"LoneOpenerWrapsAsText", A88 + "<<a < b", "in.txt", 1, {"T* (" + A88 + "<a ) Tj", "T* (< b) Tj", "ET"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Writer W = Fresh();
+    W.StylerEnabled = 1;
+    W.CommandLineOptions.WordWrap = 1;
+    W.PageModeKind = writer::PageModeType::UseOutlines;
+    W.Layout.ColumnCount = C.Columns;
+    const std::string Pdf = Convert(W, C.Text, C.FileName);
+    std::string Page = Stream(Pdf);
+    Page = Page.substr(Page.find("TL\n") + 3);  // from the first text line on
+    std::string Expected;
+    for (const std::string& Line : C.Lines) Expected += Line + "\n";
+    EXPECT_EQ(Page, Expected);
+    if (std::string(C.Name) == "DirectiveMovesToTheNextLine") {
+      ASSERT_EQ(W.OutlineEntries.size(), 1u);
+      EXPECT_EQ(W.OutlineEntries[0].OutlineTitle, "Whole title");
+    }
   }
 }
 

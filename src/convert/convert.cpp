@@ -142,8 +142,12 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
       std::size_t End = Size;
       if (WordWrap) {
         const std::size_t Width = writer::CurrentLineWidth(W);
-        if (GoesOn && Size - Pos <= Width) break;  // where to cut depends on what follows
-        End = Pos + writer::WrapLine(std::string_view(Text + Pos, Size - Pos), Width);
+        // Where to cut depends on what follows: a cell's width, and as far
+        // again as a mark cut there may reach.
+        if (GoesOn && Size - Pos <= Width + writer::MarkReach) break;
+        const std::string_view Pending(Text + Pos, Size - Pos);
+        End = Pos + writer::WrapLine(Pending, Width);
+        if (End < Size) End = Pos + writer::KeepMarksWhole(Setup, Pending, End - Pos);
       }
       Pos = End;
       if (writer::MayHoldDirective(Setup, std::string_view(Text, Size), Begin, End, Hints)) {

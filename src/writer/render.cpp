@@ -136,6 +136,40 @@ std::size_t WrapLine(std::string_view Pending, std::size_t Width) {
   return Cut != 0 ? Cut : Width;
 }
 
+namespace {
+
+bool IsDirective(std::string_view Content) {
+  return StrNum::StartsWithUpper(Content, "PAGEBREAK") || StrNum::StartsWithUpper(Content, "OUTLINE");
+}
+
+}  // namespace
+
+std::size_t KeepMarksWhole(const RenderSetup& Setup, std::string_view Pending, std::size_t Cut) {
+  if (Setup.MarkFirstCount == 0) return Cut;
+  const std::string_view Window = Pending.substr(0, std::min(Pending.size(), Cut + MarkReach));
+  StrNum::CloseCache Searches;
+  const char* F = Setup.MarkFirsts;
+  std::size_t I = 0;
+  while (I < Cut) {
+    const std::size_t At = StrNum::FindAnyOf3(Window.data(), I, Cut, F[0], F[1], F[2]);
+    if (At >= Cut) break;
+    // The marks as the renderer reads them: the short way first.
+    StrNum::MarkResult Mark;
+    if (!StrNum::FindShortElement(Setup.Short, Window, At + 1, Mark))
+      StrNum::FindMark(Setup.Marks, Window, At + 1, Mark, &Searches);
+    const bool Removed = Mark.MarkStart == At + 1 && !Mark.MarkEscaped &&
+                         ((Setup.StyleTags && IsStyleTag(Mark.MarkContent)) || IsDirective(Mark.MarkContent));
+    if (!Removed) {
+      I = At + 1;
+      continue;
+    }
+    const std::size_t End = At + std::min(Mark.MarkLength, Window.size() - At);
+    if (End > Cut) return At > 0 ? At : End;
+    I = End;
+  }
+  return Cut;
+}
+
 bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::size_t& Begin, std::size_t End,
                      StrNum::CloseCache* Cache) {
   std::string_view Line(Text + Begin, End - Begin);
@@ -184,6 +218,7 @@ RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks) {
     Setup.MarkFirsts[Setup.MarkFirstCount++] = Open.front();
   }
   for (std::size_t K = Setup.MarkFirstCount; K < 3; ++K) Setup.MarkFirsts[K] = Setup.MarkFirsts[0];
+  Setup.StyleTags = W.StylerEnabled != 0;
   if (W.StylerEnabled) {
     std::size_t Count = 0;
     for (std::string_view Mark : {Marks.CommentOpenMark, Marks.ElementOpenMark, Marks.LineCommentMark}) {

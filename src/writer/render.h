@@ -19,6 +19,19 @@ namespace writer {
 /// ")" within Width, else Width (a hard cut). A Width of 0 counts as 1.
 std::size_t WrapLine(std::string_view Pending, std::size_t Width);
 
+/// How far past a word-wrap cut a style tag or directive may end and still be
+/// kept whole by KeepMarksWhole: the text that far past it must be at hand.
+inline constexpr std::size_t MarkReach = 256;
+
+struct RenderSetup;
+
+/// A word-wrap cut of Pending at Cut that falls strictly inside a mark the
+/// renderer replaces by operators or removes (a style tag with the styler on,
+/// a directive) moves to just before the mark, or, when the mark starts
+/// Pending, to just after it. Marks shown as text (comments, a lone "<") are
+/// cut like any other text, as are marks that end more than MarkReach past Cut.
+std::size_t KeepMarksWhole(const RenderSetup& Setup, std::string_view Pending, std::size_t Cut);
+
 /// Acts on a PAGEBREAK or OUTLINE directive that is the first mark of the line
 /// Text[Begin, End). The line is edited in place: the directive's mark is
 /// removed (a page break leaves a form feed where it stood) and Begin moves
@@ -44,6 +57,7 @@ struct RenderSetup {
   // (directives need them too); unused places repeat the first.
   char MarkFirsts[3] = {0, 0, 0};
   std::size_t MarkFirstCount = 0;
+  bool StyleTags = false;  // the styler is on
   // Only saves reading a FONT tag again; never changes what is written, so it
   // may change under a const setup.
   mutable FontTagMemo FontTags;

@@ -335,6 +335,8 @@ Tag TagOf(std::string_view Content) {
 
 }  // namespace
 
+bool IsStyleTag(std::string_view Content) { return TagOf(Content) != Tag::None; }
+
 bool ApplyStyleTag(Writer& W, FontTagMemo& Memo, std::string_view Content, StyleOperators& Out) {
   switch (TagOf(Content)) {
     case Tag::None:

@@ -72,6 +72,9 @@ struct FontTagMemo {
   std::uint8_t Next = 0;  // the slot filled next
 };
 
+/// True when Content, a mark's content, is a style tag.
+bool IsStyleTag(std::string_view Content);
+
 /// Applies the tag whose mark content is Content. False when Content is no
 /// style tag (nothing changes, nothing is written); true with the replacement
 /// operators in Out otherwise. A symbol's character is shown as a string of
