@@ -214,7 +214,18 @@ TEST_P(EndToEnd, ConvertsToExpectedPdf) {
     const RunResult Json = RunProcess({"qpdf", "--json", "--json-key=outlines", Output.string()}, Work, Tmp.Path);
     EXPECT_EQ(Json.ExitCode, 0) << Json.Err;
     EXPECT_EQ(OnePerLine(OutlinesFromQpdfJson(Json.Out)), ReadFile(OutlinesFile)) << "outline entries (page title)";
+    // MuPDF walks the tree both ways and warns of a link it has to repair.
+    const RunResult Tree = RunProcess({"mutool", "show", Output.string(), "outline"}, Work, Tmp.Path);
+    EXPECT_EQ(Tree.ExitCode, 0) << Tree.Err;
+    EXPECT_EQ(Tree.Out.find("warning"), std::string::npos) << Tree.Out;
+    EXPECT_EQ(Tree.Err, "") << "mutool show outline";
   }
+
+  // MuPDF draws every page without a word of complaint (-N: without colour
+  // management, which Debian's build lacks and would warn of for every file).
+  const RunResult Drawn = RunProcess({"mutool", "draw", "-q", "-N", "-o", "/dev/null", Output.string()}, Work, Tmp.Path);
+  EXPECT_EQ(Drawn.ExitCode, 0) << Drawn.Err;
+  EXPECT_EQ(Drawn.Out + Drawn.Err, "") << "mutool draw";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EndToEnd, testing::ValuesIn(FixtureNames()), TestName);
