@@ -165,6 +165,9 @@ const FailureCase FailureCases[] = {
     // earlier one of that name stays as it was.
     {.Name = "FileSizeLimit", .Args = {"long.txt", "new.pdf"},
      .Report = "EInOutError: File too large (write \"new.pdf\")", .Shell = "ulimit -f 16; trap '' XFSZ;"},
+    // Without the shell's help too: the program ignores the signal itself.
+    {.Name = "FileSizeLimitSignalNotIgnored", .Args = {"long.txt", "new.pdf"},
+     .Report = "EInOutError: File too large (write \"new.pdf\")", .Shell = "ulimit -f 16;"},
     {.Name = "FileSizeLimitKeepsOutput", .Args = {"long.txt", "kept.pdf"},
      .Report = "EInOutError: File too large (write \"kept.pdf\")", .Shell = "ulimit -f 16; trap '' XFSZ;"},
     // An existing output that may not be written is refused as before, not
@@ -201,6 +204,21 @@ TEST_P(FileSystemFailure, ReportsOneLineAndLeavesEveryFileAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Program, FileSystemFailure, testing::ValuesIn(FailureCases),
                          [](const testing::TestParamInfo<FailureCase>& Info) { return std::string(Info.param.Name); });
+
+// A reader that closes the pipe early makes the write fail with the usual
+// report, never a death by SIGPIPE (exit code 141).
+TEST(HostileFileSystem, ClosedPipeIsAWriteFailure) {
+  ProgramDir F;
+  WriteFile(F.Dir / "long.txt", Repeat("a line of text to fill the pipe\n", 100000));
+  ASSERT_EQ(mkfifo((F.Dir / "pipe.pdf").c_str(), 0644), 0) << std::strerror(errno);
+  // The reader takes a few bytes and closes the pipe.
+  std::vector<std::string> Argv{"sh", "-c", "head -c 10 pipe.pdf > /dev/null & exec \"$0\" \"$@\"", Binary,
+                                "long.txt", "pipe.pdf"};
+  const RunResult R = RunProcess(Argv, F.Dir, F.Tmp.Path, 60);
+  ASSERT_FALSE(R.TimedOut);
+  EXPECT_EQ(R.ExitCode, 1);
+  EXPECT_EQ(R.Out, "EInOutError: Broken pipe (write \"pipe.pdf\")\n");
+}
 
 // The output is written under another name and then takes its place: what is
 // replaced keeps its permissions, a link to it stays a link, a new file gets

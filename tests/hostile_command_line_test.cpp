@@ -215,11 +215,11 @@ TEST(HostileCommandLine, HundredKilobyteValues) {
     EXPECT_NE(Pdf.find("\r(" + Escaped(Cut) + ")'\r"), std::string::npos);
   }
   {
-    SCOPED_TRACE("TrueType font name");
+    SCOPED_TRACE("TrueType font name, cut to the 127 bytes of a PDF name");
     const std::string Name(100 * 1024, 'N');
     const std::string Pdf = ConvertInProcess({"/F" + Name, "/TT"}, "a\n");
     ExpectSoundPdf(Pdf, 1);
-    EXPECT_NE(Pdf.find("/Subtype/TrueType/Name/F1/BaseFont/" + Name + "\r"), std::string::npos);
+    EXPECT_NE(Pdf.find("/Subtype/TrueType/Name/F1/BaseFont/" + Name.substr(0, 127) + "\r"), std::string::npos);
     const std::string Type1 = ConvertInProcess({"/F" + Name}, "a\n");
     ExpectSoundPdf(Type1, 1);
     EXPECT_NE(Type1.find("/BaseFont/Courier\r"), std::string::npos);
@@ -294,7 +294,7 @@ TEST(HostileCommandLine, RealProgramTakesHugeAndManyArguments) {
   const std::string Pdf = ReadFile(F.Dir / "out.pdf");
   ExpectSoundPdf(Pdf, 2);
   EXPECT_EQ(InfoLine(Pdf, "/Title"), "/Title(" + Escaped(Value) + ")");
-  EXPECT_NE(Pdf.find("/BaseFont/" + Font + "\r"), std::string::npos);
+  EXPECT_NE(Pdf.find("/BaseFont/" + Font.substr(0, 127) + "\r"), std::string::npos);
   EXPECT_EQ(Lines(AllShownLines(Pdf)), "T* (a) Tj\nT* (b) Tj\nT* (c) Tj\n");
 }
 

@@ -282,6 +282,36 @@ TEST(WriterHeader, StyleFontsFollowTheBaseFont) {
   }
 }
 
+// A PDF name holds at most 127 bytes: a long TrueType name is cut so that the
+// name with its longest style suffix fits, never inside a "#xx" escape.
+TEST(WriterHeader, LongTrueTypeNamesAreCutToAPdfName) {
+  struct Case {
+    const char* Name;
+    std::string Base;
+    bool Styler;
+    std::string F1;
+  };
+  const Case Cases[] = {
+      {"FitsAsItIs", std::string(127, 'x'), false, std::string(127, 'x')},
+      {"CutAt127", std::string(200, 'x'), false, std::string(127, 'x')},
+      {"RoomForTheSuffix", std::string(200, 'x'), true, std::string(116, 'x')},
+      {"NeverInsideAnEscape", std::string(125, 'x') + "((", false, std::string(125, 'x')},
+      {"EscapeThatFits", std::string(124, 'x') + "((", false, std::string(124, 'x') + "#28"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Writer W = Fresh();
+    W.FontKind = writer::FontKindType::TrueType;
+    W.BaseFontName = C.Base;
+    W.StylerEnabled = C.Styler;
+    const std::string Text = Lines(Convert(W, "x"));
+    EXPECT_NE(Text.find("/Name/F1/BaseFont/" + C.F1 + "\n"), std::string::npos);
+    if (C.Styler) {
+      EXPECT_NE(Text.find("/Name/F4/BaseFont/" + C.F1 + ",BoldItalic\n"), std::string::npos);
+    }
+  }
+}
+
 TEST(WriterHeader, CharRangeAndEncodingButNoneForBuiltInEncodings) {
   Writer W = Fresh();
   W.StylerEnabled = 1;

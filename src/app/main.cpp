@@ -1,5 +1,6 @@
 // Vellumet: converts a text file to a PDF file. Everything but the process
 // boundary lives in RunProgram, where the tests can reach it.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,6 +8,11 @@
 #include "app/command_line.h"
 
 int main(int argc, char** argv) {
+  // A reader that closes the pipe early, or a file size limit, then fails the
+  // write (EPIPE, EFBIG) and gets the usual report instead of ending the
+  // program without a word.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     const std::vector<std::string> Args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     std::string StdOut, StdErr;

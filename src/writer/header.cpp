@@ -114,7 +114,8 @@ void WriteTextFonts(Writer& W) {
     }
   } else {
     static constexpr std::array<std::string_view, 4> Suffix = {"", ",Bold", ",Italic", ",BoldItalic"};
-    std::string Name = TrueTypeFontName(W.BaseFontName);
+    // The same base for every style, short enough for the longest suffix it takes.
+    std::string Name = TrueTypeFontName(W.BaseFontName, MaxPdfName - (Count > 1 ? Suffix[3].size() : 0));
     if (Name.empty()) Name = W.DefaultFontName;  // "/F" alone names no font
     for (int K = 1; K <= Count; ++K) WriteFont(W, "TrueType", Name + std::string(Suffix[K - 1]), FontTail(W, true));
   }
@@ -149,14 +150,16 @@ std::string FormatCreationDate(std::int64_t Seconds) {
          StrNum::IntToStrZero(static_cast<std::uint64_t>(Rest % 60), 2);
 }
 
-std::string TrueTypeFontName(std::string_view Name) {
+std::string TrueTypeFontName(std::string_view Name, std::size_t MaxLength) {
   static constexpr std::string_view Delimiters = "()<>[]{}/%#";
   static constexpr char Hex[] = "0123456789ABCDEF";
   std::string Result;
   for (char C : Name) {
     auto Code = static_cast<unsigned char>(C);
     if (Code == ' ') continue;
-    if (Code < 33 || Code > 126 || Delimiters.find(C) != std::string_view::npos) {
+    const bool Escaped = Code < 33 || Code > 126 || Delimiters.find(C) != std::string_view::npos;
+    if (Result.size() + (Escaped ? 3 : 1) > MaxLength) break;
+    if (Escaped) {
       Result.push_back('#');
       Result.push_back(Hex[Code >> 4]);
       Result.push_back(Hex[Code & 15]);

@@ -27,7 +27,11 @@ StrNum::SingleByte TextEncoding(const Writer& W);
 std::string FormatCreationDate(std::int64_t SecondsSince1970);
 
 /// A TrueType base font name as a PDF name: blanks dropped, and bytes outside
-/// 33..126 or delimiters written as "#" and two hexadecimal digits.
-std::string TrueTypeFontName(std::string_view Name);
+/// 33..126 or delimiters written as "#" and two hexadecimal digits; cut to at
+/// most MaxLength bytes, never inside such an escape.
+std::string TrueTypeFontName(std::string_view Name, std::size_t MaxLength);
+
+/// The longest name PDF readers must take (bytes after the "/").
+inline constexpr std::size_t MaxPdfName = 127;
 
 }  // namespace writer

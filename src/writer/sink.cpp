@@ -32,6 +32,7 @@ std::string MessageFor(int Code) {
     case ENOSPC:
     case EDQUOT: return "Disk full";
     case EFBIG: return "File too large";
+    case EPIPE: return "Broken pipe";
     default: return "I/O error " + std::to_string(Code);
   }
 }
