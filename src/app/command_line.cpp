@@ -237,6 +237,10 @@ CommandLine ParseArguments(const std::vector<std::string>& Args, writer::Writer&
   // (the conversion refuses to write over its input).
   for (std::size_t K = 0; K < Args.size(); ++K) {
     const std::string& Typed = Args[K];
+    if (K > 0 && convert::IsStandardStream(Typed)) {  // the PDF goes to standard output
+      Result.OutputFileName = Typed;
+      continue;
+    }
     const std::string Upper = StrNum::UpperCase(Typed);
     // "/tmp/out.pdf" names the output even where /tmp/nodir is missing: no
     // option ends in .pdf with a path in it that the user meant as an option.
@@ -263,7 +267,9 @@ CommandLine ParseArguments(const std::vector<std::string>& Args, writer::Writer&
   }
   // After every paper option, so "/L /A4" and "/A4 /L" give the same page.
   if (W.Landscape != 0) std::swap(W.Layout.PageSize.Width, W.Layout.PageSize.Height);
-  if (W.CommandLineDocInfo.Title.empty()) W.CommandLineDocInfo.Title = Args.front();
+  // Standard input has no name to use as the title.
+  if (W.CommandLineDocInfo.Title.empty() && !convert::IsStandardStream(Args.front()))
+    W.CommandLineDocInfo.Title = Args.front();
   Result.InputFileName = Args.front();
   return Result;
 }
@@ -333,6 +339,9 @@ std::int64_t CreationTime() {
 
 /// RunProgram without the last-resort guard.
 int Run(const std::vector<std::string>& Args, std::string& StdOut, std::string& StdErr) {
+  // Reports go where the user sees them: to standard error when standard
+  // output carries the PDF.
+  std::string* Report = &StdOut;
   try {
     writer::Writer W;
     W.ProgramName = "Vellumet";
@@ -345,19 +354,20 @@ int Run(const std::vector<std::string>& Args, std::string& StdOut, std::string& 
       StdOut += UsageText(W);
       return 1;
     }
+    if (convert::WritesToStandardOutput(Line.InputFileName, Line.OutputFileName)) Report = &StdErr;
     convert::ConvertFile(W, Line.InputFileName, Line.OutputFileName);
     return 0;
   } catch (const writer::IoError& Error) {
-    StdOut += writer::IoErrorReport(Error);
-    StdOut += '\n';
+    *Report += writer::IoErrorReport(Error);
+    *Report += '\n';
   } catch (const convert::ConversionRefused& Refused) {
-    StdOut += Refused.Message;
-    StdOut += '\n';
+    *Report += Refused.Message;
+    *Report += '\n';
   } catch (const std::bad_alloc&) {
-    StdOut += "Out of memory\n";
+    *Report += "Out of memory\n";
   } catch (const std::exception& Error) {
-    StdOut += Error.what();
-    StdOut += '\n';
+    *Report += Error.what();
+    *Report += '\n';
   }
   return 1;
 }

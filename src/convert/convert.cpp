@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -17,14 +18,6 @@
 
 namespace convert {
 namespace {
-
-/// Closes the input file however the conversion ends.
-struct InputFile {
-  int Fd = -1;
-  ~InputFile() {
-    if (Fd >= 0) ::close(Fd);
-  }
-};
 
 /// Closes the output without a report when the conversion ends by a failure.
 struct OutputGuard {
@@ -177,54 +170,145 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
   }
 }
 
-void ConvertFile(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument) {
-  const std::string OutputName = DeriveOutputName(OutputArgument, InputName);
+namespace {
 
-  InputFile Input;
+/// The input, open for reading.
+struct OpenInput {
+  int Fd = -1;       // closed when done
+  std::string Name;  // as reports name it
+  struct stat Stat {};
+  OpenInput() = default;
+  OpenInput(const OpenInput&) = delete;
+  OpenInput& operator=(const OpenInput&) = delete;
+  ~OpenInput() {
+    if (Fd >= 0) ::close(Fd);
+  }
+};
+
+void OpenNamedInput(OpenInput& In, const std::string& Name) {
+  In.Name = Name;
   // Opened without blocking, so that a named pipe nobody writes to reads as
   // an empty input instead of waiting forever; reads then block as usual.
-  Input.Fd = ::open(InputName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (Input.Fd < 0) throw writer::IoError{errno, "open", InputName};
-  const int Flags = ::fcntl(Input.Fd, F_GETFL);
-  if (Flags < 0 || ::fcntl(Input.Fd, F_SETFL, Flags & ~O_NONBLOCK) < 0) throw writer::IoError{errno, "open", InputName};
-  struct stat InputStat {};
-  if (::fstat(Input.Fd, &InputStat) != 0) throw writer::IoError{errno, "open", InputName};
-  if (S_ISDIR(InputStat.st_mode)) throw writer::IoError{EISDIR, "open", InputName};
+  In.Fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (In.Fd < 0) throw writer::IoError{errno, "open", Name};
+  const int Flags = ::fcntl(In.Fd, F_GETFL);
+  if (Flags < 0 || ::fcntl(In.Fd, F_SETFL, Flags & ~O_NONBLOCK) < 0) throw writer::IoError{errno, "open", Name};
+  if (::fstat(In.Fd, &In.Stat) != 0) throw writer::IoError{errno, "open", Name};
+  if (S_ISDIR(In.Stat.st_mode)) throw writer::IoError{EISDIR, "open", Name};
+}
+
+/// An unnamed file in TMPDIR (or /tmp), gone when closed.
+int OpenSpoolFile() {
+  const char* Folder = std::getenv("TMPDIR");
+  if (Folder == nullptr || *Folder == 0) Folder = "/tmp";
+  int Fd = ::open(Folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (Fd >= 0) return Fd;
+  // File systems without unnamed files: a named one, unlinked at once.
+  std::string Name = std::string(Folder) + "/vellumet-XXXXXX";
+  Fd = ::mkostemp(Name.data(), O_CLOEXEC);
+  if (Fd < 0) throw writer::IoError{errno, "create", Name};
+  ::unlink(Name.c_str());
+  return Fd;
+}
+
+/// Standard input. Deciding whether it is UTF-8 needs it read twice: a pipe
+/// is then copied into an unnamed temporary file (memory stays flat for any
+/// size), a regular file at its start is read as it is.
+void OpenStandardInput(OpenInput& In, bool ReadTwice) {
+  In.Name = "standard input";
+  In.Fd = ::dup(STDIN_FILENO);
+  if (In.Fd < 0 || ::fstat(In.Fd, &In.Stat) != 0) throw writer::IoError{errno, "open", In.Name};
+  if (S_ISDIR(In.Stat.st_mode)) throw writer::IoError{EISDIR, "open", In.Name};
+  const bool AtStart = S_ISREG(In.Stat.st_mode) && ::lseek(In.Fd, 0, SEEK_CUR) == 0;
+  if (!ReadTwice || AtStart) return;
+  const int Spool = OpenSpoolFile();
+  writer::ByteBuffer Block;
+  char* Bytes = Block.Room(ReadBlockSize);
+  for (;;) {
+    const ssize_t Read = ::read(In.Fd, Bytes, ReadBlockSize);
+    if (Read < 0 && errno == EINTR) continue;
+    if (Read < 0) {
+      const int Error = errno;
+      ::close(Spool);
+      throw writer::IoError{Error, "read", In.Name};
+    }
+    if (Read == 0) break;
+    for (ssize_t Done = 0; Done < Read;) {
+      const ssize_t Wrote = ::write(Spool, Bytes + Done, static_cast<std::size_t>(Read - Done));
+      if (Wrote < 0 && errno == EINTR) continue;
+      if (Wrote <= 0) {
+        const int Error = Wrote < 0 ? errno : ENOSPC;
+        ::close(Spool);
+        throw writer::IoError{Error, "write", "a temporary copy of standard input"};
+      }
+      Done += Wrote;
+    }
+  }
+  ::close(In.Fd);
+  In.Fd = Spool;
+  if (::lseek(In.Fd, 0, SEEK_SET) != 0 || ::fstat(In.Fd, &In.Stat) != 0) throw writer::IoError{errno, "read", In.Name};
+}
+
+}  // namespace
+
+bool IsStandardStream(std::string_view Name) { return Name == "-"; }
+
+bool WritesToStandardOutput(const std::string& InputName, const std::string& OutputArgument) {
+  return IsStandardStream(OutputArgument) || (IsStandardStream(InputName) && OutputArgument.empty());
+}
+
+void ConvertFile(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument) {
+  const bool ToStandardOutput = WritesToStandardOutput(InputName, OutputArgument);
+  if (ToStandardOutput && ::isatty(STDOUT_FILENO)) {
+    throw ConversionRefused{"vellumet: standard output is a terminal; name an output file or redirect it"};
+  }
+  const std::string OutputName = ToStandardOutput ? "standard output" : DeriveOutputName(OutputArgument, InputName);
+
+  OpenInput Input;
+  if (IsStandardStream(InputName)) {
+    OpenStandardInput(Input, W.Utf8Input == writer::Utf8Mode::Detect);
+  } else {
+    OpenNamedInput(Input, InputName);
+  }
 
   // Never write over the input, whatever name it is reached by.
   struct stat OutputStat {};
-  const bool OutputExists = ::stat(OutputName.c_str(), &OutputStat) == 0;
-  if (OutputExists && OutputStat.st_dev == InputStat.st_dev && OutputStat.st_ino == InputStat.st_ino) {
+  const bool OutputExists = ToStandardOutput ? ::fstat(STDOUT_FILENO, &OutputStat) == 0
+                                             : ::stat(OutputName.c_str(), &OutputStat) == 0;
+  if (OutputExists && OutputStat.st_dev == Input.Stat.st_dev && OutputStat.st_ino == Input.Stat.st_ino) {
     throw ConversionRefused{"Vellumet: the output file \"" + OutputName +
                             "\" is the input file; nothing was converted."};
   }
 
   // A regular file (or none yet) is written whole or not at all, so a failure
   // leaves no half-written PDF and an earlier one of that name untouched. A
-  // pipe or a device is written as the bytes come.
-  const bool Direct = OutputExists && !S_ISREG(OutputStat.st_mode);
+  // pipe, a device or standard output is written as the bytes come.
+  const bool Direct = ToStandardOutput || (OutputExists && !S_ISREG(OutputStat.st_mode));
   writer::FileReplacement Replacement;
 
   bool FirstRead = true;
   InputAndOutput Io;
   Io.OpenReader = [&] {
-    if (!FirstRead && ::lseek(Input.Fd, 0, SEEK_SET) != 0) throw writer::IoError{errno, "read", InputName};
+    if (!FirstRead && ::lseek(Input.Fd, 0, SEEK_SET) != 0) throw writer::IoError{errno, "read", Input.Name};
     FirstRead = false;
-    return ReaderForFile(Input.Fd, InputName);
+    return ReaderForFile(Input.Fd, Input.Name);
   };
   Io.OpenSink = [&] {
     writer::ByteSink Sink;
-    if (Direct) {
+    if (ToStandardOutput) {
+      writer::OpenStandardOutputSink(Sink);
+    } else if (Direct) {
       writer::OpenFileSink(Sink, OutputName);
     } else {
       writer::OpenReplacementSink(Sink, Replacement, OutputName);
     }
     return Sink;
   };
-  Io.InputCanBeReadAgain = S_ISREG(InputStat.st_mode);
+  Io.InputCanBeReadAgain = S_ISREG(Input.Stat.st_mode);
   Io.OutputCanBeEmptied = !Direct;
   OutputGuard Guard{W};
-  ConvertInput(W, StrNum::SelectMarkSet(InputName), Io);
+  // Standard input has no name to choose the marks by: text.
+  ConvertInput(W, StrNum::SelectMarkSet(IsStandardStream(InputName) ? "" : InputName), Io);
   if (!Direct) writer::CommitReplacement(W.Pdf.Sink, Replacement);
   Guard.Done = true;
 }

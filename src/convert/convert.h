@@ -21,7 +21,16 @@ struct ConversionRefused {
 /// trimmed, and ".pdf" put in place of the extension unless it ends in .pdf.
 std::string DeriveOutputName(const std::string& OutputArgument, const std::string& InputName);
 
-/// Converts one text file into one PDF file with the settings of W.
+/// True for "-", the name of standard input or output.
+bool IsStandardStream(std::string_view Name);
+
+/// True when the PDF goes to standard output: the output argument is "-", or
+/// the input is "-" and no output is named.
+bool WritesToStandardOutput(const std::string& InputName, const std::string& OutputArgument);
+
+/// Converts one text file into one PDF file with the settings of W. An input
+/// of "-" is standard input; see WritesToStandardOutput for the output, which
+/// is refused when it is a terminal.
 /// Throws writer::IoError on a failed file operation and ConversionRefused.
 void ConvertFile(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument);
 

@@ -163,6 +163,14 @@ void CommitReplacement(ByteSink& Sink, FileReplacement& Replacement) {
   Replacement.TempName.clear();
 }
 
+void OpenStandardOutputSink(ByteSink& Sink) {
+  Sink = ByteSink{};
+  Sink.Fd = STDOUT_FILENO;
+  Sink.OwnsFd = false;
+  Sink.FileName = "standard output";
+  Sink.Buffer.Room(SinkBlockSize + 4096);
+}
+
 void OpenMemorySink(ByteSink& Sink, std::string& Target) {
   Sink = ByteSink{};
   Sink.Memory = &Target;
@@ -205,13 +213,13 @@ void Close(ByteSink& Sink) {
   if (Sink.Fd >= 0) {
     int Fd = Sink.Fd;
     Sink.Fd = -1;
-    if (::close(Fd) != 0 && errno != EINTR) throw IoError{errno, "close", Sink.FileName};
+    if (Sink.OwnsFd && ::close(Fd) != 0 && errno != EINTR) throw IoError{errno, "close", Sink.FileName};
   }
 }
 
 void Abandon(ByteSink& Sink) noexcept {
   if (Sink.Fd >= 0) {
-    ::close(Sink.Fd);
+    if (Sink.OwnsFd) ::close(Sink.Fd);
     Sink.Fd = -1;
   }
 }

@@ -78,6 +78,7 @@ struct ByteBuffer {
 /// Where the bytes go: a file descriptor, or memory (tests, fuzzing).
 struct ByteSink {
   int Fd = -1;
+  bool OwnsFd = true;             // closed by Close; standard output is not
   std::string* Memory = nullptr;  // when set, flushed bytes are appended here
   std::string FileName;           // for error reports
   ByteBuffer Buffer;              // bytes not yet handed on
@@ -88,6 +89,9 @@ inline constexpr std::size_t SinkBlockSize = 1 << 18;
 
 /// A sink into the file, created or emptied. Throws IoError.
 void OpenFileSink(ByteSink& Sink, const std::string& FileName);
+
+/// A sink into standard output, which Close flushes but leaves open.
+void OpenStandardOutputSink(ByteSink& Sink);
 
 /// A regular file written whole or not at all: the bytes go to a new file
 /// beside it, which takes its name only when committed. Until then the file

@@ -1,0 +1,103 @@
+// Standard input and output: "-" as the input name reads standard input, "-"
+// as the output (or no output with input "-") writes the PDF to standard
+// output. The PDF is the one the same bytes in a file give.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+namespace {
+
+using namespace testutil;
+
+/// The program run by the shell with Command, in which "$V" is the program.
+RunResult Shell(const ProgramDir& F, const std::string& Command) {
+  return RunProcess({"sh", "-c", "V=\"$0\"; " + Command, Binary}, F.Dir, F.Tmp.Path, 60);
+}
+
+struct StreamCase {
+  const char* Name;
+  std::string Text;         // in.txt
+  std::string FileCommand;  // writes file.pdf from in.txt
+  std::string StreamCommand;  // writes stream.pdf by way of standard input or output
+};
+
+// SOURCE_DATE_EPOCH fixes the date; /dtT gives both the same title (standard
+// input has no name to take it from).
+const std::string Env = "SOURCE_DATE_EPOCH=1700000000 ";
+const std::string Ascii = "first line\nsecond (line)\n\fnext page\n";
+const std::string Utf8 = "caf\xC3\xA9 and \xE2\x82\xAC\n" + std::string(300000, 'a') + "\n";
+const std::string LateUtf8 = std::string(600000, 'x') + "\n\xC3\xA9\n";
+
+const StreamCase StreamCases[] = {
+    {"PipeIn", Ascii, Env + "\"$V\" in.txt file.pdf /dtT", "cat in.txt | " + Env + "\"$V\" - stream.pdf /dtT"},
+    {"RedirectedIn", Ascii, Env + "\"$V\" in.txt file.pdf /dtT", Env + "\"$V\" - stream.pdf /dtT < in.txt"},
+    {"PipeInPipeOut", Ascii, Env + "\"$V\" in.txt file.pdf /dtT", "cat in.txt | " + Env + "\"$V\" - /dtT | cat > stream.pdf"},
+    {"FileInPipeOut", Ascii, Env + "\"$V\" in.txt file.pdf /S /WW", Env + "\"$V\" in.txt - /S /WW | cat > stream.pdf"},
+    {"FileInRedirectedOut", Ascii, Env + "\"$V\" in.txt file.pdf", Env + "\"$V\" in.txt - > stream.pdf"},
+    {"EmptyIn", "", Env + "\"$V\" in.txt file.pdf /dtT", Env + "\"$V\" - /dtT < /dev/null > stream.pdf"},
+    // UTF-8 is detected through a pipe as in a file, also past the first block
+    // and when the PDF cannot be begun again (a pipe out).
+    {"Utf8PipeIn", Utf8, Env + "\"$V\" in.txt file.pdf /dtT", "cat in.txt | " + Env + "\"$V\" - stream.pdf /dtT"},
+    {"LateUtf8PipeInPipeOut", LateUtf8, Env + "\"$V\" in.txt file.pdf /dtT",
+     "cat in.txt | " + Env + "\"$V\" - /dtT | cat > stream.pdf"},
+    {"LateUtf8FileInPipeOut", LateUtf8, Env + "\"$V\" in.txt file.pdf", Env + "\"$V\" in.txt - | cat > stream.pdf"},
+};
+
+class StandardStreams : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(StandardStreams, GiveTheBytesOfTheFileForm) {
+  const StreamCase& C = GetParam();
+  ProgramDir F;
+  WriteFile(F.Dir / "in.txt", C.Text);
+  const RunResult ByFile = Shell(F, C.FileCommand);
+  ASSERT_EQ(ByFile.ExitCode, 0) << ByFile.Out << ByFile.Err;
+  const RunResult ByStream = Shell(F, C.StreamCommand);
+  ASSERT_EQ(ByStream.ExitCode, 0) << ByStream.Out << ByStream.Err;
+  EXPECT_EQ(ByStream.Err, "");
+  const std::string Pdf = ReadFile(F.Dir / "stream.pdf");
+  EXPECT_TRUE(Pdf == ReadFile(F.Dir / "file.pdf")) << "the PDFs differ";
+  ExpectSoundPdf(Pdf, C.Text == Ascii ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, StandardStreams, testing::ValuesIn(StreamCases),
+                         [](const testing::TestParamInfo<StreamCase>& Info) { return std::string(Info.param.Name); });
+
+TEST(StandardStreams, InputFromStandardInputHasNoTitleUnlessGiven) {
+  ProgramDir F;
+  const RunResult R = Shell(F, "printf 'x\\n' | \"$V\" - out.pdf");
+  ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  const std::string Pdf = ReadFile(F.Dir / "out.pdf");
+  ExpectSoundPdf(Pdf, 1);
+  EXPECT_EQ(Pdf.find("/Title"), std::string::npos);
+}
+
+TEST(StandardStreams, PdfToATerminalIsRefused) {
+  ProgramDir F;
+  WriteFile(F.Dir / "in.txt", "x\n");
+  // script(1) gives the program a terminal as its standard output.
+  const RunResult R = Shell(F, "script -qec '\"'\"$V\"'\" in.txt -' /dev/null");
+  EXPECT_EQ(R.ExitCode, 1);
+  EXPECT_NE(R.Out.find("vellumet: standard output is a terminal; name an output file or redirect it"),
+            std::string::npos)
+      << R.Out;
+  EXPECT_EQ(R.Out.find("%PDF"), std::string::npos);
+}
+
+// A reader that goes away early makes the write fail: the report goes to
+// standard error (standard output is the PDF's), exit code 1, no SIGPIPE.
+TEST(StandardStreams, ClosedReaderIsAWriteFailure) {
+  ProgramDir F;
+  WriteFile(F.Dir / "long.txt", Repeat("a line of text to fill the pipe\n", 100000));
+  // bash keeps the program's own exit status in PIPESTATUS.
+  const RunResult R = RunProcess({"bash", "-c", "\"$0\" long.txt - 2> err.txt | head -c 10 > /dev/null; "
+                                                "exit ${PIPESTATUS[0]}", Binary},
+                                 F.Dir, F.Tmp.Path, 60);
+  ASSERT_FALSE(R.TimedOut);
+  EXPECT_EQ(R.ExitCode, 1);
+  EXPECT_EQ(ReadFile(F.Dir / "err.txt"), "EInOutError: Broken pipe (write \"standard output\")\n");
+}
+
+}  // namespace
