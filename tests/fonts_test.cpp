@@ -1,5 +1,5 @@
-// The font layer: glyphs, widths and metrics, subsets (HarfBuzz), and the
-// East Asian width table.
+// The font layer: finding installed fonts for characters (fontconfig), glyphs,
+// widths and metrics, subsets (HarfBuzz), and the East Asian width table.
 // Uses the fonts scripts/setup installs: DejaVu Sans, Sans Mono and Serif, and
 // Droid Sans Fallback for CJK.
 #include <gtest/gtest.h>
@@ -14,11 +14,16 @@
 #include <vector>
 
 #include "fonts/font_file.h"
+#include "fonts/font_finder.h"
+#include "test_util.h"
 
 namespace {
 
 using fonts::FontError;
 using fonts::FontFile;
+using fonts::FontFinder;
+using fonts::FontRequest;
+using fonts::Style;
 
 const std::string DejaVu = "/usr/share/fonts/truetype/dejavu/";
 const std::string Mono = DejaVu + "DejaVuSansMono.ttf";
@@ -40,6 +45,163 @@ std::string ErrorOf(F Action) {
   }
   ADD_FAILURE() << "no FontError";
   return {};
+}
+
+/// The installed fonts of a format ("CFF", "TrueType"), and of a family unless it is empty.
+fonts::FcFontSetPtr InstalledFonts(FcConfig* Config, const char* Format, const char* Family = "") {
+  const fonts::FcPatternPtr Pattern(FcPatternCreate());
+  FcPatternAddString(Pattern.get(), FC_FONTFORMAT, reinterpret_cast<const FcChar8*>(Format));
+  if (*Family != '\0') FcPatternAddString(Pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(Family));
+  FcObjectSet* Objects = FcObjectSetBuild(FC_FILE, FC_FAMILY, nullptr);
+  fonts::FcFontSetPtr Set(FcFontList(Config, Pattern.get(), Objects));
+  FcObjectSetDestroy(Objects);
+  return Set;
+}
+
+/// The file and family of an installed font with PostScript (CFF) outlines
+/// whose family has no TrueType font; empty strings when there is none.
+std::pair<std::string, std::string> InstalledCffFont() {
+  const fonts::FcConfigPtr Config(FcInitLoadConfigAndFonts());
+  const fonts::FcFontSetPtr Cff = InstalledFonts(Config.get(), "CFF");
+  for (int I = 0; Cff && I < Cff->nfont; ++I) {
+    FcChar8* File = nullptr;
+    FcChar8* Family = nullptr;
+    if (FcPatternGetString(Cff->fonts[I], FC_FILE, 0, &File) != FcResultMatch ||
+        FcPatternGetString(Cff->fonts[I], FC_FAMILY, 0, &Family) != FcResultMatch)
+      continue;
+    const char* Name = reinterpret_cast<const char*>(Family);
+    if (const fonts::FcFontSetPtr TrueType = InstalledFonts(Config.get(), "TrueType", Name); TrueType->nfont == 0)
+      return {reinterpret_cast<const char*>(File), Name};
+  }
+  return {};
+}
+
+TEST(FontFinder, FindsEachCharacterInTheFamilyOrAFallback) {
+  FontFinder Finder;
+  struct Case {
+    std::string Family;
+    Style FontStyle;
+    char32_t Code;
+    std::string File;  // under DejaVu's folder
+  };
+  const Case Cases[] = {
+      {"DejaVu Sans Mono", Style::Regular, U'Ж', "DejaVuSansMono.ttf"},
+      {"DejaVu Sans Mono", Style::Regular, U'α', "DejaVuSansMono.ttf"},
+      {"DejaVu Sans Mono", Style::Regular, U'─', "DejaVuSansMono.ttf"},
+      {"DejaVu Sans Mono", Style::Regular, U'→', "DejaVuSansMono.ttf"},
+      {"DejaVu Sans Mono", Style::Bold, U'Ж', "DejaVuSansMono-Bold.ttf"},
+      {"DejaVu Sans Mono", Style::Italic, U'Ж', "DejaVuSansMono-Oblique.ttf"},
+      {"DejaVu Sans Mono", Style::BoldItalic, U'Ж', "DejaVuSansMono-BoldOblique.ttf"},
+      {"DejaVu Serif", Style::Italic, U'Ω', "DejaVuSerif-Italic.ttf"},
+      {"DejaVu Serif", Style::Bold, U'Ω', "DejaVuSerif-Bold.ttf"},
+      {"DejaVu Sans", Style::Regular, U'Ω', "DejaVuSans.ttf"},
+  };
+  for (const Case& C : Cases) {
+    const fonts::FoundFont* Found = Finder.Find({C.Family, C.FontStyle, ""}, C.Code);
+    ASSERT_NE(Found, nullptr) << C.Family << " " << Hex(C.Code);
+    EXPECT_EQ(Found->Path, DejaVu + C.File) << C.Family << " " << Hex(C.Code);
+    EXPECT_EQ(Found->Index, 0u);
+    EXPECT_FALSE(Found->SyntheticBold || Found->SyntheticItalic) << C.File;
+  }
+
+  // CJK is in none of DejaVu: it comes from a font that has it, bold and
+  // italic made up for when that font has neither.
+  for (const Style S : {Style::Regular, Style::BoldItalic}) {
+    const fonts::FoundFont* Found = Finder.Find({"DejaVu Sans Mono", S, ""}, U'漢');
+    ASSERT_NE(Found, nullptr);
+    EXPECT_NE(Found->Path.find("/truetype/"), std::string::npos) << Found->Path;
+    EXPECT_NE(FontFile::Open(Found->Path, Found->Index).Glyph(U'漢'), 0u) << Found->Path;
+    if (Found->Path == Droid) {
+      EXPECT_EQ(Found->SyntheticBold && Found->SyntheticItalic, S == Style::BoldItalic);
+    }
+  }
+}
+
+TEST(FontFinder, GenericFamiliesGiveTrueTypeFontsWithTheCharacter) {
+  FontFinder Finder;
+  for (const std::string Family : {"monospace", "sans-serif", "serif"}) {
+    for (const char32_t Code : {U'Ж', U'─', U'漢', U'€'}) {
+      const fonts::FoundFont* Found = Finder.Find({Family, Style::Regular, ""}, Code);
+      ASSERT_NE(Found, nullptr) << Family << " " << Hex(Code);
+      EXPECT_NE(FontFile::Open(Found->Path, Found->Index).Glyph(Code), 0u) << Family << " " << Found->Path;
+    }
+  }
+}
+
+TEST(FontFinder, NoFontForAnUnassignedCharacterAndAnswersAreKept) {
+  FontFinder Finder;
+  const FontRequest Request{"DejaVu Sans Mono", Style::Regular, ""};
+  for (const char32_t Code : {char32_t{0x0378}, char32_t{0x2FFFE}, char32_t{0x10FFFF}})
+    EXPECT_EQ(Finder.Find(Request, Code), nullptr) << Hex(Code);
+
+  const fonts::FoundFont* First = Finder.Find(Request, U'Ж');
+  ASSERT_NE(First, nullptr);
+  EXPECT_EQ(Finder.Find(Request, U'Ж'), First);
+  EXPECT_EQ(Finder.Find(Request, U'α'), First);  // the same font for another character it has
+  EXPECT_EQ(Finder.Find(Request, 0x0378), nullptr);
+}
+
+TEST(FontFinder, PreferredFontComesFirstThenTheFamily) {
+  FontFinder Finder;
+  // A file: DejaVu Serif for what it has, even though the family is monospace.
+  const FontRequest ByFile{"DejaVu Sans Mono", Style::Regular, DejaVu + "DejaVuSerif.ttf"};
+  ASSERT_NE(Finder.Find(ByFile, U'Ж'), nullptr);
+  EXPECT_EQ(Finder.Find(ByFile, U'Ж')->Path, DejaVu + "DejaVuSerif.ttf");
+  EXPECT_EQ(Finder.Find(ByFile, U'Ж')->Family, "DejaVu Serif");
+  // ... and the family's font for what the file lacks (DejaVu Serif has no
+  // Arabic, DejaVu Sans Mono has).
+  ASSERT_EQ(FontFile::Open(DejaVu + "DejaVuSerif.ttf").Glyph(0x0627), 0u);
+  ASSERT_NE(Finder.Find(ByFile, 0x0627), nullptr);
+  EXPECT_EQ(Finder.Find(ByFile, 0x0627)->Path, Mono);
+
+  // A pattern, with the style asked for unless it names its own.
+  struct Case {
+    std::string Pattern;
+    Style FontStyle;
+    std::string File;
+  };
+  const Case Cases[] = {
+      {"DejaVu Serif", Style::Regular, "DejaVuSerif.ttf"},
+      {"DejaVu Serif", Style::Bold, "DejaVuSerif-Bold.ttf"},
+      {"dejavu serif:italic", Style::Regular, "DejaVuSerif-Italic.ttf"},
+      {"DejaVu Sans Mono:bold", Style::Italic, "DejaVuSansMono-BoldOblique.ttf"},
+  };
+  for (const Case& C : Cases) {
+    const fonts::FoundFont* Found = Finder.Find({"monospace", C.FontStyle, C.Pattern}, U'Ж');
+    ASSERT_NE(Found, nullptr) << C.Pattern;
+    EXPECT_EQ(Found->Path, DejaVu + C.File) << C.Pattern;
+  }
+}
+
+TEST(FontFinder, PreferredFontThatCannotBeUsedIsAnError) {
+  testutil::TempDir Tmp;
+  const std::string Text = (Tmp.Path / "notes.ttf").string();
+  testutil::WriteFile(Text, "not a font at all\n");
+  const std::string Cut = (Tmp.Path / "cut.ttf").string();
+  testutil::WriteFile(Cut, testutil::ReadFile(Mono).substr(0, 200));
+
+  struct Case {
+    std::string Preferred;
+    std::vector<std::string> Says;
+  };
+  std::vector<Case> Cases = {
+      {(Tmp.Path / "missing.ttf").string(), {"cannot read the font file", "missing.ttf", "No such file"}},
+      {Tmp.Path.string() + "/", {"cannot read the font file", "Is a directory"}},
+      {Text, {"notes.ttf\" is not a font file"}},
+      {Cut, {"cut.ttf\" is not a font file"}},
+      {"No Such Family Xq", {"no installed font matches \"No Such Family Xq\""}},
+  };
+  if (const auto [File, Family] = InstalledCffFont(); !File.empty()) {
+    Cases.push_back({File, {"has PostScript (CFF) outlines", "only TrueType fonts"}});
+    Cases.push_back({Family, {"the font \"" + Family + "\"", "has no TrueType outlines"}});
+  } else {
+    std::puts("no CFF font installed: that case is not checked");
+  }
+  for (const Case& C : Cases) {
+    FontFinder Finder;
+    const std::string Message = ErrorOf([&] { Finder.Find({"monospace", Style::Regular, C.Preferred}, U'Ж'); });
+    for (const std::string& Part : C.Says) EXPECT_NE(Message.find(Part), std::string::npos) << Message;
+  }
 }
 
 TEST(FontFile, OpeningAFileThatIsNoTrueTypeFontIsAnError) {
