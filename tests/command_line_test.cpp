@@ -329,6 +329,21 @@ const OptionCase OptionCases[] = {
        EXPECT_EQ(W.Layout.PageSize, (PaperSize{612, 792}));
        EXPECT_EQ(W.BaseFontName, "Courier");
      }},
+    // Margins: /M and decimal digits only
+    {"/M20 sets the four margins", {"in.txt", "/M20"},
+     [](const Writer& W, const CommandLine&) {
+       const auto& L = W.Layout;
+       EXPECT_EQ(std::vector<int>({L.TopMargin, L.BottomMargin, L.LeftMargin, L.RightMargin}),
+                 std::vector<int>({20, 20, 20, 20}));
+     }},
+    {"/M0 removes them, the later /M wins", {"in.txt", "/M50", "/m0"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.LeftMargin, 0); }},
+    {"/M without digits is no margin", {"in.txt", "/M", "/MX", "/M1A", "/media/nodir/x.txt"},
+     [](const Writer& W, const CommandLine& Line) {
+       EXPECT_EQ(W.Layout.TopMargin, 36);
+       EXPECT_EQ(W.Layout.LeftMargin, 18);
+       EXPECT_EQ(Line.Ignored.size(), 4u);
+     }},
     // The first argument is the input and goes through the tests too
     {"an input named like an option also sets it", {"/T4", "out.pdf"},
      [](const Writer& W, const CommandLine& Line) {

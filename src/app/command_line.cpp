@@ -17,7 +17,9 @@
 namespace app {
 namespace {
 
-enum class Match : std::uint8_t { Exact, Prefix };
+/// How an argument matches a row: equal to its text, beginning with it, or
+/// its text followed by one or more decimal digits and nothing else.
+enum class Match : std::uint8_t { Exact, Prefix, Digits };
 
 enum class Action : std::uint8_t {
   Usage,
@@ -49,6 +51,7 @@ enum class Action : std::uint8_t {
   Producer,
   PageTitle,
   Utf8Input,
+  Margins,
 };
 
 /// One option: the upper-case text it is recognised by, and what it sets.
@@ -114,7 +117,26 @@ constexpr OptionTest OptionTests[] = {
     {"/PT", Match::Prefix, Action::PageTitle},
     {"/U8", Match::Exact, Action::Utf8Input, Code(writer::Utf8Mode::Forced)},
     {"/U0", Match::Exact, Action::Utf8Input, Code(writer::Utf8Mode::Off)},
+    // Digits only: "/media/notes.txt" in a missing folder is no margin.
+    {"/M", Match::Digits, Action::Margins},
 };
+
+constexpr bool AllDigits(std::string_view Text) {
+  if (Text.empty()) return false;
+  for (char C : Text)
+    if (C < '0' || C > '9') return false;
+  return true;
+}
+
+/// True when the upper-case argument Upper passes Test.
+constexpr bool Matches(const OptionTest& Test, std::string_view Upper) {
+  switch (Test.Kind) {
+    case Match::Exact: return Upper == Test.Text;
+    case Match::Prefix: return Upper.starts_with(Test.Text);
+    case Match::Digits: return Upper.starts_with(Test.Text) && AllDigits(Upper.substr(Test.Text.size()));
+  }
+  return false;
+}
 
 // Arguments are upper-cased before the search, so a lower-case letter in the
 // table could never match.
@@ -138,6 +160,9 @@ constexpr bool NoRowIsShadowed() {
       const OptionTest& Later = OptionTests[J];
       if (Earlier.Kind == Match::Prefix && Later.Text.starts_with(Earlier.Text)) return false;
       if (Earlier.Kind == Match::Exact && Later.Kind == Match::Exact && Later.Text == Earlier.Text) return false;
+      // A digits row takes exact texts of its form, and a later one of its own text.
+      if (Earlier.Kind == Match::Digits && Later.Kind == Match::Exact && Matches(Earlier, Later.Text)) return false;
+      if (Earlier.Kind == Match::Digits && Later.Kind == Match::Digits && Later.Text == Earlier.Text) return false;
     }
   }
   return true;
@@ -146,10 +171,8 @@ static_assert(NoRowIsShadowed());
 
 /// The first test that the upper-case argument passes, or nullptr.
 const OptionTest* FindTest(std::string_view Upper) {
-  for (const OptionTest& Test : OptionTests) {
-    const bool Matches = Test.Kind == Match::Exact ? Upper == Test.Text : Upper.starts_with(Test.Text);
-    if (Matches) return &Test;
-  }
+  for (const OptionTest& Test : OptionTests)
+    if (Matches(Test, Upper)) return &Test;
   return nullptr;
 }
 
@@ -210,6 +233,9 @@ void Apply(const OptionTest& Test, std::string_view Typed, writer::Writer& W) {
     case Action::Producer: Info.Producer = std::string(Rest3); break;
     case Action::PageTitle: W.PageTitle = std::string(Rest3); break;
     case Action::Utf8Input: W.Utf8Input = static_cast<writer::Utf8Mode>(Byte); break;
+    case Action::Margins:
+      L.TopMargin = L.BottomMargin = L.LeftMargin = L.RightMargin = Number16(Rest2);  // clamped by the layout
+      break;
   }
 }
 

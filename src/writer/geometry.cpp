@@ -54,8 +54,13 @@ void ComputeLayout(Writer& W) {
   // rather than wrapped around.
   std::int64_t Bottom = L.BottomMargin;
   if (!W.PageTitle.empty()) Bottom += static_cast<std::int64_t>(RoundHalfEven(L.TitleLeading * 3ull, 2));
-  std::int64_t Top = std::int64_t{L.MediaHeight} - L.TopMargin;
-  std::int64_t Left = L.LeftMargin;
+  // A top margin too tall for the page still leaves the first line on it
+  // (the default margin is never cut).
+  const std::int64_t TopMargin =
+      std::min<std::int64_t>(L.TopMargin, std::max<std::int64_t>(36, std::int64_t{L.MediaHeight} - L.Leading));
+  std::int64_t Top = std::int64_t{L.MediaHeight} - TopMargin;
+  // Margins wider than the page still leave the narrowest cell on it.
+  std::int64_t Left = std::min<std::int64_t>(L.LeftMargin, std::int64_t{L.MediaWidth} - 1 - MinCellSpan);
   std::int64_t Right = std::int64_t{L.MediaWidth} - L.RightMargin;
   if (Top < 1) Top = 1;
   if (Bottom > Top) Bottom = Top;
