@@ -3,6 +3,7 @@
 // output. The PDF is the one the same bytes in a file give.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,22 @@ TEST(StandardStreams, ClosedReaderIsAWriteFailure) {
   ASSERT_FALSE(R.TimedOut);
   EXPECT_EQ(R.ExitCode, 1);
   EXPECT_EQ(ReadFile(F.Dir / "err.txt"), "EInOutError: Broken pipe (write \"standard output\")\n");
+}
+
+// The README's way of converting a whole tree on every core.
+TEST(ManyFiles, ConvertedOnEveryCoreWithFindAndXargs) {
+  ProgramDir F;
+  std::filesystem::create_directories(F.Dir / "docs" / "sub dir");
+  const std::vector<std::string> Names = {"docs/a.txt", "docs/b.txt", "docs/sub dir/c d.txt"};
+  for (const std::string& Name : Names) WriteFile(F.Dir / Name, "text of " + Name + "\n");
+  const RunResult R = Shell(F, "find docs -name '*.txt' -print0 | xargs -0 -P \"$(nproc)\" -I{} \"$V\" {} /WW");
+  ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  for (const std::string& Name : Names) {
+    SCOPED_TRACE(Name);
+    const std::string Pdf = ReadFile(F.Dir / (Name.substr(0, Name.size() - 4) + ".pdf"));
+    const ReadBack Back = ExpectSoundPdf(Pdf, 1, /*WantText=*/true);
+    EXPECT_NE(Back.Text.find("text of " + Name), std::string::npos) << Back.Text;
+  }
 }
 
 }  // namespace
