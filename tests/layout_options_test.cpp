@@ -65,4 +65,58 @@ TEST(LayoutOptions, MarginsMoveTheText) {
   }
 }
 
+/// The text pdftotext finds on page N alone, blanks run together.
+std::string PageText(const ProgramDir& F, const std::string& Pdf, int Page) {
+  const std::string N = std::to_string(Page);
+  const RunResult R = RunProcess({"pdftotext", "-f", N, "-l", N, "-raw", Pdf, "-"}, F.Dir, F.Tmp.Path, 60);
+  EXPECT_EQ(R.ExitCode, 0) << R.Err;
+  std::string Text;
+  for (const std::string& Word : Words(R.Out)) Text += (Text.empty() ? "" : " ") + Word;
+  return Text;
+}
+
+// The page title's fields: the page's number, the count of pages (known only
+// at the end), the input's name and the date. Pages are counted, not cells.
+TEST(LayoutOptions, PageTitleFields) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Options;
+    std::size_t Pages;
+    std::vector<std::pair<int, std::string>> Starts;  // page, what its text begins with
+  };
+  const Case Cases[] = {
+      // A title leaves 58 lines a page.
+      {"PageOfPages", {"/PTreport {page} of {pages}"}, 6,
+       {{1, "report 1 of 6 line 0"}, {3, "report 3 of 6 line 116"}, {6, "report 6 of 6 line 290"}}},
+      {"FourCellsAPage", {"/PT{page}/{pages}", "/C2", "/R2"}, 3,
+       {{1, "1/3 line 0"}, {2, "2/3 line 112"}, {3, "3/3 line 224"}}},
+      {"FileAndDate", {"/PT{file}, {date}: {page}"}, 6, {{2, "in.txt, 2023-11-14: 2 line 58"}}},
+      {"UnknownBracesStay", {"/PT{x} {page} {pages}"}, 6, {{4, "{x} 4 6 line 174"}}},
+  };
+  std::string Lines;
+  for (int I = 0; I < 300; ++I) Lines += "line " + std::to_string(I) + "\n";
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ProgramDir F;
+    WriteFile(F.Dir / "in.txt", Lines);
+    std::vector<std::string> Argv{"env", "SOURCE_DATE_EPOCH=1700000000", Binary, "in.txt", "out.pdf"};
+    Argv.insert(Argv.end(), C.Options.begin(), C.Options.end());
+    const RunResult R = RunProcess(Argv, F.Dir, F.Tmp.Path, 60);
+    ASSERT_EQ(R.ExitCode, 0) << R.Out;
+    const std::string Pdf = ReadFile(F.Dir / "out.pdf");
+    ExpectSoundPdf(Pdf, C.Pages);
+    for (const auto& [Page, Start] : C.Starts) {
+      EXPECT_EQ(PageText(F, "out.pdf", Page).substr(0, Start.size()), Start) << "page " << Page;
+    }
+    // MuPDF and Ghostscript draw the form of the count without a word.
+    const RunResult Drawn = RunProcess({"mutool", "draw", "-q", "-N", "-o", "/dev/null", "out.pdf"}, F.Dir, F.Tmp.Path, 60);
+    EXPECT_EQ(Drawn.ExitCode, 0);
+    EXPECT_EQ(Drawn.Out + Drawn.Err, "");
+    const RunResult Gs = RunProcess({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", "out.pdf"}, F.Dir,
+                                    F.Tmp.Path, 60);
+    EXPECT_EQ(Gs.ExitCode, 0);
+    EXPECT_EQ(Gs.Out + Gs.Err, "");
+  }
+}
+
 }  // namespace

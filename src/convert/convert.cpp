@@ -306,6 +306,8 @@ void ConvertFile(writer::Writer& W, const std::string& InputName, const std::str
   };
   Io.InputCanBeReadAgain = S_ISREG(Input.Stat.st_mode);
   Io.OutputCanBeEmptied = !Direct;
+  W.InputName = IsStandardStream(InputName) ? "" : InputName;
+  W.InputSize = S_ISREG(Input.Stat.st_mode) ? static_cast<std::uint64_t>(Input.Stat.st_size) : 0;
   OutputGuard Guard{W};
   // Standard input has no name to choose the marks by: text.
   ConvertInput(W, StrNum::SelectMarkSet(IsStandardStream(InputName) ? "" : InputName), Io);
@@ -334,6 +336,8 @@ std::string ConvertText(writer::Writer& W, std::string_view Text, std::string_vi
   };
   Io.InputCanBeReadAgain = true;
   Io.OutputCanBeEmptied = true;
+  W.InputName = std::string(InputName);
+  W.InputSize = Text.size();
   ConvertInput(W, StrNum::SelectMarkSet(InputName), Io);
   return Pdf;
 }

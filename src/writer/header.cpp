@@ -8,6 +8,7 @@
 #include "_StrNum_/strnum.h"
 #include "writer/geometry.h"
 #include "writer/objects.h"
+#include "writer/page_title.h"
 #include "writer/pdf_strings.h"
 
 namespace writer {
@@ -201,6 +202,8 @@ void BeginDocument(Writer& W, ByteSink Sink) {
   const EncodingType Asked = W.EncodingKind.value_or(EncodingType::WinAnsi);
   W.FontEncoding = W.InputIsUtf8 && Asked != EncodingType::MacRoman ? EncodingType::WinAnsi : Asked;
   W.PageTitleShown = W.InputIsUtf8 ? StrNum::TranscodeUtf8(W.PageTitle, TextEncoding(W)) : W.PageTitle;
+  W.PageTitleHasFields = TitleHasFields(W.PageTitle);
+  W.PageCountObject = 0;
 
   // ActiveDocInfo holds each entry as the string operand to write. Values typed
   // by the user are escaped, or written as UTF-16 when they are UTF-8 beyond
@@ -264,6 +267,9 @@ void WriteDocumentHeader(Writer& W) {
     W.TextFontCount = W.SymbolFontNumber;
   }
 
+  // The count of pages in the title comes from a form written at the end.
+  if (TitleCountsPages(W.PageTitle)) W.PageCountObject = ReserveObject(Pdf);
+
   W.ResourcesObject = ReserveObject(Pdf);
   BeginDictionary(Pdf, W.ResourcesObject);
   std::string Fonts;
@@ -271,7 +277,8 @@ void WriteDocumentHeader(Writer& W) {
     if (K > 1) Fonts += ' ';
     Fonts += "/F" + Decimal(K) + " " + ObjectRef(W.FontObjects[K - 1]);
   }
-  WriteLine(Pdf.Sink, "/Font << " + Fonts + " >>\r/ProcSet [ /PDF/Text ]");
+  const std::string Forms = W.PageCountObject == 0 ? "" : "\r/XObject << /Pg " + ObjectRef(W.PageCountObject) + " >>";
+  WriteLine(Pdf.Sink, "/Font << " + Fonts + " >>" + Forms + "\r/ProcSet [ /PDF/Text ]");
   EndDictionary(Pdf);
 }
 

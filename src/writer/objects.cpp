@@ -101,7 +101,9 @@ void WriteStreamObject(PdfObjects& Pdf, ObjectId Id, std::string_view Entries, S
   StrNum::AppendDecimal(Length, Data.size());
   BeginStreamObject(Pdf, Id, Entries, LengthAndFilter(Length, Filter));
   Write(Pdf.Sink, Data);
-  WriteLine(Pdf.Sink, "\rendstream\rendobj");
+  // "endstream" starts a line; a line end that ends the data is counted in it.
+  if (!Data.ends_with('\r') && !Data.ends_with('\n')) Write(Pdf.Sink, "\r");
+  WriteLine(Pdf.Sink, "endstream\rendobj");
 }
 
 void WriteCrossReference(PdfObjects& Pdf, ObjectId Root, ObjectId Info) {

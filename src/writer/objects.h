@@ -70,7 +70,9 @@ OpenStream BeginStream(PdfObjects& Pdf, ObjectId Id, std::string_view Entries, S
 /// Ends the stream's data and writes its length object.
 void EndStream(PdfObjects& Pdf, const OpenStream& Stream);
 
-/// Writes stream object Id whole, with Data (already filtered) and a direct /Length.
+/// Writes stream object Id whole, with Data (already filtered) and a direct
+/// /Length; a line end is put between the data and "endstream" unless the
+/// data ends with one.
 void WriteStreamObject(PdfObjects& Pdf, ObjectId Id, std::string_view Entries, StreamFilter Filter,
                        std::string_view Data);
 

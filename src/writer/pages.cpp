@@ -6,7 +6,9 @@
 
 #include "_StrNum_/strnum.h"
 #include "writer/geometry.h"
+#include "writer/header.h"
 #include "writer/objects.h"
+#include "writer/page_title.h"
 #include "writer/pdf_strings.h"
 
 namespace writer {
@@ -82,6 +84,56 @@ void WritePageObject(Writer& W) {
   WriteLine(Pdf.Sink, "BT");
 }
 
+/// The title of the page being begun, in the bytes the font shows: the same
+/// on every page unless it has fields. Room for the count of pages is kept
+/// for the widest count the document could reach: it never has more pages
+/// than bytes of input and one (or, with the size unknown, this page's number).
+std::string PageTitleText(const Writer& W) {
+  if (!W.PageTitleHasFields) return W.PageTitleShown;
+  const std::uint64_t MostPages = std::max<std::uint64_t>(W.Layout.PageCount, W.InputSize + 1);
+  const std::string Date = TitleDate(W.CreationTime);
+  const std::string Title = ExpandTitle(W.PageTitle, {W.Layout.PageCount, W.InputName, Date},
+                                        StrNum::Decimal(MostPages).size());
+  return W.InputIsUtf8 ? StrNum::TranscodeUtf8(Title, TextEncoding(W)) : Title;
+}
+
+/// A coordinate in tenths of a point as PDF writes it: "123" or "123.4".
+std::string Tenths(std::int64_t Value) {
+  std::string Text = std::to_string(Value / 10);
+  if (Value % 10 != 0) Text += "." + std::to_string(Value % 10);
+  return Text;
+}
+
+/// Shows a title that holds room for the count of pages (runs of marks):
+/// the text up to a run, then the count's form where the run stands, then the
+/// text after it. Forms cannot be drawn inside a text object, and the room is
+/// measured in characters of Courier (six tenths of the size), as the title
+/// is centred in characters: exact for Courier, close for other fonts.
+void WriteTitleWithCount(Writer& W, std::string_view Title) {
+  const pdf_layoutType& L = W.Layout;
+  ByteSink& Out = W.Pdf.Sink;
+  const std::int64_t Baseline = std::int64_t{L.TextTop} + 2 * L.RowGap + 5;
+  const auto X = [&](std::size_t Chars) {
+    return Tenths(10 * std::int64_t{L.TextLeft} + 6 * std::int64_t{L.TitleFontSize} * static_cast<std::int64_t>(Chars));
+  };
+  std::size_t Mark = Title.find(PageCountMark);
+  WriteLine(Out, LiteralString(Title.substr(0, Mark)) + "'");
+  while (Mark != std::string_view::npos) {
+    std::size_t End = Title.find_first_not_of(PageCountMark, Mark);
+    if (End == std::string_view::npos) End = Title.size();
+    WriteLine(Out, "ET");
+    WriteLine(Out, "q 1 0 0 1 " + X(Mark) + " " + std::to_string(Baseline) + " cm /Pg Do Q");
+    WriteLine(Out, "BT");
+    const std::size_t Next = Title.find(PageCountMark, End);
+    const std::string_view After = Title.substr(End, Next == std::string_view::npos ? std::string_view::npos : Next - End);
+    if (!After.empty()) {
+      WriteLine(Out, "1 0 0 1 " + X(End) + " " + std::to_string(Baseline) + " Tm");
+      WriteLine(Out, LiteralString(After) + " Tj");
+    }
+    Mark = Next;
+  }
+}
+
 /// The page header above the text area: the title in its box, and the page
 /// border. A border without a title still sets the text position where a
 /// title would stand.
@@ -105,8 +157,12 @@ void WritePageHeader(Writer& W) {
   std::string TitleBox;
   if (HasTitle) {
     WriteLine(Out, Operands({L.TitleLeading}, "TL"));
-    std::string Title(StrNum::TrimRight(StrNum::CenterStr(W.PageTitleShown, L.CharsPerLine, "")));
-    WriteLine(Out, LiteralString(Title) + "'");
+    const std::string Title(StrNum::TrimRight(StrNum::CenterStr(PageTitleText(W), L.CharsPerLine, "")));
+    if (Title.find(PageCountMark) == std::string::npos) {
+      WriteLine(Out, LiteralString(Title) + "'");
+    } else {
+      WriteTitleWithCount(W, Title);
+    }
     const std::int64_t Y1 = Top + L.RowGap + 4, Y2 = Top + 2 * L.RowGap + L.TitleFontSize + 6;
     TitleBox = PathLine(W, {X1, Y1, X2, Y1, X2, Y2, X1, Y2, X1, Y1}, /*WithDash=*/false);
   }

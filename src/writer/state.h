@@ -196,12 +196,20 @@ struct Writer {
   /// Seconds since 1970 (UTC) written as the creation date.
   std::int64_t CreationTime = 0;
 
+  /// The input as the user named it ({file} in the page title; empty for
+  /// standard input), and its size in bytes when known (0 otherwise): the
+  /// count of pages never exceeds it by more than one.
+  std::string InputName;
+  std::uint64_t InputSize = 0;
+
   // ---- Document state (reset by BeginDocument) ----
   /// The input is UTF-8 text: its characters are transcoded to the fonts'
   /// single-byte encoding (WinAnsi, or MacRoman with /EM) as lines are read.
   std::uint8_t InputIsUtf8 = 0;
   EncodingType FontEncoding = EncodingType::None;  // what the text fonts declare
   std::string PageTitleShown;  // PageTitle in the bytes the text font shows
+  bool PageTitleHasFields = false;  // the title changes from page to page
+  ObjectId PageCountObject = 0;     // the form that shows the count of pages, when the title does
   PdfObjects Pdf;
   ObjectId InfoObject = 0, CatalogObject = 0, PagesObject = 0, OutlinesObject = 0, ResourcesObject = 0;
   std::vector<ObjectId> FontObjects;  // [k - 1]: the font named /Fk

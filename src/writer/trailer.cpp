@@ -61,6 +61,16 @@ void WritePageTree(Writer& W) {
   EndDictionary(Pdf);
 }
 
+/// The form that the page titles show the count of pages from, now that it is known.
+void WritePageCount(Writer& W) {
+  const std::string Size = Decimal(W.Layout.TitleFontSize);
+  const std::string Count = Decimal(W.Layout.PageCount);
+  const std::string Entries = "/Type/XObject/Subtype/Form/BBox [ 0 -" + Size + " " +
+                              Decimal(Count.size() * W.Layout.TitleFontSize) + " " + Size + " ]\r/Resources << /Font << /F1 " +
+                              ObjectRef(W.FontObjects.front()) + " >> >>\r";
+  WriteStreamObject(W.Pdf, W.PageCountObject, Entries, StreamFilter::None, "BT\r/F1 " + Size + " Tf\r(" + Count + ") Tj\rET\r");
+}
+
 }  // namespace
 
 void AddOutline(Writer& W, std::string_view Title) {
@@ -83,6 +93,7 @@ void AddOutline(Writer& W, std::string_view Title) {
 }
 
 void FinishDocument(Writer& W) {
+  if (W.PageCountObject != 0) WritePageCount(W);
   if (W.OutlinesObject != 0) WriteOutlines(W);
   WritePageTree(W);
   WriteCrossReference(W.Pdf, W.CatalogObject, W.InfoObject);
