@@ -344,6 +344,13 @@ const OptionCase OptionCases[] = {
        EXPECT_EQ(W.Layout.LeftMargin, 18);
        EXPECT_EQ(Line.Ignored.size(), 4u);
      }},
+    {"/N numbers the lines", {"in.txt", "/n"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CommandLineOptions.LineNumbers, 1); }},
+    {"/N and nothing else", {"in.txt", "/N1", "/NO"},
+     [](const Writer& W, const CommandLine& Line) {
+       EXPECT_EQ(W.CommandLineOptions.LineNumbers, 0);
+       EXPECT_EQ(Line.Ignored.size(), 2u);
+     }},
     // The first argument is the input and goes through the tests too
     {"an input named like an option also sets it", {"/T4", "out.pdf"},
      [](const Writer& W, const CommandLine& Line) {

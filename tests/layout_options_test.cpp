@@ -65,6 +65,37 @@ TEST(LayoutOptions, MarginsMoveTheText) {
   }
 }
 
+// /N numbers input lines at the left: right-aligned in four digits or as many
+// as the numbers need, a blank after; wrapped lines and the text after a form
+// feed inside a line get no number, and word wrap leaves room for the column.
+TEST(LayoutOptions, LineNumbers) {
+  ProgramDir F;
+  std::string Text = "first\n" + std::string(100, 'x') + "\nthird\fafter a form feed\n";
+  for (int I = 4; I <= 10001; ++I) Text += "l\n";
+  WriteFile(F.Dir / "in.txt", Text);
+  const RunResult R = F.Run({"in.txt", "out.pdf", "/N", "/WW"});
+  ASSERT_EQ(R.ExitCode, 0) << R.Out;
+  const std::string Pdf = ReadFile(F.Dir / "out.pdf");
+  // 92 characters a line, less 5 for the column: 87 x's, then the other 13.
+  const std::vector<std::string_view> Shown = AllShownLines(Pdf);
+  ASSERT_GE(Shown.size(), 6u);
+  EXPECT_EQ(Shown[0], "T* (   1 first) Tj");
+  EXPECT_EQ(Shown[1], "T* (   2 " + std::string(87, 'x') + ") Tj");
+  EXPECT_EQ(Shown[2], "T* (     " + std::string(13, 'x') + ") Tj");
+  EXPECT_EQ(Shown[3], "T* (   3 third) Tj");
+  EXPECT_EQ(Shown[4], "T* (     after a form feed) Tj");
+  EXPECT_EQ(Shown[5], "T* (   4 l) Tj");
+  // Five digits from 10000 on: the column widens then.
+  EXPECT_EQ(Shown[Shown.size() - 3], "T* (9999 l) Tj");
+  EXPECT_EQ(Shown[Shown.size() - 2], "T* (10000 l) Tj");
+  EXPECT_EQ(Shown.back(), "T* (10001 l) Tj");
+  // A reader sees the numbers before the lines, in order.
+  const RunResult Layout = RunProcess({"pdftotext", "-l", "1", "-layout", "out.pdf", "-"}, F.Dir, F.Tmp.Path, 60);
+  EXPECT_EQ(Layout.Out.substr(0, Layout.Out.find('\n')), "1 first");
+  // The wrapped rest stands under the text, not under the number.
+  EXPECT_NE(Layout.Out.find("\n  " + std::string(13, 'x') + "\n"), std::string::npos) << Layout.Out;
+}
+
 /// The text pdftotext finds on page N alone, blanks run together.
 std::string PageText(const ProgramDir& F, const std::string& Pdf, int Page) {
   const std::string N = std::to_string(Page);

@@ -52,6 +52,7 @@ enum class Action : std::uint8_t {
   PageTitle,
   Utf8Input,
   Margins,
+  LineNumbers,
 };
 
 /// One option: the upper-case text it is recognised by, and what it sets.
@@ -119,6 +120,7 @@ constexpr OptionTest OptionTests[] = {
     {"/U0", Match::Exact, Action::Utf8Input, Code(writer::Utf8Mode::Off)},
     // Digits only: "/media/notes.txt" in a missing folder is no margin.
     {"/M", Match::Digits, Action::Margins},
+    {"/N", Match::Exact, Action::LineNumbers, 1},
 };
 
 constexpr bool AllDigits(std::string_view Text) {
@@ -233,6 +235,7 @@ void Apply(const OptionTest& Test, std::string_view Typed, writer::Writer& W) {
     case Action::Producer: Info.Producer = std::string(Rest3); break;
     case Action::PageTitle: W.PageTitle = std::string(Rest3); break;
     case Action::Utf8Input: W.Utf8Input = static_cast<writer::Utf8Mode>(Byte); break;
+    case Action::LineNumbers: W.CommandLineOptions.LineNumbers = Byte; break;
     case Action::Margins:
       L.TopMargin = L.BottomMargin = L.LeftMargin = L.RightMargin = Number16(Rest2);  // clamped by the layout
       break;

@@ -103,9 +103,41 @@ std::string DeriveOutputName(const std::string& OutputArgument, const std::strin
   return Name;
 }
 
+namespace {
+
+/// The number column of /N: each input line's number right-aligned in as
+/// many digits as the numbers so far need (four at least) and a blank; the
+/// lines that continue an input line (wrapped, or after a form feed in it)
+/// get blanks instead. The column is made of characters, which line up in a
+/// fixed-pitch font such as the default Courier.
+struct LineNumbering {
+  bool On = false;
+  std::uint64_t Number = 0;  // of the input line being shown
+  bool Shown = false;        // its number has been shown
+  std::string Column;
+
+  /// The column for the next output line.
+  std::string_view Next() {
+    if (!On) return {};
+    const std::string Digits = Shown ? std::string() : StrNum::Decimal(Number);
+    const std::size_t Width = std::max<std::size_t>(4, StrNum::Decimal(Number).size());
+    Column.assign(Width - Digits.size(), ' ');
+    Column += Digits;
+    Column += ' ';
+    Shown = true;
+    return Column;
+  }
+  /// Characters the column takes from a line.
+  std::size_t Width() const { return On ? std::max<std::size_t>(4, StrNum::Decimal(Number).size()) + 1 : 0; }
+};
+
+}  // namespace
+
 void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& Reader) {
   const writer::RenderSetup Setup = writer::MakeRenderSetup(W, Marks);
   const bool WordWrap = W.ActiveOptions.WordWrap;
+  LineNumbering Numbers;
+  Numbers.On = W.ActiveOptions.LineNumbers != 0;
   // Word wrap looks no further than a cell width ahead, so a long line can be
   // read and rendered a piece at a time; the few characters at the end of a
   // piece that need the next one to be cut wait in Joined.
@@ -125,6 +157,10 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
     }
     if (Searches.Line != nullptr) Searches.Reset();  // new text; nothing to forget when unused
     Hints.Reset();
+    if (!Joining) {  // a new input line, not the next piece of a long one
+      ++Numbers.Number;
+      Numbers.Shown = false;
+    }
     const bool GoesOn = Reader.LineGoesOn;
     // The pending text is Text[Pos, Size): it is consumed by moving Pos, and text
     // handed back by the renderer is the piece just before Pos.
@@ -134,7 +170,9 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
       std::size_t Begin = Pos;
       std::size_t End = Size;
       if (WordWrap) {
-        const std::size_t Width = writer::CurrentLineWidth(W);
+        // The number column narrows the line.
+        const std::size_t Cell = writer::CurrentLineWidth(W);
+        const std::size_t Width = Cell > Numbers.Width() ? Cell - Numbers.Width() : 1;
         // Where to cut depends on what follows: a cell's width, and as far
         // again as a mark cut there may reach.
         if (GoesOn && Size - Pos <= Width + writer::MarkReach) break;
@@ -150,8 +188,8 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
         if (Consumed) continue;
       }
       const writer::LineInPlace Line = writer::BeginContentLine(W);
-      const writer::RenderResult Result =
-          writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin), Line.Buffer, &Searches);
+      const writer::RenderResult Result = writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin),
+                                                             Line.Buffer, &Searches, Numbers.Next());
       writer::EndContentLine(W, Line);
       Pos = Begin + Result.Rest;
       writer::AdvanceLine(W, Result.Break);

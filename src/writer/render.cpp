@@ -259,10 +259,10 @@ bool MayHoldDirective(const RenderSetup& Setup, std::string_view Text, std::size
 }
 
 RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, ByteBuffer& Out,
-                        StrNum::CloseCache* Cache) {
+                        StrNum::CloseCache* Cache, std::string_view Prefix) {
   if (Cache == nullptr) {
     StrNum::CloseCache Local;
-    return RenderLine(W, Setup, Line, Out, &Local);
+    return RenderLine(W, Setup, Line, Out, &Local, Prefix);
   }
   RenderResult Result;
   const std::size_t Size = Line.size();
@@ -274,6 +274,7 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
   Out.Size += 4;
   Operands Ops;
   Ops.RunStart = Out.Size;
+  Out.Append(Prefix);  // text of the first operand
 
   std::size_t I = 0;
   while (I < Size) {

@@ -91,7 +91,8 @@ bool MayHoldDirective(const RenderSetup& Setup, std::string_view Text, std::size
 /// Rewrites Line into a content-stream line appended to Out (what Out held
 /// before is kept). Text after a carriage return or an honoured form feed is
 /// handed back: it starts at Result.Rest (Line.size() when nothing is).
+/// Prefix (digits and blanks: a line number) is shown before the line's text.
 RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, ByteBuffer& Out,
-                        StrNum::CloseCache* Cache = nullptr);
+                        StrNum::CloseCache* Cache = nullptr, std::string_view Prefix = {});
 
 }  // namespace writer

@@ -40,6 +40,7 @@ struct pdf_optionsType {
   std::uint8_t HonourFormFeed = 1;  // a form feed starts a new cell
   std::uint8_t WordWrap = 0;        // long lines are cut at the cell width
   std::uint16_t TabSize = 8;        // spaces per tab, at least 1
+  std::uint8_t LineNumbers = 0;     // input lines are numbered at the left
 };
 
 /// Document information entries.
