@@ -31,6 +31,7 @@ const std::string Env = "SOURCE_DATE_EPOCH=1700000000 ";
 const std::string Ascii = "first line\nsecond (line)\n\fnext page\n";
 const std::string Utf8 = "caf\xC3\xA9 and \xE2\x82\xAC\n" + std::string(300000, 'a') + "\n";
 const std::string LateUtf8 = std::string(600000, 'x') + "\n\xC3\xA9\n";
+const std::string LateLatin1 = std::string(600000, 'x') + "\ncaf\xE9\n" + std::string(600000, 'y') + "\n";
 
 const StreamCase StreamCases[] = {
     {"PipeIn", Ascii, Env + "\"$V\" in.txt file.pdf /dtT", "cat in.txt | " + Env + "\"$V\" - stream.pdf /dtT"},
@@ -42,6 +43,11 @@ const StreamCase StreamCases[] = {
     // UTF-8 is detected through a pipe as in a file, also past the first block
     // and when the PDF cannot be begun again (a pipe out).
     {"Utf8PipeIn", Utf8, Env + "\"$V\" in.txt file.pdf /dtT", "cat in.txt | " + Env + "\"$V\" - stream.pdf /dtT"},
+    // A pipe into a file is copied as it is read: a late byte above 127
+    // reads the rest into the copy, then goes on from there, or starts over.
+    {"LateUtf8PipeIn", LateUtf8, Env + "\"$V\" in.txt file.pdf /dtT", "cat in.txt | " + Env + "\"$V\" - stream.pdf /dtT"},
+    {"LateLatin1PipeIn", LateLatin1, Env + "\"$V\" in.txt file.pdf /dtT",
+     "cat in.txt | " + Env + "\"$V\" - stream.pdf /dtT"},
     {"LateUtf8PipeInPipeOut", LateUtf8, Env + "\"$V\" in.txt file.pdf /dtT",
      "cat in.txt | " + Env + "\"$V\" - /dtT | cat > stream.pdf"},
     {"LateUtf8FileInPipeOut", LateUtf8, Env + "\"$V\" in.txt file.pdf", Env + "\"$V\" in.txt - | cat > stream.pdf"},

@@ -49,7 +49,7 @@ struct Utf8Plan {
 /// on, the conversion starts over in that mode, so most files are read once.
 /// Starting over needs an output that can be emptied: where there is none,
 /// the input is checked first.
-Utf8Plan PlanUtf8(writer::Utf8Mode Mode, const InputAndOutput& Io, const LineReader& Reader) {
+Utf8Plan PlanUtf8(writer::Utf8Mode Mode, const InputAndOutput& Io, LineReader& Reader) {
   switch (Mode) {
     case writer::Utf8Mode::Forced: return {true, false};
     case writer::Utf8Mode::Off: return {false, false};
@@ -249,41 +249,44 @@ int OpenSpoolFile() {
   return Fd;
 }
 
-/// Standard input. Deciding whether it is UTF-8 needs it read twice: a pipe
-/// is then copied into an unnamed temporary file (memory stays flat for any
-/// size), a regular file at its start is read as it is.
-void OpenStandardInput(OpenInput& In, bool ReadTwice) {
+/// How standard input is kept for a second reading.
+enum class InputCopy {
+  None,       // read once, as it comes (or a regular file at its start)
+  AsItIsRead, // a pipe copied to a temporary file as it is read
+  First,      // a pipe copied to a temporary file before anything is read
+};
+
+/// Standard input. Deciding whether it is UTF-8 may need it read twice: a
+/// pipe is then copied into an unnamed temporary file (memory stays flat for
+/// any size), as it is read or first; a regular file at its start is read as
+/// it is. Copy, when set, is the temporary file's descriptor.
+void OpenStandardInput(OpenInput& In, InputCopy Kind, int& Copy) {
   In.Name = "standard input";
   In.Fd = ::dup(STDIN_FILENO);
   if (In.Fd < 0 || ::fstat(In.Fd, &In.Stat) != 0) throw writer::IoError{errno, "open", In.Name};
   if (S_ISDIR(In.Stat.st_mode)) throw writer::IoError{EISDIR, "open", In.Name};
   const bool AtStart = S_ISREG(In.Stat.st_mode) && ::lseek(In.Fd, 0, SEEK_CUR) == 0;
-  if (!ReadTwice || AtStart) return;
-  const int Spool = OpenSpoolFile();
+  if (Kind == InputCopy::None || AtStart) return;
+  Copy = OpenSpoolFile();
+  if (Kind == InputCopy::AsItIsRead) return;
+  // From a pipe the kernel moves the bytes straight into the file's pages.
+  for (;;) {
+    const ssize_t Moved = ::splice(In.Fd, nullptr, Copy, nullptr, std::size_t{1} << 20, SPLICE_F_MOVE);
+    if (Moved < 0 && errno == EINTR) continue;
+    if (Moved <= 0) break;
+  }
   writer::ByteBuffer Block;
   char* Bytes = Block.Room(ReadBlockSize);
   for (;;) {
     const ssize_t Read = ::read(In.Fd, Bytes, ReadBlockSize);
     if (Read < 0 && errno == EINTR) continue;
-    if (Read < 0) {
-      const int Error = errno;
-      ::close(Spool);
-      throw writer::IoError{Error, "read", In.Name};
-    }
+    if (Read < 0) throw writer::IoError{errno, "read", In.Name};
     if (Read == 0) break;
-    for (ssize_t Done = 0; Done < Read;) {
-      const ssize_t Wrote = ::write(Spool, Bytes + Done, static_cast<std::size_t>(Read - Done));
-      if (Wrote < 0 && errno == EINTR) continue;
-      if (Wrote <= 0) {
-        const int Error = Wrote < 0 ? errno : ENOSPC;
-        ::close(Spool);
-        throw writer::IoError{Error, "write", "a temporary copy of standard input"};
-      }
-      Done += Wrote;
-    }
+    CopyBytes(Copy, Bytes, static_cast<std::size_t>(Read), In.Name);
   }
   ::close(In.Fd);
-  In.Fd = Spool;
+  In.Fd = Copy;
+  Copy = -1;
   if (::lseek(In.Fd, 0, SEEK_SET) != 0 || ::fstat(In.Fd, &In.Stat) != 0) throw writer::IoError{errno, "read", In.Name};
 }
 
@@ -301,35 +304,50 @@ void ConvertFile(writer::Writer& W, const std::string& InputName, const std::str
     throw ConversionRefused{"vellumet: standard output is a terminal; name an output file or redirect it"};
   }
   const std::string OutputName = ToStandardOutput ? "standard output" : DeriveOutputName(OutputArgument, InputName);
+  struct stat OutputStat {};
+  const bool OutputExists = ToStandardOutput ? ::fstat(STDOUT_FILENO, &OutputStat) == 0
+                                             : ::stat(OutputName.c_str(), &OutputStat) == 0;
+  // A regular file (or none yet) is written whole or not at all, so a failure
+  // leaves no half-written PDF and an earlier one of that name untouched. A
+  // pipe, a device or standard output is written as the bytes come, and
+  // cannot be begun again.
+  const bool Direct = ToStandardOutput || (OutputExists && !S_ISREG(OutputStat.st_mode));
 
   OpenInput Input;
+  int Copy = -1;  // standard input copied for a second reading
+  struct CloseCopy {
+    int& Fd;
+    ~CloseCopy() {
+      if (Fd >= 0) ::close(Fd);
+    }
+  } CopyCloser{Copy};
   if (IsStandardStream(InputName)) {
-    OpenStandardInput(Input, W.Utf8Input == writer::Utf8Mode::Detect);
+    const bool Detect = W.Utf8Input == writer::Utf8Mode::Detect;
+    OpenStandardInput(Input, !Detect ? InputCopy::None : Direct ? InputCopy::First : InputCopy::AsItIsRead, Copy);
   } else {
     OpenNamedInput(Input, InputName);
   }
 
   // Never write over the input, whatever name it is reached by.
-  struct stat OutputStat {};
-  const bool OutputExists = ToStandardOutput ? ::fstat(STDOUT_FILENO, &OutputStat) == 0
-                                             : ::stat(OutputName.c_str(), &OutputStat) == 0;
   if (OutputExists && OutputStat.st_dev == Input.Stat.st_dev && OutputStat.st_ino == Input.Stat.st_ino) {
     throw ConversionRefused{"Vellumet: the output file \"" + OutputName +
                             "\" is the input file; nothing was converted."};
   }
 
-  // A regular file (or none yet) is written whole or not at all, so a failure
-  // leaves no half-written PDF and an earlier one of that name untouched. A
-  // pipe, a device or standard output is written as the bytes come.
-  const bool Direct = ToStandardOutput || (OutputExists && !S_ISREG(OutputStat.st_mode));
   writer::FileReplacement Replacement;
-
   bool FirstRead = true;
   InputAndOutput Io;
   Io.OpenReader = [&] {
-    if (!FirstRead && ::lseek(Input.Fd, 0, SEEK_SET) != 0) throw writer::IoError{errno, "read", Input.Name};
-    FirstRead = false;
-    return ReaderForFile(Input.Fd, Input.Name);
+    if (FirstRead) {
+      FirstRead = false;
+      LineReader Reader = ReaderForFile(Input.Fd, Input.Name);
+      Reader.CopyFd = Copy;
+      return Reader;
+    }
+    // Again from the start: from the copy of a pipe, or the file itself.
+    const int Fd = Copy >= 0 ? Copy : Input.Fd;
+    if (::lseek(Fd, 0, SEEK_SET) != 0) throw writer::IoError{errno, "read", Input.Name};
+    return ReaderForFile(Fd, Input.Name);
   };
   Io.OpenSink = [&] {
     writer::ByteSink Sink;
@@ -342,7 +360,7 @@ void ConvertFile(writer::Writer& W, const std::string& InputName, const std::str
     }
     return Sink;
   };
-  Io.InputCanBeReadAgain = S_ISREG(Input.Stat.st_mode);
+  Io.InputCanBeReadAgain = S_ISREG(Input.Stat.st_mode) || Copy >= 0;
   Io.OutputCanBeEmptied = !Direct;
   W.InputName = IsStandardStream(InputName) ? "" : InputName;
   W.InputSize = S_ISREG(Input.Stat.st_mode) ? static_cast<std::uint64_t>(Input.Stat.st_size) : 0;

@@ -26,6 +26,13 @@ void WatchForUtf8(LineReader& R, const char* Bytes, std::size_t Count) {
   }
   R.WatchForUtf8 = false;
   R.FoundUtf8 = InputIsUtf8From(R, R.FileOffset + High);
+  if (R.CopyFd >= 0) {
+    // The pipe was read to its end into the copy: the rest comes from there.
+    if (::lseek(R.CopyFd, static_cast<off_t>(R.FileOffset + Count), SEEK_SET) < 0)
+      throw writer::IoError{errno, "read", R.FileName};
+    R.Fd = R.CopyFd;
+    R.CopyFd = -1;
+  }
 }
 
 /// Reads more bytes after those in the block, first moving the unfinished
@@ -51,6 +58,7 @@ bool Refill(LineReader& R, std::size_t Keep) {
     } while (Read < 0 && errno == EINTR);
     if (Read < 0) throw writer::IoError{errno, "read", R.FileName};
     N = static_cast<std::size_t>(Read);
+    if (R.CopyFd >= 0) CopyBytes(R.CopyFd, To, N, R.FileName);
   }
   B.Size += N;
   if (R.WatchForUtf8) WatchForUtf8(R, To, N);
@@ -110,9 +118,29 @@ bool FileIsUtf8From(int Fd, std::uint64_t Offset, const std::string& FileName) {
 
 }  // namespace
 
-bool InputIsUtf8From(const LineReader& Reader, std::uint64_t Offset) {
+void CopyBytes(int Fd, const char* Bytes, std::size_t Size, const std::string& Name) {
+  while (Size > 0) {
+    const ssize_t Wrote = ::write(Fd, Bytes, Size);
+    if (Wrote < 0 && errno == EINTR) continue;
+    if (Wrote <= 0) throw writer::IoError{Wrote < 0 ? errno : ENOSPC, "write", "a temporary copy of " + Name};
+    Bytes += Wrote;
+    Size -= static_cast<std::size_t>(Wrote);
+  }
+}
+
+bool InputIsUtf8From(LineReader& Reader, std::uint64_t Offset) {
   if (Reader.Fd < 0) return LooksLikeUtf8(Reader.Text.substr(std::min<std::uint64_t>(Offset, Reader.Text.size())));
-  return FileIsUtf8From(Reader.Fd, Offset, Reader.FileName);
+  if (Reader.CopyFd < 0) return FileIsUtf8From(Reader.Fd, Offset, Reader.FileName);
+  // The rest of the pipe goes to the copy, which is then read.
+  std::vector<char> Block(ReadBlockSize);
+  for (;;) {
+    const ssize_t Read = ::read(Reader.Fd, Block.data(), Block.size());
+    if (Read < 0 && errno == EINTR) continue;
+    if (Read < 0) throw writer::IoError{errno, "read", Reader.FileName};
+    if (Read == 0) break;
+    CopyBytes(Reader.CopyFd, Block.data(), static_cast<std::size_t>(Read), Reader.FileName);
+  }
+  return FileIsUtf8From(Reader.CopyFd, Offset, Reader.FileName);
 }
 
 namespace {

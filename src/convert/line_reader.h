@@ -19,6 +19,7 @@ inline constexpr std::size_t ReadBlockSize = 1 << 18;
 
 struct LineReader {
   int Fd = -1;                  // read from this file, or
+  int CopyFd = -1;              // when set, every byte read from Fd is also written here
   std::string_view Text;        // or from this text when Fd < 0
   std::string_view Memory;      // the part of Text not read yet
   std::string FileName;         // for error reports
@@ -56,8 +57,14 @@ LineReader ReaderForText(std::string_view Text);
 bool LooksLikeUtf8(std::string_view Text);
 
 /// LooksLikeUtf8 for the reader's input from Offset on, read without moving
-/// the reader (a regular file or text). Throws writer::IoError when reading fails.
-bool InputIsUtf8From(const LineReader& Reader, std::uint64_t Offset);
+/// the reader (a regular file or text). An input copied to CopyFd as it is
+/// read (a pipe) is first copied there to its end, then read there.
+/// Throws writer::IoError when reading or copying fails.
+bool InputIsUtf8From(LineReader& Reader, std::uint64_t Offset);
+
+/// Writes all of Bytes to the file Fd (a copy of the input named Name).
+/// Throws writer::IoError.
+void CopyBytes(int Fd, const char* Bytes, std::size_t Size, const std::string& Name);
 
 /// The next line, without its line end, as a writable span (callers may edit
 /// it in place until the next call). False at the end of the input.
