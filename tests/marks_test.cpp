@@ -1,6 +1,7 @@
 // Tests of the mark scanner: the three mark sets, the choice of a set by file
 // extension, FindMark with and without its close-mark cache, and GetAttribute.
 #include "_StrNum_/marks.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,11 @@ const SelectCase SelectCases[] = {
     {"dir.c/readme", Kind::Markup},
 };
 
-INSTANTIATE_TEST_SUITE_P(Marks, MarksSelectMarkSet, testing::ValuesIn(SelectCases));
+INSTANTIATE_TEST_SUITE_P(Marks, MarksSelectMarkSet, testing::ValuesIn(SelectCases),
+                         [](const testing::TestParamInfo<SelectCase>& Info) {
+                           const std::string Name = testutil::PascalName(Info.param.FileName);
+                           return (Name.empty() ? std::string("NoName") : Name) + std::to_string(Info.index);
+                         });
 
 // ------------------------------------------------------------------- FindMark
 
@@ -270,7 +275,10 @@ TEST_P(MarksFindMark, Results) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Marks, MarksFindMark, testing::ValuesIn(FindCases()));
+INSTANTIATE_TEST_SUITE_P(Marks, MarksFindMark, testing::ValuesIn(FindCases()),
+                         [](const testing::TestParamInfo<FindCase>& Info) {
+                           return testutil::PascalName(Info.param.Label) + std::to_string(Info.index);
+                         });
 
 // ---------------------------------------------------------------- CloseCache
 
@@ -568,6 +576,10 @@ const AttributeCase AttributeCases[] = {
     {"", "FONT COLOR=Red", "FONT"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Marks, MarksGetAttribute, testing::ValuesIn(AttributeCases));
+INSTANTIATE_TEST_SUITE_P(Marks, MarksGetAttribute, testing::ValuesIn(AttributeCases),
+                         [](const testing::TestParamInfo<AttributeCase>& Info) {
+                           return testutil::PascalName(std::string(Info.param.Name) + " " + Info.param.Text) +
+                                  std::to_string(Info.index);
+                         });
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "_StrNum_/encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -111,8 +112,8 @@ void Utf8Check::Feed(std::string_view Bytes) {
       continue;
     }
     const Utf8Sequence Sequence = DecodeUtf8(Data + I, Size - I);
-    if (Sequence.CutShort) {
-      CarryCount = static_cast<unsigned>(Size - I);
+    if (Sequence.CutShort) {  // fewer bytes than a sequence takes, so fewer than four
+      CarryCount = static_cast<unsigned>(std::min(Size - I, sizeof Carry));
       std::memcpy(Carry, Data + I, CarryCount);
       return;
     }
