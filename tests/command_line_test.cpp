@@ -306,6 +306,11 @@ const OptionCase OptionCases[] = {
      }},
     {"an empty /dt falls back to the input", {"in.txt", "/dt"},
      [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CommandLineDocInfo.Title, "in.txt"); }},
+    // /Z alone; longer options that begin with it are unknown
+    {"/Z compresses the page contents", {"in.txt", "/z"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CompressContents, 1); }},
+    {"/Z1 and /ZIP are not /Z", {"in.txt", "/Z1", "/ZIP"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CompressContents, 0); }},
     // Output name
     {"report.pdf keeps its case", {"in.txt", "report.pdf"},
      [](const Writer&, const CommandLine& Line) { EXPECT_EQ(Line.OutputFileName, "report.pdf"); }},
@@ -327,6 +332,7 @@ const OptionCase OptionCases[] = {
        EXPECT_EQ(W.Layout.BaseFontSize, 10);
        EXPECT_EQ(W.Layout.PageSize, (PaperSize{612, 792}));
        EXPECT_EQ(W.BaseFontName, "Courier");
+       EXPECT_EQ(W.CompressContents, 0);
      }},
     // The first argument is the input and goes through the tests too
     {"an input named like an option also sets it", {"/T4", "out.pdf"},

@@ -49,6 +49,7 @@ enum class Action : std::uint8_t {
   Producer,
   PageTitle,
   Utf8Input,
+  Compress,
 };
 
 /// One option: the upper-case text it is recognised by, and what it sets.
@@ -114,6 +115,7 @@ constexpr OptionTest OptionTests[] = {
     {"/PT", Match::Prefix, Action::PageTitle},
     {"/U8", Match::Exact, Action::Utf8Input, Code(writer::Utf8Mode::Forced)},
     {"/U0", Match::Exact, Action::Utf8Input, Code(writer::Utf8Mode::Off)},
+    {"/Z", Match::Exact, Action::Compress, 1},
 };
 
 // Arguments are upper-cased before the search, so a lower-case letter in the
@@ -210,6 +212,7 @@ void Apply(const OptionTest& Test, std::string_view Typed, writer::Writer& W) {
     case Action::Producer: Info.Producer = std::string(Rest3); break;
     case Action::PageTitle: W.PageTitle = std::string(Rest3); break;
     case Action::Utf8Input: W.Utf8Input = static_cast<writer::Utf8Mode>(Byte); break;
+    case Action::Compress: W.CompressContents = Byte; break;
   }
 }
 
