@@ -68,10 +68,16 @@ void AddOutline(Writer& W, std::string_view Title) {
   pdf_outlineType Entry;
   Entry.TargetObject = W.Page.Object;
   const pdf_layoutType& L = W.Layout;
-  const pdf_cellType& Cell = L.Cells[L.CurrentColumn - 1][L.CurrentRow - 1];
-  Entry.Left = Cell.Left;
-  // The lines written so far in the cell took FillLevel - Bottom points.
-  Entry.Top = std::int64_t{Cell.Top} - (std::int64_t{Cell.FillLevel} - Cell.Bottom);
+  if (L.CurrentColumn == 0 || L.CurrentRow == 0) {
+    // No page open (a directive handled on its own): the top of the text area.
+    Entry.Left = L.TextLeft;
+    Entry.Top = L.TextTop;
+  } else {
+    const pdf_cellType& Cell = L.Cells[L.CurrentColumn - 1][L.CurrentRow - 1];
+    Entry.Left = Cell.Left;
+    // The lines written so far in the cell took FillLevel - Bottom points.
+    Entry.Top = std::int64_t{Cell.Top} - (std::int64_t{Cell.FillLevel} - Cell.Bottom);
+  }
   Entry.OutlineTitle = std::string(StrNum::Trim(Title).substr(0, MaxOutlineTitle));
   W.OutlineEntries.push_back(std::move(Entry));
 }
