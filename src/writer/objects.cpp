@@ -90,7 +90,8 @@ constexpr std::size_t MaxHeldBytes = std::size_t{32} << 20;
 
 unsigned WorkerCount(const PdfObjects& Pdf) {
   if (Pdf.FlateWorkers >= 0) return static_cast<unsigned>(Pdf.FlateWorkers);
-  return std::max(1u, std::thread::hardware_concurrency());
+  // Past a few workers the writing thread is what limits.
+  return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 }
 
 }  // namespace
