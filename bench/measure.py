@@ -11,6 +11,10 @@ same file.
             one and a line of 300,000 form feeds against 600,000: time ratios
             (2.0 is linear) and peak memory
   --memory  peak memory on the log at ten times its size
+  --real    also files of this machine, with and without /Z: the license
+            texts of /usr/share/common-licenses and the C headers of
+            /usr/include, each concatenated into one file; and zlib against
+            libdeflate on the log's page contents (bench/flate_choice.cpp)
 """
 import json
 import os
@@ -24,6 +28,7 @@ TEXTTOPDF = "/usr/lib/cups/filter/texttopdf"
 
 CASES = [
     ("log.txt", []),
+    ("log.txt", ["/Z"]),
     ("log.txt", ["/WW"]),
     ("log.txt", ["/C2", "/R2", "/CB"]),
     ("longline.txt", ["/WW"]),
@@ -102,6 +107,47 @@ def measure(scale, quick, work, cases=CASES, peers_too=True):
     return rows
 
 
+def concatenate(paths, out):
+    with open(out, "wb") as o:
+        for p in sorted(paths):
+            try:
+                with open(p, "rb") as f:
+                    o.write(f.read())
+            except OSError:
+                pass
+    return out
+
+
+def real_files(quick, work):
+    licenses = [os.path.join(d, f) for d, _, fs in os.walk("/usr/share/common-licenses") for f in fs]
+    headers = [os.path.join(d, f) for d, _, fs in os.walk("/usr/include") for f in fs if f.endswith(".h")]
+    files = [concatenate(licenses, os.path.join(work, "licenses.txt")),
+             concatenate(headers, os.path.join(work, "headers.h"))]
+    runs = 3 if quick else 10
+    print(f"{'file':13} {'options':12} {'input MB':>9} {'PDF MB':>8} {'median':>9} {'x cp':>7}")
+    for path in files:
+        cp = median("cp " + quote(path) + " " + quote(os.path.join(work, "copy")), runs, work)
+        for options in ([], ["/Z"]):
+            out_pdf = os.path.join(work, "out.pdf")
+            argv = [PROGRAM, path, out_pdf] + options
+            t = median(" ".join(quote(a) for a in argv), runs, work)
+            print(f"{os.path.basename(path):13} {' '.join(options) or '(defaults)':12} "
+                  f"{os.path.getsize(path) / 1048576:9.2f} {os.path.getsize(out_pdf) / 1048576:8.2f} {t:8.4f}s "
+                  f"{t / cp:7.2f}")
+
+
+def flate_choice(work):
+    log = os.path.join(corpus(1, [("log.txt", [])]), "log.txt")
+    pdf = os.path.join(work, "log.pdf")
+    subprocess.run([PROGRAM, log, pdf], check=True)
+    tool = os.path.join(ROOT, "build-bench", "flate_choice")
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "libdeflate", "zlib"], check=True,
+                           capture_output=True, text=True).stdout.split()
+    subprocess.run(["g++", "-O2", "-std=c++20", os.path.join(ROOT, "bench", "flate_choice.cpp"), "-o", tool] + flags,
+                   check=True)
+    subprocess.run([tool, pdf], check=True)
+
+
 def print_table(rows, scale):
     print(f"corpus scale {scale}")
     print(f"{'file':13} {'options':12} {'median':>9} {'MB/s':>8} {'peak RSS':>9} {'x cp':>7} {'x texttopdf':>12} "
@@ -116,6 +162,7 @@ def main():
     quick = "--quick" in sys.argv
     linear = "--linear" in sys.argv
     memory = "--memory" in sys.argv
+    real = "--real" in sys.argv
     with tempfile.TemporaryDirectory() as work:
         base = measure(1, quick, work)
         print_table(base, 1)
@@ -131,6 +178,11 @@ def main():
             print("time ratio, twice the input (2.0 is linear):")
             for a, b in zip(base + big, double + big_double):
                 print(f"  {a[0]:13} {a[1]:12} {b[2] / a[2]:5.2f}   peak RSS {a[4]:.1f} -> {b[4]:.1f} MB")
+        if real:
+            print()
+            real_files(quick, work)
+            print()
+            flate_choice(work)
         if memory:
             print()
             print("peak RSS, the log at 1x and 10x:")

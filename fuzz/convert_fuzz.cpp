@@ -5,7 +5,9 @@
 // Data layout: the bytes up to the first NUL are the options, separated by
 // line feeds (at most 16); the bytes after it are the input text. The input
 // file name comes from the first option line when it does not begin with "/"
-// (so .pas and .c names choose their mark syntax), else "in.txt".
+// (so .pas and .c names choose their mark syntax), else "in.txt". With /Z the
+// pages are compressed on worker threads or, for inputs of odd length, on
+// the converting thread (fuzz/seeds/options-compress starts with /Z).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -50,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     (void)app::UsageText(W);
     return 0;
   }
+  W.Pdf.FlateWorkers = Text.size() % 2 == 0 ? 1 : 0;
   // Long lines are read in pieces with word wrap; small pieces put the cuts
   // everywhere.
   const std::size_t PieceLimit = 1 + Text.size() % 97;

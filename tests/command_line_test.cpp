@@ -307,6 +307,11 @@ const OptionCase OptionCases[] = {
      }},
     {"an empty /dt falls back to the input", {"in.txt", "/dt"},
      [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CommandLineDocInfo.Title, "in.txt"); }},
+    // /Z alone; longer options that begin with it are unknown
+    {"/Z compresses the page contents", {"in.txt", "/z"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CompressContents, 1); }},
+    {"/Z1 and /ZIP are not /Z", {"in.txt", "/Z1", "/ZIP"},
+     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CompressContents, 0); }},
     // Output name
     {"report.pdf keeps its case", {"in.txt", "report.pdf"},
      [](const Writer&, const CommandLine& Line) { EXPECT_EQ(Line.OutputFileName, "report.pdf"); }},
@@ -328,6 +333,7 @@ const OptionCase OptionCases[] = {
        EXPECT_EQ(W.Layout.BaseFontSize, 10);
        EXPECT_EQ(W.Layout.PageSize, (PaperSize{612, 792}));
        EXPECT_EQ(W.BaseFontName, "Courier");
+       EXPECT_EQ(W.CompressContents, 0);
      }},
     // Margins: /M and decimal digits only
     {"/M20 sets the four margins", {"in.txt", "/M20"},

@@ -230,6 +230,63 @@ TEST_P(EndToEnd, ConvertsToExpectedPdf) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EndToEnd, testing::ValuesIn(FixtureNames()), TestName);
 
+// ---- The same fixtures with /Z ----
+
+class EndToEndCompressed : public testing::TestWithParam<std::string> {};
+
+/// Every fixture converted again with /Z: the compressed PDF passes the checks
+/// of qpdf, Ghostscript and MuPDF without a word, and pdftotext reads the same
+/// text from it as from the expected uncompressed PDF.
+TEST_P(EndToEndCompressed, ReadsLikeTheUncompressedPdf) {
+  const std::string Name = GetParam();
+  std::vector<std::string> Args = Lines(ReadFile(FixtureDir / (Name + ".args")));
+  ASSERT_FALSE(Args.empty());
+  TempDir Tmp;
+  const fs::path Work = Tmp.Path / "work";
+  fs::create_directory(Work);
+  fs::copy_file(FixtureDir / Args[0], Work / Args[0]);
+  Args.push_back("/Z");
+  std::vector<std::string> Argv{Binary};
+  Argv.insert(Argv.end(), Args.begin(), Args.end());
+  const RunResult Conversion = RunProcess(Argv, Work, Tmp.Path);
+  ASSERT_EQ(Conversion.ExitCode, 0) << Conversion.Out << Conversion.Err;
+  const fs::path Output = Work / ExpectedOutputName(Args);
+  const std::string Pdf = ReadFile(Output);
+  EXPECT_EQ(CheckPdfStructure(Pdf), "");
+  EXPECT_NE(Pdf.find("/Filter/FlateDecode"), std::string::npos);
+
+  struct Reader {
+    std::vector<std::string> Argv;
+    bool Silent;  // prints nothing at all on a sound file, else no "WARNING"
+  };
+  const std::string File = Output.string();
+  const Reader Readers[] = {
+      {{"qpdf", "--check", File}, false},
+      {{"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=nullpage", File}, true},
+      // -N: no colour management, whose absence from the build it would report.
+      {{"mutool", "draw", "-q", "-N", "-o", "/dev/null", File}, true},
+  };
+  for (const Reader& R : Readers) {
+    const RunResult Run = RunProcess(R.Argv, Work, Tmp.Path);
+    EXPECT_EQ(Run.ExitCode, 0) << R.Argv[0] << ": " << Run.Out << Run.Err;
+    const std::string Said = Run.Out + Run.Err;
+    if (R.Silent) {
+      EXPECT_EQ(Said, "") << R.Argv[0];
+    } else {
+      EXPECT_EQ(Said.find("WARNING"), std::string::npos) << R.Argv[0] << ": " << Said;
+    }
+  }
+
+  const auto TextOf = [&](const fs::path& Pdf) {
+    const RunResult Text = RunProcess({"pdftotext", "-raw", Pdf.string(), "-"}, Work, Tmp.Path);
+    EXPECT_EQ(Text.ExitCode, 0) << Text.Err;
+    return Text.Out;
+  };
+  EXPECT_EQ(TextOf(Output), TextOf(FixtureDir / (Name + ".pdf")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, EndToEndCompressed, testing::ValuesIn(FixtureNames()), TestName);
+
 // ---- Outcomes of a run ----
 
 const std::string NotesText = "first line\r\nsecond (line)\n";

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <libdeflate.h>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -163,6 +165,27 @@ ContentEnd CheckContent(string_view Pdf, size_t Start, size_t To, std::uint64_t 
   return {"stream of object " + Num(Object) + ": no endstream"};
 }
 
+/// The data of a FlateDecode stream inflated, or nothing when it is no valid
+/// zlib data (or would inflate beyond a gigabyte).
+std::optional<string> Inflate(string_view Data) {
+  struct Free {
+    void operator()(libdeflate_decompressor* D) const { libdeflate_free_decompressor(D); }
+  };
+  const std::unique_ptr<libdeflate_decompressor, Free> D(libdeflate_alloc_decompressor());
+  if (!D) return std::nullopt;
+  for (size_t Room = 4 * Data.size() + 256; Room <= (size_t{1} << 30); Room *= 4) {
+    string Out(Room, '\0');
+    size_t Size = 0;
+    const libdeflate_result R = libdeflate_zlib_decompress(D.get(), Data.data(), Data.size(), Out.data(), Room, &Size);
+    if (R == LIBDEFLATE_SUCCESS) {
+      Out.resize(Size);
+      return Out;
+    }
+    if (R != LIBDEFLATE_INSUFFICIENT_SPACE) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 struct StreamFound {
   std::uint64_t Object;
   bool LengthIsReference;
@@ -176,8 +199,9 @@ string CheckBody(string_view Pdf, size_t From, size_t To) {
   std::vector<StreamFound> Streams;
   std::optional<std::uint64_t> Object;
   bool ExpectInteger = false;
-  // The /Length of the current object: found, a reference, its number.
-  bool HasLength = false, LengthIsReference = false;
+  // The /Length of the current object: found, a reference, its number; and
+  // whether its stream is compressed.
+  bool HasLength = false, LengthIsReference = false, Flate = false;
   std::uint64_t LengthValue = 0;
 
   size_t Pos = From;
@@ -190,7 +214,7 @@ string CheckBody(string_view Pdf, size_t From, size_t To) {
       Object = Number;
       // An object whose header has no "<<" is a bare value: a stream length.
       ExpectInteger = Line.find("<<") == string_view::npos;
-      HasLength = false;
+      HasLength = Flate = false;
       continue;
     }
     if (ExpectInteger) {
@@ -204,6 +228,7 @@ string CheckBody(string_view Pdf, size_t From, size_t To) {
       HasLength = true;
       LengthIsReference = StartsAt(Line, At, " 0 R");
       LengthValue = *Value;
+      Flate = FindOutsideStrings(Line, "/Filter/FlateDecode") != string_view::npos;
     }
     if (Line == "stream") {
       if (!Object) return "stream keyword outside an object at offset " + Num(End - 6);
@@ -211,6 +236,21 @@ string CheckBody(string_view Pdf, size_t From, size_t To) {
       if (End >= To || !StartsAt(Pdf, End, "\r\n")) return Where + ": \"stream\" is not followed by CR LF";
       if (!HasLength) return Where + ": no /Length";
       const size_t DataStart = End + 2;
+      if (Flate) {
+        // Compressed data may hold any byte: it ends at the end of line
+        // before "endstream", which the length does not count.
+        const size_t DataEnd = Pdf.substr(0, To).find("\rendstream\r", DataStart);
+        if (DataEnd == string_view::npos) return Where + ": no endstream";
+        const auto Text = Inflate(Pdf.substr(DataStart, DataEnd - DataStart));
+        if (!Text) return Where + ": the FlateDecode data does not inflate";
+        const string Content = *Text + "endstream\r";
+        if (const ContentEnd Checked = CheckContent(Content, 0, Content.size(), *Object); !Checked.Problem.empty())
+          return Checked.Problem;
+        Streams.push_back({*Object, LengthIsReference, LengthValue, DataEnd - DataStart});
+        Pos = DataEnd + 1;
+        HasLength = Flate = false;
+        continue;
+      }
       const ContentEnd Content = CheckContent(Pdf, DataStart, To, *Object);
       if (!Content.Problem.empty()) return Content.Problem;
       Streams.push_back({*Object, LengthIsReference, LengthValue, Content.End - DataStart});

@@ -12,7 +12,9 @@
 /// - every in-use entry k points at "k 0 obj" at the start of a line;
 /// - the trailer's /Size is N and its /Root names an in-use object;
 /// - every stream is introduced by "stream\r\n", and its /Length (direct, or
-///   "M 0 R" naming an integer object) equals the bytes up to "endstream";
+///   "M 0 R" naming an integer object) equals the bytes up to "endstream"
+///   (for a /FlateDecode stream, up to the carriage return before it, and the
+///   data must inflate to a content stream that passes the checks below);
 /// - in every content stream, BT and ET alternate, no path operator line
 ///   (ending in " m", " l", " S" or the dash operator " d") stands between a
 ///   BT and its ET, and no text positioning or showing line stands outside.

@@ -53,6 +53,7 @@ enum class Action : std::uint8_t {
   Utf8Input,
   Margins,
   LineNumbers,
+  Compress,
 };
 
 /// One option: the upper-case text it is recognised by, and what it sets.
@@ -121,6 +122,7 @@ constexpr OptionTest OptionTests[] = {
     // Digits only: "/media/notes.txt" in a missing folder is no margin.
     {"/M", Match::Digits, Action::Margins},
     {"/N", Match::Exact, Action::LineNumbers, 1},
+    {"/Z", Match::Exact, Action::Compress, 1},
 };
 
 constexpr bool AllDigits(std::string_view Text) {
@@ -239,6 +241,7 @@ void Apply(const OptionTest& Test, std::string_view Typed, writer::Writer& W) {
     case Action::Margins:
       L.TopMargin = L.BottomMargin = L.LeftMargin = L.RightMargin = Number16(Rest2);  // clamped by the layout
       break;
+    case Action::Compress: W.CompressContents = Byte; break;
   }
 }
 

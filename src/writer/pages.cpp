@@ -45,18 +45,29 @@ std::string PathLine(const Writer& W, std::initializer_list<std::int64_t> Coordi
   return Line;
 }
 
+/// A line of the page's content stream: into the page buffer when the stream
+/// is gathered for compression, else straight to the sink.
+void ContentLine(Writer& W, std::string_view Text) {
+  if (W.Page.Contents.Gathered) {
+    ByteBuffer& Data = W.Pdf.StreamData;
+    Data.Append(Text);
+    Data.Push('\r');
+  } else {
+    WriteLine(W.Pdf.Sink, Text);
+  }
+}
+
 /// Path operators are not allowed inside a text object: close it around a run
 /// of path lines and open it again after them.
 void WritePathLines(Writer& W, std::initializer_list<std::string> Lines) {
-  ByteSink& Out = W.Pdf.Sink;
   bool Any = false;
   for (const std::string& Line : Lines) {
     if (Line.empty()) continue;
-    if (!Any) WriteLine(Out, "ET");
+    if (!Any) ContentLine(W, "ET");
     Any = true;
-    WriteLine(Out, Line);
+    ContentLine(W, Line);
   }
-  if (Any) WriteLine(Out, "BT");
+  if (Any) ContentLine(W, "BT");
 }
 
 std::string Operands(std::initializer_list<std::int64_t> Values, std::string_view Operator) {
@@ -69,19 +80,22 @@ std::string Operands(std::initializer_list<std::int64_t> Values, std::string_vie
   return Line;
 }
 
-/// The page object, and its content stream opened with "BT".
+/// The page object, and its content stream opened with "BT". With /Z the
+/// stream is gathered and compressed at the end of the page; the page object
+/// then waits for the streams of earlier pages, so that the file keeps the
+/// order page, contents, length.
 void WritePageObject(Writer& W) {
   PdfObjects& Pdf = W.Pdf;
   const ObjectId Page = ReserveObject(Pdf);
   const ObjectId Contents = ReserveObject(Pdf);
   W.PageObjects.Push(Page);
-  BeginDictionary(Pdf, Page);
-  WriteLine(Pdf.Sink, "/Type/Page\r/Parent " + ObjectRef(W.PagesObject) + "\r/Resources " +
-                          ObjectRef(W.ResourcesObject) + "\r/Contents " + ObjectRef(Contents));
-  EndDictionary(Pdf);
+  WriteDictionaryObject(Pdf, Page,
+                        "/Type/Page\r/Parent " + ObjectRef(W.PagesObject) + "\r/Resources " +
+                            ObjectRef(W.ResourcesObject) + "\r/Contents " + ObjectRef(Contents));
   W.Page.Object = Page;
-  W.Page.Contents = BeginStream(Pdf, Contents, "", StreamFilter::None);
-  WriteLine(Pdf.Sink, "BT");
+  W.Page.Contents = W.CompressContents ? BeginGatheredStream(Pdf, Contents)
+                                       : BeginStream(Pdf, Contents, "", StreamFilter::None);
+  ContentLine(W, "BT");
 }
 
 /// The title of the page being begun, in the bytes the font shows: the same
@@ -111,24 +125,23 @@ std::string Tenths(std::int64_t Value) {
 /// is centred in characters: exact for Courier, close for other fonts.
 void WriteTitleWithCount(Writer& W, std::string_view Title) {
   const pdf_layoutType& L = W.Layout;
-  ByteSink& Out = W.Pdf.Sink;
   const std::int64_t Baseline = std::int64_t{L.TextTop} + 2 * L.RowGap + 5;
   const auto X = [&](std::size_t Chars) {
     return Tenths(10 * std::int64_t{L.TextLeft} + 6 * std::int64_t{L.TitleFontSize} * static_cast<std::int64_t>(Chars));
   };
   std::size_t Mark = Title.find(PageCountMark);
-  WriteLine(Out, LiteralString(Title.substr(0, Mark)) + "'");
+  ContentLine(W, LiteralString(Title.substr(0, Mark)) + "'");
   while (Mark != std::string_view::npos) {
     std::size_t End = Title.find_first_not_of(PageCountMark, Mark);
     if (End == std::string_view::npos) End = Title.size();
-    WriteLine(Out, "ET");
-    WriteLine(Out, "q 1 0 0 1 " + X(Mark) + " " + std::to_string(Baseline) + " cm /Pg Do Q");
-    WriteLine(Out, "BT");
+    ContentLine(W, "ET");
+    ContentLine(W, "q 1 0 0 1 " + X(Mark) + " " + std::to_string(Baseline) + " cm /Pg Do Q");
+    ContentLine(W, "BT");
     const std::size_t Next = Title.find(PageCountMark, End);
     const std::string_view After = Title.substr(End, Next == std::string_view::npos ? std::string_view::npos : Next - End);
     if (!After.empty()) {
-      WriteLine(Out, "1 0 0 1 " + X(End) + " " + std::to_string(Baseline) + " Tm");
-      WriteLine(Out, LiteralString(After) + " Tj");
+      ContentLine(W, "1 0 0 1 " + X(End) + " " + std::to_string(Baseline) + " Tm");
+      ContentLine(W, LiteralString(After) + " Tj");
     }
     Mark = Next;
   }
@@ -139,7 +152,6 @@ void WriteTitleWithCount(Writer& W, std::string_view Title) {
 /// title would stand.
 void WritePageHeader(Writer& W) {
   pdf_layoutType& L = W.Layout;
-  ByteSink& Out = W.Pdf.Sink;
   const bool HasTitle = !W.PageTitleShown.empty();
   const bool DrawPageBorder = L.PageBorder && L.BorderKind == BorderType::None;
   if (!HasTitle && !DrawPageBorder) return;
@@ -151,15 +163,15 @@ void WritePageHeader(Writer& W) {
     X1 = std::int64_t{CellAt(W, 1, 1).Left} - L.CellPadLeft;
     X2 = std::int64_t{CellAt(W, L.ColumnCount, L.RowCount).Right} + L.CellPadRight;
   }
-  if (HasTitle) WriteLine(Out, "/F1 " + Operands({L.TitleFontSize}, "Tf"));
+  if (HasTitle) ContentLine(W, "/F1 " + Operands({L.TitleFontSize}, "Tf"));
   const std::int64_t Top = L.TextTop;
-  WriteLine(Out, Operands({1, 0, 0, 1, L.TextLeft, Top + L.TitleLeading + 2 * L.RowGap + 5}, "Tm"));
+  ContentLine(W, Operands({1, 0, 0, 1, L.TextLeft, Top + L.TitleLeading + 2 * L.RowGap + 5}, "Tm"));
   std::string TitleBox;
   if (HasTitle) {
-    WriteLine(Out, Operands({L.TitleLeading}, "TL"));
+    ContentLine(W, Operands({L.TitleLeading}, "TL"));
     const std::string Title(StrNum::TrimRight(StrNum::CenterStr(PageTitleText(W), L.CharsPerLine, "")));
     if (Title.find(PageCountMark) == std::string::npos) {
-      WriteLine(Out, LiteralString(Title) + "'");
+      ContentLine(W, LiteralString(Title) + "'");
     } else {
       WriteTitleWithCount(W, Title);
     }
@@ -177,7 +189,7 @@ void WritePageHeader(Writer& W) {
 
 /// Closes the content stream and writes its length object.
 void EndPage(Writer& W) {
-  WriteLine(W.Pdf.Sink, "ET");
+  ContentLine(W, "ET");
   EndStream(W.Pdf, W.Page.Contents);
   W.Page = pdf_pageType{};
   W.Layout.CurrentColumn = 0;
@@ -224,7 +236,7 @@ void NextCell(Writer& W) {
   pdf_cellType& C = CellAt(W, L.CurrentColumn, L.CurrentRow);
   C.FillLevel = C.Bottom;
   WriteCellBorder(W, C);
-  WriteLine(W.Pdf.Sink, Operands({1, 0, 0, 1, C.Left, C.Top}, "Tm"));
+  ContentLine(W, Operands({1, 0, 0, 1, C.Left, C.Top}, "Tm"));
 }
 
 /// Writes the page object, opens its content stream with the page header and
@@ -236,9 +248,9 @@ void BeginPage(Writer& W) {
   L.CurrentRow = 0;
   WritePageObject(W);
   WritePageHeader(W);
-  WriteLine(W.Pdf.Sink, "/F1 " + Operands({L.FontSize}, "Tf"));
+  ContentLine(W, "/F1 " + Operands({L.FontSize}, "Tf"));
   NextCell(W);
-  WriteLine(W.Pdf.Sink, Operands({L.Leading}, "TL"));
+  ContentLine(W, Operands({L.Leading}, "TL"));
 }
 
 bool PageIsOpen(const Writer& W) { return W.Layout.CurrentColumn != 0; }
@@ -266,9 +278,18 @@ std::size_t CurrentLineWidth(const Writer& W) {
   return std::max<std::size_t>(1, L.Cells[L.CurrentColumn - 1][L.CurrentRow - 1].CharsPerLine);
 }
 
-LineInPlace BeginContentLine(Writer& W) { return BeginLine(W.Pdf.Sink); }
+LineInPlace BeginContentLine(Writer& W) {
+  if (W.Page.Contents.Gathered) return {W.Pdf.StreamData, W.Pdf.StreamData.Size};
+  return BeginLine(W.Pdf.Sink);
+}
 
-void EndContentLine(Writer& W, const LineInPlace& Line) { EndLine(W.Pdf.Sink, Line); }
+void EndContentLine(Writer& W, const LineInPlace& Line) {
+  if (W.Page.Contents.Gathered) {
+    Line.Buffer.Push('\r');
+  } else {
+    EndLine(W.Pdf.Sink, Line);
+  }
+}
 
 void AdvanceLine(Writer& W, bool Break) {
   const pdf_layoutType& L = W.Layout;

@@ -194,6 +194,8 @@ struct Writer {
 
   Utf8Mode Utf8Input = Utf8Mode::Detect;
 
+  std::uint8_t CompressContents = 0;  // /Z: page content streams with FlateDecode
+
   /// Seconds since 1970 (UTC) written as the creation date.
   std::int64_t CreationTime = 0;
 

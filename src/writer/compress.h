@@ -1,0 +1,70 @@
+// FlateDecode compression of stream data: one buffer compressed whole, and a
+// small pool that compresses buffers on worker threads while the caller goes
+// on with the next one. Knows nothing of PDF objects.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "writer/sink.h"
+
+namespace writer {
+
+/// Data compressed whole in the zlib format that FlateDecode reads, in place
+/// of Out's bytes. The bytes depend on Data alone, never on the thread.
+void FlateCompress(std::string_view Data, ByteBuffer& Out);
+
+/// Compresses buffers each on its own and hands the results back in the order
+/// the buffers were given. With worker threads, a buffer is compressed while
+/// the caller fills the next; with none, TakeOldest compresses it on the
+/// caller's thread. Either way the results are the bytes of FlateCompress. At
+/// most Slots() buffers are held, so memory stays bounded.
+class FlatePool {
+ public:
+  explicit FlatePool(unsigned Workers);
+  ~FlatePool();
+  FlatePool(const FlatePool&) = delete;
+  FlatePool& operator=(const FlatePool&) = delete;
+
+  std::size_t Slots() const { return Jobs.size(); }
+  std::size_t Held() const { return Filled - Taken; }
+  std::size_t HeldBytes = 0;  // of the buffers held, before compression
+
+  /// Takes Data's bytes to compress and leaves a spare buffer, emptied, in
+  /// Data to be filled again. The pool must not be full (Held() < Slots()).
+  void Give(ByteBuffer& Data);
+
+  /// The compressed bytes of the oldest buffer given and not yet taken, once
+  /// they are ready; valid until the next call of Give. Held() must be > 0.
+  /// Throws std::bad_alloc when there was no memory to compress it.
+  std::string_view TakeOldest();
+
+ private:
+  struct Job {
+    ByteBuffer In, Out;
+    bool Done = false;
+    bool Failed = false;  // no memory for the compressed bytes
+  };
+  void Work();
+  void Publish();  // hands the buffers filled so far to the workers
+
+  static constexpr std::uint64_t PublishBatch = 8;
+
+  std::vector<Job> Jobs;  // a ring: job n uses slot n % Slots()
+  // Jobs filled by the caller, handed to the workers (under the lock), taken
+  // back by the caller, and begun by a worker (under the lock).
+  std::uint64_t Filled = 0, Given = 0, Taken = 0, Started = 0;
+  std::mutex Lock;
+  std::condition_variable WorkReady, JobDone;
+  bool Stopping = false;
+  unsigned Idle = 0;     // workers waiting for a buffer
+  unsigned Waiting = 0;  // callers waiting for a result
+  std::vector<std::thread> Workers;
+};
+
+}  // namespace writer

@@ -1,0 +1,249 @@
+// Compressed page contents (/Z): FlateDecode of one buffer, the pool that
+// compresses on worker threads, the object layer's gathered streams, and
+// whole conversions, threaded against the single-threaded path.
+#include <gtest/gtest.h>
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/command_line.h"
+#include "convert/convert.h"
+#include "pdf_structure.h"
+#include "test_util.h"
+#include "writer/compress.h"
+#include "writer/objects.h"
+#include "writer/state.h"
+
+namespace {
+
+/// Data inflated, when it inflates to at most Limit bytes.
+std::string Inflate(std::string_view Data, std::size_t Limit) {
+  struct Free {
+    void operator()(libdeflate_decompressor* D) const { libdeflate_free_decompressor(D); }
+  };
+  const std::unique_ptr<libdeflate_decompressor, Free> D(libdeflate_alloc_decompressor());
+  for (std::size_t Room = std::min(Limit, 4 * Data.size() + 256);; Room = std::min(Limit, 4 * Room)) {
+    std::string Out(Room, '\0');
+    std::size_t Size = 0;
+    const auto R = libdeflate_zlib_decompress(D.get(), Data.data(), Data.size(), Out.data(), Out.size(), &Size);
+    if (R == LIBDEFLATE_SUCCESS) {
+      Out.resize(Size);
+      return Out;
+    }
+    if (R != LIBDEFLATE_INSUFFICIENT_SPACE || Room == Limit) return "<does not inflate>";
+  }
+}
+
+/// Bytes from a fixed linear congruential sequence: they hardly compress.
+std::string Noise(std::size_t Size, std::uint32_t Seed) {
+  std::string Out(Size, '\0');
+  for (char& C : Out) {
+    Seed = Seed * 1664525u + 1013904223u;
+    C = static_cast<char>(Seed >> 24);
+  }
+  return Out;
+}
+
+/// Content-stream-like text of about Size bytes.
+std::string PageText(std::size_t Size, int Seed) {
+  std::string Out = "BT\r";
+  for (int Line = 0; Out.size() < Size; ++Line) {
+    Out += "T* (line " + std::to_string(Seed * 1000 + Line) + " of some text \\(here\\))'\r";
+  }
+  return Out + "ET\r";
+}
+
+TEST(Flate, CompressedDataInflatesToTheInput) {
+  const std::string Cases[] = {"", "BT\rET\r", PageText(200000, 1), Noise(300000, 7), std::string(1 << 20, 'x')};
+  for (const std::string& Data : Cases) {
+    SCOPED_TRACE(Data.size());
+    writer::ByteBuffer Out;
+    Out.Append("old bytes are replaced");
+    writer::FlateCompress(Data, Out);
+    ASSERT_GE(Out.Size, 2u);
+    EXPECT_EQ(static_cast<unsigned char>(Out.View()[0]) & 0x0F, 8) << "zlib header: deflate";
+    EXPECT_EQ(Inflate(Out.View(), Data.size()), Data);
+  }
+  writer::ByteBuffer Text;
+  const std::string Page = PageText(50000, 2);
+  writer::FlateCompress(Page, Text);
+  EXPECT_LT(Text.Size, Page.size() / 3);
+}
+
+TEST(Flate, PoolGivesTheResultsOfFlateCompressInOrder) {
+  // Sizes vary so that workers finish out of order; a few are large.
+  std::vector<std::string> Inputs;
+  for (int K = 0; K < 150; ++K) {
+    const std::size_t Size = K % 37 == 0 ? 600000 : 100 + static_cast<std::size_t>(K * 977 % 9000);
+    Inputs.push_back(K % 11 == 0 ? Noise(Size, static_cast<std::uint32_t>(K)) : PageText(Size, K));
+  }
+  for (const unsigned Workers : {0u, 1u, 2u, 3u}) {
+    SCOPED_TRACE(Workers);
+    writer::FlatePool Pool(Workers);
+    ASSERT_GT(Pool.Slots(), 0u);
+    std::size_t Next = 0;
+    writer::ByteBuffer Data;
+    for (const std::string& Input : Inputs) {
+      if (Pool.Held() == Pool.Slots()) {
+        writer::ByteBuffer Expected;
+        writer::FlateCompress(Inputs[Next], Expected);
+        ASSERT_EQ(Pool.TakeOldest(), Expected.View()) << "buffer " << Next;
+        ++Next;
+      }
+      Data.Append(Input);
+      Pool.Give(Data);
+      EXPECT_EQ(Data.Size, 0u) << "the spare buffer comes back empty";
+    }
+    EXPECT_EQ(Pool.HeldBytes > 0, Next < Inputs.size());
+    for (; Next < Inputs.size(); ++Next) {
+      writer::ByteBuffer Expected;
+      writer::FlateCompress(Inputs[Next], Expected);
+      ASSERT_EQ(Pool.TakeOldest(), Expected.View()) << "buffer " << Next;
+    }
+    EXPECT_EQ(Pool.Held(), 0u);
+    EXPECT_EQ(Pool.HeldBytes, 0u);
+  }
+}
+
+TEST(Flate, PoolWithBuffersStillHeldStopsCleanly) {
+  for (const unsigned Workers : {0u, 2u}) {
+    writer::FlatePool Pool(Workers);
+    writer::ByteBuffer Data;
+    for (int K = 0; K < 5; ++K) {
+      Data.Append(PageText(20000, K));
+      Pool.Give(Data);
+    }
+  }  // destroyed with five buffers held: the workers are joined, nothing leaks
+}
+
+/// A small file of two pages, their objects written as pages.cpp writes them
+/// with /Z: page dictionary, then the gathered content stream.
+std::string TwoGatheredPages(int Workers, const std::string& First, const std::string& Second) {
+  std::string Out;
+  writer::PdfObjects Pdf;
+  Pdf.FlateWorkers = Workers;
+  writer::OpenMemorySink(Pdf.Sink, Out);
+  writer::BeginObjects(Pdf);
+  writer::WriteLine(Pdf.Sink, "%PDF-1.2");
+  for (const std::string& Data : {First, Second}) {
+    const writer::ObjectId Page = writer::ReserveObject(Pdf);
+    const writer::ObjectId Contents = writer::ReserveObject(Pdf);
+    writer::WriteDictionaryObject(Pdf, Page, "/Type/Page\r/Contents " + writer::ObjectRef(Contents));
+    const writer::OpenStream Stream = writer::BeginGatheredStream(Pdf, Contents);
+    EXPECT_EQ(Stream.Length, Contents + 1);  // numbered as without compression
+    Pdf.StreamData.Append(Data);
+    writer::EndStream(Pdf, Stream);
+  }
+  const writer::ObjectId Root = writer::ReserveObject(Pdf);
+  writer::BeginDictionary(Pdf, Root);  // writes the pending stream first
+  writer::EndDictionary(Pdf);
+  writer::WriteCrossReference(Pdf, Root, Root);
+  writer::Flush(Pdf.Sink);
+  return Out;
+}
+
+TEST(Flate, GatheredStreamsKeepTheOrderPageContentsLength) {
+  const std::string First = PageText(3000, 1), Second = PageText(5000, 2);
+  writer::ByteBuffer A, B;
+  writer::FlateCompress(First, A);
+  writer::FlateCompress(Second, B);
+  const auto Stream = [](int Id, const writer::ByteBuffer& Data) {
+    return std::to_string(Id) + " 0 obj <<\r/Length " + std::to_string(Id + 1) +
+           " 0 R/Filter/FlateDecode\r>>\rstream\r\n" + std::string(Data.View()) + "\rendstream\rendobj\r" +
+           std::to_string(Id + 1) + " 0 obj\r" + std::to_string(Data.Size) + "\rendobj\r";
+  };
+  const std::string Body = "%PDF-1.2\r1 0 obj <<\r/Type/Page\r/Contents 2 0 R\r>> endobj\r" + Stream(2, A) +
+                           "4 0 obj <<\r/Type/Page\r/Contents 5 0 R\r>> endobj\r" + Stream(5, B) +
+                           "7 0 obj <<\r>> endobj\rxref\r0 8\r";
+  for (const int Workers : {0, 1, 2}) {
+    SCOPED_TRACE(Workers);
+    const std::string Pdf = TwoGatheredPages(Workers, First, Second);
+    EXPECT_EQ(Pdf.substr(0, Body.size()), Body);
+    EXPECT_EQ(CheckPdfStructure(Pdf), "");
+  }
+}
+
+// ---- Whole conversions ----
+
+struct Conversion {
+  const char* Name;
+  std::vector<std::string> Options;
+  std::string Text;
+  std::string InputName = "in.txt";
+};
+
+std::string Convert(const Conversion& C, bool Compress, int Workers) {
+  std::vector<std::string> Args{C.InputName, "out.pdf"};
+  Args.insert(Args.end(), C.Options.begin(), C.Options.end());
+  if (Compress) Args.push_back("/Z");
+  writer::Writer W;
+  W.ProgramName = "Vellumet";
+  W.CreationTime = 1700000000;
+  app::ParseArguments(Args, W);
+  W.Pdf.FlateWorkers = Workers;
+  return convert::ConvertText(W, C.Text, C.InputName);
+}
+
+/// The data of every stream, inflated when it is compressed, in file order.
+std::vector<std::string> StreamContents(std::string_view Pdf) {
+  std::vector<std::string> Streams;
+  for (std::size_t Pos = 0;;) {
+    const std::size_t Head = Pdf.find(">>\rstream\r\n", Pos);
+    if (Head == std::string_view::npos) return Streams;
+    const bool Flate = Pdf.substr(Pdf.rfind(" obj <<", Head), Head - Pdf.rfind(" obj <<", Head)).find("/FlateDecode") !=
+                       std::string_view::npos;
+    const std::size_t Data = Head + 11;
+    const std::size_t End = Pdf.find(Flate ? "\rendstream\r" : "endstream\r", Data);
+    const std::string_view Bytes = Pdf.substr(Data, End - Data);
+    Streams.push_back(Flate ? Inflate(Bytes, 64 << 20) : std::string(Bytes));
+    Pos = End;
+  }
+}
+
+std::string Between(std::string_view Pdf, std::string_view From, std::string_view To) {
+  const std::size_t Begin = Pdf.find(From);
+  return std::string(Pdf.substr(Begin, Pdf.find(To, Begin) - Begin));
+}
+
+TEST(Flate, ThreadedConversionsEqualTheSingleThreadedOnesAndHoldTheSameContents) {
+  std::string Log;
+  for (int K = 0; K < 9000; ++K) Log += "2026-12-15 line " + std::to_string(K) + " (value\\" + std::to_string(K % 7) + ")\n";
+  // A late UTF-8 character makes the conversion start over, after many pages
+  // were handed over for compression.
+  const std::string LateUtf8 = Log + "caf\xC3\xA9\n";
+  const Conversion Cases[] = {
+      {"many pages", {}, Log},
+      {"grid, borders, title, word wrap", {"/C2", "/R2", "/CB", "/PB", "/ptTitle", "/WW", "/BDP3"}, Log},
+      {"styles and a form feed", {"/S"}, "<B>bold</B> <FONT COLOR=RED>red</FONT>\f<S.Yes> next page\n"},
+      {"empty input", {}, ""},
+      {"started over as UTF-8", {}, LateUtf8},
+      {"one very long line", {}, std::string(3 << 20, 'w') + "\n"},
+      {"outlines", {"/OUTL"}, "<OUTLINE=\"One\">\nfirst\f<OUTLINE=Two>\nsecond\n"},
+  };
+  for (const Conversion& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Plain = Convert(C, false, 2);
+    const std::string Single = Convert(C, true, 0);
+    EXPECT_EQ(CheckPdfStructure(Single), "");
+    EXPECT_EQ(Single.substr(0, 9), "%PDF-1.2\r");
+    for (const int Workers : {1, 2, 3}) {
+      // Byte for byte, whatever the threads did; compared as a whole, not
+      // through EXPECT_EQ's dump of megabytes.
+      EXPECT_TRUE(Convert(C, true, Workers) == Single) << Workers << " workers";
+    }
+    EXPECT_TRUE(StreamContents(Single) == StreamContents(Plain)) << "the contents inflate to the uncompressed ones";
+    EXPECT_EQ(Between(Single, "trailer\r", "startxref"), Between(Plain, "trailer\r", "startxref"));
+    std::size_t Filters = 0;
+    for (std::size_t Pos = 0; (Pos = Single.find("/Filter/FlateDecode\r>>\rstream", Pos)) != std::string::npos; ++Pos)
+      ++Filters;
+    EXPECT_EQ(Filters, StreamContents(Plain).size()) << "every content stream is compressed";
+    EXPECT_EQ(Plain.find("/Filter"), std::string::npos);
+  }
+}
+
+}  // namespace
