@@ -11,6 +11,9 @@ same file.
             one and a line of 300,000 form feeds against 600,000: time ratios
             (2.0 is linear) and peak memory
   --memory  peak memory on the log at ten times its size
+
+Every run also converts the log from standard input through a pipe, against
+the same file named, and prints the pipe's share of the file's MB/s.
   --real    also files of this machine, with and without /Z: the license
             texts of /usr/share/common-licenses and the C headers of
             /usr/include, each concatenated into one file; and zlib against
@@ -107,6 +110,17 @@ def measure(scale, quick, work, cases=CASES, peers_too=True):
     return rows
 
 
+def standard_input(quick, work):
+    path = os.path.join(corpus(1, [("log.txt", [])]), "log.txt")
+    out_pdf = os.path.join(work, "out.pdf")
+    runs = 3 if quick else 10
+    # Both through the shell, so that starting it costs the same.
+    by_name = shell_median(f"{quote(PROGRAM)} {quote(path)} {quote(out_pdf)}", runs, work)
+    by_pipe = shell_median(f"cat {quote(path)} | {quote(PROGRAM)} - {quote(out_pdf)}", runs, work)
+    print(f"log.txt through a pipe on standard input: {by_pipe:.4f}s, named: {by_name:.4f}s; "
+          f"the pipe converts at {100 * by_name / by_pipe:.0f}% of the file's MB/s")
+
+
 def concatenate(paths, out):
     with open(out, "wb") as o:
         for p in sorted(paths):
@@ -166,6 +180,8 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         base = measure(1, quick, work)
         print_table(base, 1)
+        print()
+        standard_input(quick, work)
         if linear:
             double = measure(2, True, work)
             print()
