@@ -96,25 +96,19 @@ std::size_t ReplaceMark(Writer& W, const RenderSetup& Setup, std::string_view Li
   // empty operand is written, and the "(" that opened it goes ("T* (" and
   // " (" keep their blank). Nothing counts until Out.Size moves: when the
   // mark is no style tag, what was written past the output's end means nothing.
+  // Tags and the runs between them come in no foreseeable order, so this is
+  // done without branches: ") Tj " is written either way, and the operators
+  // write over it when there is nothing to close.
   const bool Empty = Out.Size == Ops.RunStart;
   char* To = Out.Room(5 + StyleOperators::Capacity + 2);
-  if (Empty) {
-    --To;
-  } else {
-    PutFixed(To, ") Tj ");
-    To += 5;
-  }
+  PutFixed(To, ") Tj ");
+  To += Empty ? -1 : 5;
   // A symbol's character is shown as a string of its own.
   StyleOperators Tag(To);
   if (!ApplyStyleTag(W, Setup.FontTags, Mark.MarkContent, Tag)) return 0;
-  if (!Empty) {
-    Ops.Shown = true;
-    Ops.OpenBefore = Ops.OpenBefore || Ops.Replaced;
-  }
-  if (Tag.HoldsString()) {
-    Ops.Shown = true;
-    Ops.OpenBefore = true;
-  }
+  const bool Strings = Tag.HoldsString();
+  Ops.OpenBefore = Ops.OpenBefore | (!Empty & Ops.Replaced) | Strings;
+  Ops.Shown = Ops.Shown | !Empty | Strings;
   To += Tag.Length();
   PutFixed(To, " (");
   To += 2;
