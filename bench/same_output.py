@@ -7,7 +7,7 @@ less memory) is checked against the build before it.
 
 The inputs are the one-line shapes of the linearity check at small sizes (form
 feeds before directives, with text between, outlines, Pascal and C marks),
-then N random lines mixing form feeds, directives, tags, comments, escapes
+a few lines long enough to be written in parts, then N random lines mixing form feeds, directives, tags, comments, escapes
 and text, each converted as .txt, .pas and .c, with and without /S, /WW,
 /C8 /R4 and /OUTL. Prints the first differences and exits 1 on any.
 """
@@ -57,6 +57,9 @@ def main():
     seed = int(args[args.index("--seed") + 1]) if "--seed" in args else 1
     rng = random.Random(seed)
     inputs = [(name, shapes.make(name, ext, k), ext) for name, ext in shapes.SHAPES for k in (1, 2, 7, 40)]
+    # Lines whose content line is long enough to be handed on in parts.
+    inputs += [("long-tabs", b"\t" * 150000 + b"<B>a{B}" + b"\t" * 150000 + b"/*c*/<I>", ext) for ext in (".txt", ".c")]
+    inputs += [("long-text", b"ab(c)\\ " * 300000 + b"<B>", ".txt"), ("long-tags", b"<B>" + b"x" * 2000000 + b"<I>" * 5, ".txt")]
     inputs += [("random%d" % n, random_line(rng) * rng.choice((1, 1, 3)), ext)
                for n in range(count) for ext in (".txt", ".pas", ".c")]
     compared = failed = 0

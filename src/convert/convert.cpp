@@ -162,9 +162,9 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
         if (Consumed || Begin != Was) Hints.Reset();  // the text was edited
         if (Consumed) continue;
       }
-      const writer::LineInPlace Line = writer::BeginContentLine(W);
+      writer::LineInPlace Line = writer::BeginContentLine(W);
       const writer::RenderResult Result =
-          writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin), Line.Buffer, &Searches);
+          writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin), Line.Buffer, &Searches, &Line);
       writer::EndContentLine(W, Line);
       Pos = Begin + Result.Rest;
       writer::AdvanceLine(W, Result.Break);

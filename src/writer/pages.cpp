@@ -214,6 +214,8 @@ LineInPlace BeginContentLine(Writer& W) { return BeginLine(W.Pdf.Sink); }
 
 void EndContentLine(Writer& W, const LineInPlace& Line) { EndLine(W.Pdf.Sink, Line); }
 
+void HandOnContentPart(Writer& W, LineInPlace& Line, std::size_t Keep) { HandOnLinePart(W.Pdf.Sink, Line, Keep); }
+
 void AdvanceLine(Writer& W, bool Break) {
   const pdf_layoutType& L = W.Layout;
   pdf_cellType& Cell = CellAt(W, L.CurrentColumn, L.CurrentRow);

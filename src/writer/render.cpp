@@ -4,6 +4,7 @@
 
 #include "_StrNum_/scan.h"
 #include "_StrNum_/strnum.h"
+#include "writer/pages.h"
 #include "writer/sink.h"
 #include "writer/styles.h"
 #include "writer/trailer.h"
@@ -126,6 +127,9 @@ std::size_t ReplaceMark(Writer& W, const RenderSetup& Setup, std::string_view Li
 
 /// Text copied by one call of CopyEscapedText, at most.
 constexpr std::size_t CopyPiece = 1 << 16;
+
+/// A content line longer than this is handed on in parts as it is written.
+constexpr std::size_t LinePart = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -376,24 +380,36 @@ bool MayHoldDirective(const RenderSetup& Setup, std::string_view Text, std::size
 }
 
 RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, ByteBuffer& Out,
-                        StrNum::CloseCache* Cache) {
+                        StrNum::CloseCache* Cache, LineInPlace* Content) {
   if (Cache == nullptr) {
     StrNum::CloseCache Local;
-    return RenderLine(W, Setup, Line, Out, &Local);
+    return RenderLine(W, Setup, Line, Out, &Local, Content);
   }
   RenderResult Result;
   const std::size_t Size = Line.size();
   Result.Rest = Size;
-  const std::size_t Base = Out.Size;
+  std::size_t Base = Out.Size;
   // Room for the usual case at once: a huge line then grows its buffer once,
-  // not by doubling (which would hold two copies of it for a moment).
-  PutFixed(Out.Room(Size + Size / 8 + 64), "T* (");
+  // not by doubling (which would hold two copies of it for a moment); a line
+  // handed on in parts needs room for one part.
+  const std::size_t Expected = Content != nullptr ? std::min(Size, LinePart) : Size;
+  PutFixed(Out.Room(Expected + Expected / 8 + 64), "T* (");
   Out.Size += 4;
   Operands Ops;
   Ops.RunStart = Out.Size;
+  bool HandedOn = false;  // the line's start went on already
 
   std::size_t I = 0;
   while (I < Size) {
+    // Once the open operand holds text, nothing written so far changes: the
+    // line's end only closes that operand or edits what comes after it. All
+    // but its last byte (which keeps the operand from looking empty) go on.
+    if (Content != nullptr && Out.Size - Content->Start >= LinePart && Out.Size > Ops.RunStart) {
+      HandOnContentPart(W, *Content, 1);
+      Base = 0;
+      Ops.RunStart = 0;
+      HandedOn = true;
+    }
     // In pieces, so that the room made ahead stays small on a huge line.
     const std::size_t Piece = std::min(Size, I + CopyPiece);
     char* Write = Out.Room(2 * (Piece - I) + 16);
@@ -443,7 +459,7 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
 
   if (!Ops.Replaced) {
     // The whole line is one string operand.
-    if (Out.Size == Base + 4) {
+    if (!HandedOn && Out.Size == Base + 4) {
       Out.Size = Base;
       PutFixed(Out.Room(4), "()'");
       Out.Size += 3;

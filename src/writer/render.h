@@ -105,7 +105,9 @@ bool MayHoldDirective(const RenderSetup& Setup, std::string_view Text, std::size
 /// Rewrites Line into a content-stream line appended to Out (what Out held
 /// before is kept). Text after a carriage return or an honoured form feed is
 /// handed back: it starts at Result.Rest (Line.size() when nothing is).
+/// Content, when given, is the content line Out belongs to: a long line is
+/// then handed on in parts as it is written.
 RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, ByteBuffer& Out,
-                        StrNum::CloseCache* Cache = nullptr);
+                        StrNum::CloseCache* Cache = nullptr, LineInPlace* Content = nullptr);
 
 }  // namespace writer
