@@ -15,7 +15,8 @@ SHAPES = [
     ("ff-pagebreak", ".c"),
 ]
 
-PAGEBREAK = {".txt": b"<PAGEBREAK>", ".pas": b"{PAGEBREAK}", ".c": b"/*PAGEBREAK*/"}
+# In C a blank keeps "*/" from running into the next "/*".
+PAGEBREAK = {".txt": b"<PAGEBREAK>", ".pas": b"{PAGEBREAK}", ".c": b"/*PAGEBREAK*/ "}
 
 
 def make(name, extension, k):
