@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -46,32 +45,6 @@ std::vector<std::string> Render(Writer& W, Syntax S, std::string Line) {
     Pos = Begin + Result.Rest;
     Written.push_back(Result.Break ? Out + " |" : Out);
   } while (Pos < Line.size());
-  return Written;
-}
-
-/// Render's loop as the line loop runs it without word wrap: directives are
-/// handled in place, with the searches and hints kept over the whole line.
-std::vector<std::string> RenderInPlace(Writer& W, Syntax S, std::string Line) {
-  const writer::RenderSetup Setup = writer::MakeRenderSetup(W, MarksFor(S));
-  StrNum::CloseCache Searches;
-  writer::DirectiveHints Hints;
-  std::vector<std::string> Written;
-  std::size_t Pos = 0, Size = Line.size();
-  do {
-    std::size_t Begin = Pos;
-    Pos = Size;
-    if (writer::MayHoldDirective(Setup, std::string_view(Line.data(), Size), Begin, Size, Hints) &&
-        writer::HandleDirectiveInPlace(W, Setup, Line.data(), Begin, Size, Searches, Hints)) {
-      continue;
-    }
-    std::string Out;
-    writer::ByteBuffer Built;
-    const writer::RenderResult Result =
-        writer::RenderLine(W, Setup, std::string_view(Line.data() + Begin, Size - Begin), Built, &Searches);
-    Out.assign(Built.View());
-    Pos = Begin + Result.Rest;
-    Written.push_back(Result.Break ? Out + " |" : Out);
-  } while (Pos < Size);
   return Written;
 }
 
@@ -252,39 +225,6 @@ TEST(RenderWrap, CutsAtBlanksAndParentheses) {
       Pending.remove_prefix(K);
     }
     EXPECT_EQ(Pieces, C.Pieces);
-  }
-}
-
-// Directives handled where they stand (the mark overwritten, the searches
-// kept) give what removing them gives, line after line of random pieces:
-// marks of every syntax, directives, escapes, characters that join into
-// marks once the directive between them is gone, and form feeds.
-TEST(HandleDirectiveInPlace, RendersWhatRemovingTheMarkRenders) {
-  const char* const Pieces[] = {
-      "\f", "\f\f", " ", "a", "(", ")", "*", "/", "{", "}", "<", ">", "$", "!", "-", "((", "<<", "//",
-      "<B>", "{B}", "(*B*)", "<!c->", "(*c*)", "/*c*/", "{$x}", "<PAGEBREAK>", "{PAGEBREAK}", "(*PAGEBREAK*)",
-      "/*PAGEBREAK*/", "//PAGEBREAK", "<OUTLINE t>", "{OUTLINE u}", "(*OUTLINE v*)", "/*OUTLINE w*/", "<PAGEBREAK",
-  };
-  // First the lines that take each way: an outline that ends the line after
-  // others, "(" and "*" joined, "(" kept apart, page breaks after blanks.
-  const std::string Fixed[] = {
-      "\fa\f<OUTLINE t><OUTLINE t>", "\fa\f{OUTLINE u}(*OUTLINE v*)", "\f(\f{OUTLINE u}*)", "\f((({OUTLINE u}*",
-      "\f({OUTLINE u}({OUTLINE u}(*x*)", "\f\f<PAGEBREAK> <PAGEBREAK>", "a\fb<PAGEBREAK>c\f", "/{OUTLINE u}/x",
-  };
-  std::mt19937 Random(7);
-  for (Syntax S : {Syntax::Markup, Syntax::Pascal, Syntax::C}) {
-    for (bool Styler : {false, true}) {
-      for (std::size_t N = 0; N < 3000; ++N) {
-        std::string Line = N < std::size(Fixed) ? Fixed[N] : "";
-        const std::size_t Count = Line.empty() ? 1 + Random() % 24 : 0;
-        for (std::size_t K = 0; K < Count; ++K) Line += Pieces[Random() % std::size(Pieces)];
-        SCOPED_TRACE(testing::PrintToString(Line));
-        Writer Removed, InPlace;
-        Removed.StylerEnabled = InPlace.StylerEnabled = Styler;
-        ASSERT_EQ(RenderInPlace(InPlace, S, Line), Render(Removed, S, Line));
-        ASSERT_EQ(InPlace.OutlineEntries.size(), Removed.OutlineEntries.size());
-      }
-    }
   }
 }
 

@@ -320,7 +320,6 @@ bool HandleDirectiveInPlace(Writer& W, const RenderSetup& Setup, char* Text, std
       return C == '\n' || std::memchr(Setup.MarkFirsts, C, Setup.MarkFirstCount) != nullptr;
     };
     while (From > Begin && Moves(Text[From - 1])) --From;
-    GapEnd = B;
     for (std::size_t I = A; I-- > From;)
       if (Text[I] != '\n') Text[--GapEnd] = Text[I];
     std::memset(Text + From, '\n', GapEnd - From);
