@@ -9,7 +9,8 @@ same file.
   --quick   fewer runs, no enscript
   --linear  also the corpus at twice the size, a 50 MB line against a 100 MB
             one and a line of 300,000 form feeds against 600,000: time ratios
-            (2.0 is linear) and peak memory
+            (2.0 is linear) and peak memory; and the one-line shapes of
+            shapes.py (form feeds before as many directives) at k and 2k
   --memory  peak memory on the log at ten times its size
 
 Every run also converts the log from standard input through a pipe, against
@@ -24,6 +25,8 @@ import os
 import subprocess
 import sys
 import tempfile
+
+import shapes
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PROGRAM = os.path.join(ROOT, "build-bench", "vellumet")
@@ -48,6 +51,34 @@ BIG_CASES = [
     ("bigline.txt", ["/S"]),
     ("formfeeds.txt", []),
 ]
+
+
+# The shapes of shapes.py at SHAPE_K and twice that, with the option sets that
+# take different paths through the line loop.
+SHAPE_K = 100000
+SHAPE_OPTIONS = [[], ["/S"], ["/WW"], ["/C8", "/R4", "/OUTL"]]
+
+
+def shape_ratios(work, k=SHAPE_K, runs=3):
+    rows = []
+    for name, extension in shapes.SHAPES:
+        path = os.path.join(work, "shape" + extension)
+        for options in SHAPE_OPTIONS:
+            times = []
+            for n in (k, 2 * k):
+                with open(path, "wb") as f:
+                    f.write(shapes.make(name, extension, n))
+                argv = [PROGRAM, path, os.path.join(work, "out.pdf")] + options
+                times.append(median(" ".join(quote(a) for a in argv), runs, work))
+            rows.append((name + extension, " ".join(options) or "(defaults)", times[0], times[1]))
+    return rows
+
+
+def print_shape_ratios(rows, k=SHAPE_K):
+    print(f"one line of k form feeds (or text) and k directives, k = {k:,} and {2 * k:,} (2.0 is linear):")
+    for name, opts, a, b in rows:
+        flag = "  NOT LINEAR" if b / a > 2.5 else ""
+        print(f"  {name:20} {opts:16} {a:7.3f}s {b:7.3f}s {b / a:5.2f}{flag}")
 
 
 def corpus(scale, cases):
@@ -194,6 +225,8 @@ def main():
             print("time ratio, twice the input (2.0 is linear):")
             for a, b in zip(base + big, double + big_double):
                 print(f"  {a[0]:13} {a[1]:12} {b[2] / a[2]:5.2f}   peak RSS {a[4]:.1f} -> {b[4]:.1f} MB")
+            print()
+            print_shape_ratios(shape_ratios(work))
         if real:
             print()
             real_files(quick, work)

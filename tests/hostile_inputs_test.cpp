@@ -543,3 +543,42 @@ TEST(HostileInput, PageBreakOnEveryLine) {
 }
 
 }  // namespace
+
+TEST(HostileInput, FormFeedsBeforeAsManyDirectivesOnOneLine) {
+  // Each pass over the line acts on its first mark, when that is a directive,
+  // then shows the text up to the first form feed: one directive is taken
+  // for each form feed. Such lines once took time in the square of their
+  // length; bench/run --linear times them, this checks what they give.
+  constexpr std::size_t K = 40;
+  struct Case {
+    const char* Name;
+    std::string Text;
+    const char* InputName;
+    std::size_t Pages;
+    std::size_t Outlines;  // entry k on page k
+  };
+  const Case Cases[] = {
+      // A page break with only blanks about it turns the rest of the line
+      // into one form feed: the last takes the form feeds left with it.
+      {"form feeds, page breaks", Repeat("\f", K) + Repeat("<PAGEBREAK>", K), "in.txt", K, 0},
+      {"the same in Pascal", Repeat("\f", K) + Repeat("{PAGEBREAK}", K), "in.pas", K, 0},
+      {"the same in C", Repeat("\f", K) + Repeat("/*PAGEBREAK*/ ", K), "in.c", K, 0},
+      // An outline with only blanks about it takes the rest of the line: the
+      // last form feed goes with it, on a page of its own.
+      {"form feeds, outlines", Repeat("\f", K) + Repeat("<OUTLINE t>", K), "in.txt", K, K},
+      // Every "a" and every "b" ends a page.
+      {"text between", Repeat("a\f", K) + Repeat("b<PAGEBREAK>", K), "in.txt", 2 * K, 0},
+      // The parentheses left by the outlines are one more line.
+      {"parentheses between outlines", Repeat("\f", K) + Repeat("({OUTLINE t}", K) + "*)", "in.pas", K + 1, K},
+  };
+  for (const Case& C : Cases) {
+    for (const auto& Options : std::vector<std::vector<std::string>>{{"/OUTL"}, {"/OUTL", "/S"}}) {
+      SCOPED_TRACE(testing::Message() << C.Name << " " << testing::PrintToString(Options));
+      const std::string Pdf = ConvertInProcess(Options, C.Text, C.InputName);
+      ExpectSoundPdf(Pdf, C.Pages);
+      std::vector<std::string> Expected;
+      for (std::size_t Entry = 1; Entry <= C.Outlines; ++Entry) Expected.push_back(std::to_string(Entry) + " t");
+      EXPECT_EQ(QpdfOutlines(Pdf), Expected);
+    }
+  }
+}

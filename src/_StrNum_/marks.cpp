@@ -264,6 +264,36 @@ void Rebase(CloseCache& Cache, std::ptrdiff_t Delta) {
 
 }  // namespace
 
+void Rewritten(CloseCache& Cache, std::size_t From, std::size_t To) {
+  if (Cache.Line == nullptr) return;
+  // A close mark's standing depends on the characters from it on: searches
+  // are kept for the text from To on (positions are 1-based there).
+  auto KeepFrom = [To](CloseSearch& Search) {
+    if (!Search.Valid) return;
+    if (Search.Found != 0 && Search.Found <= To) {
+      Search.Valid = false;
+      return;
+    }
+    Search.From = std::max(Search.From, To + 1);
+  };
+  // Runs of characters are 0-based; a run may go on to the left of To, which
+  // a later look finds again.
+  auto KeepRun = [To](RunCache& Run) {
+    if (!Run.Valid) return;
+    if (Run.End <= To) Run = RunCache{};
+    else Run.Begin = std::max(Run.Begin, To);
+  };
+  KeepFrom(Cache.Element);
+  KeepFrom(Cache.Comment);
+  KeepRun(Cache.Element.Run);
+  KeepRun(Cache.Comment.Run);
+  KeepRun(Cache.Blanks);
+  Cache.ScanFrom = 1;
+  Cache.ScanMark = From + 1;
+  Cache.ScanValid = true;
+  Cache.ScanResume = true;
+}
+
 ShortElements MakeShortElements(const MarkSet& Set) {
   ShortElements S;
   const std::string_view Open = Set.ElementOpenMark, Close = Set.ElementCloseMark;
@@ -334,10 +364,26 @@ std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Star
     return std::string_view::npos;
   };
 
+  std::size_t LastTested = 0;
+  bool LastEscaped = false;
+  std::size_t Index = 0;  // where the search goes on
   // A whole-line search made before from an earlier start of this text: the
   // positions after this view's first one have the same neighbours as then, so
   // only the first position (which now has none before it) is tested again.
-  if (Cache != nullptr && Cache->ScanValid && Cache->ScanFrom <= 1 && Cache->ScanMark != 1) {
+  if (Cache != nullptr && Cache->ScanValid && Cache->ScanFrom <= 1 && Cache->ScanResume) {
+    // The mark it found was since rewritten: what lies before the rewritten
+    // text holds no mark, the search goes on from there.
+    Index = Cache->ScanMark - 1;
+    if (Index > 0 && !Line.empty()) {
+      if (TestPosition(Set, Line, 1, Result, Cache)) {
+        Result.MarkStart = 1;
+        Cache->ScanFrom = 1, Cache->ScanMark = 1, Cache->ScanResume = false;
+        return 1;
+      }
+      LastTested = 1;
+      LastEscaped = Result.MarkEscaped;
+    }
+  } else if (Cache != nullptr && Cache->ScanValid && Cache->ScanFrom <= 1 && Cache->ScanMark != 1) {
     if (!Line.empty() && TestPosition(Set, Line, 1, Result, Cache)) {
       Result.MarkStart = 1;
     } else if (Cache->ScanMark != 0) {
@@ -356,14 +402,12 @@ std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Star
     return Result.MarkStart;
   }
 
-  std::size_t LastTested = 0;
-  bool LastEscaped = false;
-  std::size_t Index = NextCandidate(0);
+  Index = NextCandidate(Index);
   while (Index != std::string_view::npos) {
     const std::size_t P = Index + 1;
     if (TestPosition(Set, Line, P, Result, Cache)) {
       Result.MarkStart = P;
-      if (Cache != nullptr) Cache->ScanFrom = 1, Cache->ScanMark = P, Cache->ScanValid = true;
+      if (Cache != nullptr) Cache->ScanFrom = 1, Cache->ScanMark = P, Cache->ScanValid = true, Cache->ScanResume = false;
       return P;
     }
     LastTested = P;
@@ -374,7 +418,7 @@ std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Star
   // position had been tested.
   Result.MarkEscaped = LastTested == Line.size() && LastEscaped;
   if (Cache != nullptr) {
-    Cache->ScanFrom = 1, Cache->ScanMark = 0, Cache->ScanValid = true;
+    Cache->ScanFrom = 1, Cache->ScanMark = 0, Cache->ScanValid = true, Cache->ScanResume = false;
     Cache->ScanLastEscaped = Result.MarkEscaped;
   }
   return 0;

@@ -75,13 +75,23 @@ struct CloseCache {
   CloseSearch Comment;
   RunCache Blanks;  // blanks that end the line, cut from line-comment contents
   // A whole-line search from position ScanFrom found its first mark at
-  // ScanMark (0: none up to the end).
+  // ScanMark (0: none up to the end). With ScanResume, no mark starts before
+  // ScanMark and the search goes on from there (see Rewritten).
   std::size_t ScanFrom = 0;
   std::size_t ScanMark = 0;
   bool ScanValid = false;
+  bool ScanResume = false;
   bool ScanLastEscaped = false;  // MarkEscaped of that search
   void Reset() { *this = CloseCache{}; }
 };
+
+/// The view Cache last served (the one starting at Cache.Line) was rewritten
+/// in place at [From, To) (0-based): no mark starts before From, and the text
+/// from To on is as it was. What was learnt about the text from To on is kept,
+/// the rest forgotten, and the next whole-line search goes on from From, so
+/// that removing a line's first mark does not cost a search over the text
+/// before it again.
+void Rewritten(CloseCache& Cache, std::size_t From, std::size_t To);
 
 /// Looks for a mark in Line. Start 0 searches the whole line and reports the
 /// first mark; Start >= 1 (1-based) tests that one position only. Fills Result

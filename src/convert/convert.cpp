@@ -181,15 +181,21 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
         if (End < Size) End = Pos + writer::KeepMarksWhole(Setup, Pending, End - Pos);
       }
       Pos = End;
-      if (writer::MayHoldDirective(Setup, std::string_view(Text, Size), Begin, End, Hints)) {
+      if (!WordWrap && writer::MayHoldDirective(Setup, std::string_view(Text, Size), Begin, End, Hints)) {
+        // The piece is the rest of the line: directives are handled where they stand.
+        const bool Consumed = writer::HandleDirectiveInPlace(W, Setup, Text, Begin, Size, Searches, Hints);
+        End = Size;
+        if (Consumed) continue;
+      } else if (WordWrap && writer::MayHoldDirective(Setup, std::string_view(Text, Size), Begin, End, Hints)) {
+        // Pieces are at most a cell wide: moving the text before a mark is cheap.
         const std::size_t Was = Begin;
         const bool Consumed = writer::HandleDirective(W, Marks, Text, Begin, End, &Searches);
         if (Consumed || Begin != Was) Hints.Reset();  // the text was edited
         if (Consumed) continue;
       }
-      const writer::LineInPlace Line = writer::BeginContentLine(W);
+      writer::LineInPlace Line = writer::BeginContentLine(W);
       const writer::RenderResult Result = writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin),
-                                                             Line.Buffer, &Searches, Numbers.Next());
+                                                             Line.Buffer, &Searches, &Line, Numbers.Next());
       writer::EndContentLine(W, Line);
       Pos = Begin + Result.Rest;
       writer::AdvanceLine(W, Result.Break);

@@ -291,6 +291,12 @@ void EndContentLine(Writer& W, const LineInPlace& Line) {
   }
 }
 
+bool HandOnContentPart(Writer& W, LineInPlace& Line, std::size_t Keep) {
+  if (W.Page.Contents.Gathered) return false;
+  HandOnLinePart(W.Pdf.Sink, Line, Keep);
+  return true;
+}
+
 void AdvanceLine(Writer& W, bool Break) {
   const pdf_layoutType& L = W.Layout;
   pdf_cellType& Cell = CellAt(W, L.CurrentColumn, L.CurrentRow);

@@ -22,6 +22,10 @@ std::size_t CurrentLineWidth(const Writer& W);
 /// to the buffer, then hand it to EndContentLine. A page must be open.
 LineInPlace BeginContentLine(Writer& W);
 void EndContentLine(Writer& W, const LineInPlace& Line);
+/// Hands on a long content line built so far, but its last Keep bytes. False
+/// when the page's contents are gathered whole for compression, where the
+/// line stays where it is.
+bool HandOnContentPart(Writer& W, LineInPlace& Line, std::size_t Keep);
 
 /// After a text line: moves down one line in the cell, and on to the next
 /// cell when no further line fits or when Break asks for it (a form feed).

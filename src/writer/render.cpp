@@ -4,6 +4,7 @@
 
 #include "_StrNum_/scan.h"
 #include "_StrNum_/strnum.h"
+#include "writer/pages.h"
 #include "writer/sink.h"
 #include "writer/styles.h"
 #include "writer/trailer.h"
@@ -121,6 +122,9 @@ std::size_t ReplaceMark(Writer& W, const RenderSetup& Setup, std::string_view Li
 /// Text copied by one call of CopyEscapedText, at most.
 constexpr std::size_t CopyPiece = 1 << 16;
 
+/// A content line longer than this is handed on in parts as it is written.
+constexpr std::size_t LinePart = std::size_t{1} << 20;
+
 }  // namespace
 
 std::size_t WrapLine(std::string_view Pending, std::size_t Width) {
@@ -164,30 +168,93 @@ std::size_t KeepMarksWhole(const RenderSetup& Setup, std::string_view Pending, s
   return Cut;
 }
 
-bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::size_t& Begin, std::size_t End,
-                     StrNum::CloseCache* Cache) {
-  std::string_view Line(Text + Begin, End - Begin);
-  StrNum::MarkResult Mark;
-  std::size_t P = StrNum::FindMark(Marks, Line, 0, Mark, Cache);
-  if (P == 0) return false;
+namespace {
 
-  const bool PageBreak = StrNum::StartsWithUpper(Mark.MarkContent, "PAGEBREAK");
-  const bool Outline = !PageBreak && StrNum::StartsWithUpper(Mark.MarkContent, "OUTLINE");
-  if (!PageBreak && !Outline) return false;
+/// A PAGEBREAK or OUTLINE directive that is the first mark of a line.
+struct Directive {
+  bool PageBreak = false;
+  std::size_t At = 0;      // where its mark starts in the line
+  std::size_t Length = 0;  // of the mark, within the line
+};
+
+/// Acts on the first mark of Line when it is a directive: an OUTLINE with a
+/// title adds an outline entry here, at the page and place of this moment.
+bool TakeDirective(Writer& W, const StrNum::MarkSet& Marks, std::string_view Line, StrNum::CloseCache* Cache,
+                   Directive& D) {
+  StrNum::MarkResult Mark;
+  const std::size_t P = StrNum::FindMark(Marks, Line, 0, Mark, Cache);
+  if (P == 0) return false;
+  D.PageBreak = StrNum::StartsWithUpper(Mark.MarkContent, "PAGEBREAK");
+  const bool Outline = !D.PageBreak && StrNum::StartsWithUpper(Mark.MarkContent, "OUTLINE");
+  if (!D.PageBreak && !Outline) return false;
   if (Outline) {
     std::string_view Title = StrNum::GetAttribute("OUTLINE", Mark.MarkContent);
     if (!Title.empty()) AddOutline(W, Title);
   }
-
   // The mark may be reported longer than what is left of the line.
-  const std::size_t At = P - 1;
-  const std::size_t Length = std::min(Mark.MarkLength, Line.size() - At);
+  D.At = P - 1;
+  D.Length = std::min(Mark.MarkLength, Line.size() - D.At);
+  return true;
+}
+
+/// The character just before Text[At] once the '\n' left by removed marks
+/// are taken out, or -1 when the pending text Text[Begin, ...) has none there.
+int CharacterBefore(const char* Text, std::size_t Begin, std::size_t At, const DirectiveHints& Hints) {
+  if (At > Begin && Text[At - 1] != '\n') return static_cast<unsigned char>(Text[At - 1]);
+  if (At == Hints.GapEnd && Hints.GapStart < At) At = Hints.GapStart;  // the usual case, in one step
+  while (At > Begin && Text[At - 1] == '\n') --At;  // the text holds no other line feed
+  return At > Begin ? static_cast<unsigned char>(Text[At - 1]) : -1;
+}
+
+/// Whether Before and the text After read differently as marks when they
+/// stand side by side (as the removal of a mark between them leaves them)
+/// than with '\n' between them: Before may start an open mark with After's
+/// first character, or escape one that After starts. Only an open mark's
+/// first character can do either.
+bool JoinChangesMarks(const StrNum::MarkSet& Marks, int Before, std::string_view After) {
+  if (Before < 0 || After.empty()) return false;
+  for (std::string_view Open : {Marks.CommentOpenMark, Marks.ElementOpenMark, Marks.LineCommentMark}) {
+    if (Open.empty() || static_cast<unsigned char>(Open.front()) != Before) continue;
+    if (Open.size() == 1 || After.front() == Open[1] || StartsWith(After, 0, Open)) return true;
+  }
+  return false;
+}
+
+/// The search a hint stands for after Text[From, To) was rewritten: a find
+/// there or later is looked for again from From. Finds are never further than
+/// the rewritten mark, so this reads only what a later search would.
+template <typename Find>
+void Refind(DirectiveHints::Next& Hint, std::size_t From, Find Search) {
+  if (Hint.Known && Hint.At >= From) Hint.At = Search(std::max(From, Hint.From));
+}
+
+std::size_t FindNonBlank(std::string_view Text, std::size_t From) {
+  while (From < Text.size() && StrNum::IsTrimmed(Text[From])) ++From;
+  return From;
+}
+
+std::size_t FindOpener(const RenderSetup& Setup, std::string_view Text, std::size_t From) {
+  if (Setup.MarkFirstCount > 1) {
+    const char* F = Setup.MarkFirsts;
+    return StrNum::FindAnyOf3(Text.data(), From, Text.size(), F[0], F[1], F[2]);
+  }
+  return StrNum::FindByte(Text.data(), From, Text.size(), Setup.MarkFirsts[0]);
+}
+
+}  // namespace
+
+bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::size_t& Begin, std::size_t End,
+                     StrNum::CloseCache* Cache) {
+  std::string_view Line(Text + Begin, End - Begin);
+  Directive D;
+  if (!TakeDirective(W, Marks, Line, Cache, D)) return false;
+  const std::size_t At = D.At, Length = D.Length;
   const bool Blank = IsBlank(Line.substr(0, At)) && IsBlank(Line.substr(At + Length));
   if (Cache != nullptr) Cache->Reset();  // the line is edited below
 
   // Remove the mark by moving the text before it to the right: that text is
   // short (the search just passed over it), the rest of the line may be huge.
-  if (PageBreak) {
+  if (D.PageBreak) {
     if (Blank) {
       Text[End - 1] = '\f';
       Begin = End - 1;
@@ -201,6 +268,64 @@ bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::s
   std::memmove(Text + Begin + Length, Text + Begin, At);
   Begin += Length;
   return Blank;
+}
+
+bool HandleDirectiveInPlace(Writer& W, const RenderSetup& Setup, char* Text, std::size_t& Begin, std::size_t& Size,
+                            StrNum::CloseCache& Cache, DirectiveHints& Hints) {
+  Directive D;
+  if (!TakeDirective(W, Setup.Marks, std::string_view(Text + Begin, Size - Begin), &Cache, D)) return false;
+  const std::size_t A = Begin + D.At, B = A + D.Length;
+  const std::string_view Whole(Text, Size);
+  // The text before the mark was looked at already: only from where the last
+  // look stopped is it read again.
+  const std::size_t NonBlank =
+      NextFrom(Hints.NonBlank, Begin, [&](std::size_t From) { return FindNonBlank(Whole, From); });
+  if (NonBlank >= A && IsBlank(Whole.substr(B))) {
+    // The whole rest of the line goes: nothing of it is searched again.
+    Cache.Reset();
+    if (!D.PageBreak) return true;
+    Text[Size - 1] = '\f';
+    Begin = Size - 1;
+    return false;
+  }
+  if (!D.PageBreak && B == Size) {
+    // Nothing follows the mark: the line ends before it, and before the
+    // '\n' of marks removed just before it, which a removal would not leave.
+    Size = A;
+    while (Size > Begin && Text[Size - 1] == '\n') --Size;
+    for (DirectiveHints::Next* Hint : {&Hints.Opener, &Hints.Name, &Hints.NonBlank}) Hint->At = std::min(Hint->At, Size);
+    return false;
+  }
+
+  // Where the mark stood, '\n' (and a page break's form feed last, so that
+  // what follows it is the rest of the line as before). A removal would join
+  // the characters on either side of an OUTLINE: where that makes or unmakes
+  // a mark, the open marks' first characters before the mark move right
+  // against the text after it, the '\n' go before them.
+  std::size_t From = A, GapEnd = B;
+  if (D.PageBreak) {
+    std::memset(Text + A, '\n', B - 1 - A);
+    Text[B - 1] = '\f';
+    GapEnd = B - 1;
+  } else if (!JoinChangesMarks(Setup.Marks, CharacterBefore(Text, Begin, A, Hints), Whole.substr(B))) {
+    std::memset(Text + A, '\n', B - A);
+  } else {
+    auto Moves = [&](char C) {
+      return C == '\n' || std::memchr(Setup.MarkFirsts, C, Setup.MarkFirstCount) != nullptr;
+    };
+    while (From > Begin && Moves(Text[From - 1])) --From;
+    for (std::size_t I = A; I-- > From;)
+      if (Text[I] != '\n') Text[--GapEnd] = Text[I];
+    std::memset(Text + From, '\n', GapEnd - From);
+  }
+  if (Hints.GapEnd != From || Hints.GapStart >= From) Hints.GapStart = From;
+  Hints.GapEnd = GapEnd;
+
+  StrNum::Rewritten(Cache, From - Begin, B - Begin);
+  Refind(Hints.Opener, From, [&](std::size_t F) { return FindOpener(Setup, Whole, F); });
+  Refind(Hints.Name, From, [&](std::size_t F) { return FindDirectiveName(Whole, F, Hints.NameLength); });
+  Refind(Hints.NonBlank, From, [&](std::size_t F) { return FindNonBlank(Whole, F); });
+  return false;
 }
 
 RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks) {
@@ -227,13 +352,8 @@ RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks) {
 bool MayHoldDirective(const RenderSetup& Setup, std::string_view Text, std::size_t Begin, std::size_t End,
                       DirectiveHints& Hints) {
   if (Setup.MarkFirstCount == 0) return false;
-  const std::size_t Opener = NextFrom(Hints.Opener, Begin, [&](std::size_t From) {
-    if (Setup.MarkFirstCount > 1) {
-      const char* F = Setup.MarkFirsts;
-      return StrNum::FindAnyOf3(Text.data(), From, Text.size(), F[0], F[1], F[2]);
-    }
-    return StrNum::FindByte(Text.data(), From, Text.size(), Setup.MarkFirsts[0]);
-  });
+  const std::size_t Opener =
+      NextFrom(Hints.Opener, Begin, [&](std::size_t From) { return FindOpener(Setup, Text, From); });
   if (Opener >= End) return false;
   // Mostly the first opener starts a short tag, which is then the piece's
   // first mark: its content alone tells.
@@ -253,25 +373,37 @@ bool MayHoldDirective(const RenderSetup& Setup, std::string_view Text, std::size
 }
 
 RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, ByteBuffer& Out,
-                        StrNum::CloseCache* Cache, std::string_view Prefix) {
+                        StrNum::CloseCache* Cache, LineInPlace* Content, std::string_view Prefix) {
   if (Cache == nullptr) {
     StrNum::CloseCache Local;
-    return RenderLine(W, Setup, Line, Out, &Local, Prefix);
+    return RenderLine(W, Setup, Line, Out, &Local, Content, Prefix);
   }
   RenderResult Result;
   const std::size_t Size = Line.size();
   Result.Rest = Size;
-  const std::size_t Base = Out.Size;
+  std::size_t Base = Out.Size;
   // Room for the usual case at once: a huge line then grows its buffer once,
-  // not by doubling (which would hold two copies of it for a moment).
-  PutFixed(Out.Room(Size + Size / 8 + 64), "T* (");
+  // not by doubling (which would hold two copies of it for a moment); a line
+  // handed on in parts needs room for one part.
+  const std::size_t Expected = Content != nullptr ? std::min(Size, LinePart) : Size;
+  PutFixed(Out.Room(Expected + Expected / 8 + 64), "T* (");
   Out.Size += 4;
   Operands Ops;
   Ops.RunStart = Out.Size;
   Out.Append(Prefix);  // text of the first operand
+  bool HandedOn = false;  // the line's start went on already
 
   std::size_t I = 0;
   while (I < Size) {
+    // Once the open operand holds text, nothing written so far changes: the
+    // line's end only closes that operand or edits what comes after it. All
+    // but its last byte (which keeps the operand from looking empty) go on.
+    if (Content != nullptr && Out.Size - Content->Start >= LinePart && Out.Size > Ops.RunStart &&
+        HandOnContentPart(W, *Content, 1)) {
+      Base = 0;
+      Ops.RunStart = 0;
+      HandedOn = true;
+    }
     // In pieces, so that the room made ahead stays small on a huge line.
     const std::size_t Piece = std::min(Size, I + CopyPiece);
     char* Write = Out.Room(2 * (Piece - I) + 16);
@@ -321,7 +453,7 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
 
   if (!Ops.Replaced) {
     // The whole line is one string operand.
-    if (Out.Size == Base + 4) {
+    if (!HandedOn && Out.Size == Base + 4) {
       Out.Size = Base;
       PutFixed(Out.Room(4), "()'");
       Out.Size += 3;

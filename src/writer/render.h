@@ -66,21 +66,35 @@ struct RenderSetup {
 RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks);
 
 /// What was found in the text of one line: where the next open mark's first
-/// character and the next PAGEBREAK or OUTLINE name (any letter case) stand
-/// from some place on. The driver asks about ever later pieces of the same
-/// text, so each answer serves until a piece begins past it: every byte is
-/// looked at about once, also on a long line cut into many pieces. Reset it
-/// when the text changes.
+/// character, the next PAGEBREAK or OUTLINE name (any letter case) and the
+/// next character that is not blank stand from some place on. The driver asks
+/// about ever later pieces of the same text, so each answer serves until a
+/// piece begins past it: every byte is looked at about once, also on a long
+/// line cut into many pieces. Reset it when the text changes other than by
+/// HandleDirectiveInPlace, which keeps it up to date.
 struct DirectiveHints {
   struct Next {
     std::size_t From = 0;  // the search started here
     std::size_t At = 0;    // and found it here (the text's size: nowhere)
     bool Known = false;
   };
-  Next Opener, Name;
+  Next Opener, Name, NonBlank;
   std::size_t NameLength = 0;  // of the name at Name.At
+  // The last run of '\n' that HandleDirectiveInPlace left where marks stood.
+  std::size_t GapStart = 0, GapEnd = 0;
   void Reset() { *this = DirectiveHints{}; }
 };
+
+/// HandleDirective for the rest of a line without word wrap, Text[Begin,
+/// Size), at a cost that does not grow with the text before the directive
+/// (a line of many form feeds followed by as many directives is handled one
+/// directive per form feed). The mark is overwritten where it stands with
+/// '\n', which the renderer skips, and a page break's last character becomes
+/// its form feed; a mark that ends the line is cut off it instead (Size
+/// shrinks). What is rendered is byte for byte what HandleDirective's removal
+/// gives. Cache and Hints serve the line's next pieces as they were.
+bool HandleDirectiveInPlace(Writer& W, const RenderSetup& Setup, char* Text, std::size_t& Begin, std::size_t& Size,
+                            StrNum::CloseCache& Cache, DirectiveHints& Hints);
 
 /// False when Text[Begin, End) cannot hold a directive: it holds no open
 /// mark's first character, or neither directive name. Most lines are ruled
@@ -91,8 +105,11 @@ bool MayHoldDirective(const RenderSetup& Setup, std::string_view Text, std::size
 /// Rewrites Line into a content-stream line appended to Out (what Out held
 /// before is kept). Text after a carriage return or an honoured form feed is
 /// handed back: it starts at Result.Rest (Line.size() when nothing is).
-/// Prefix (digits and blanks: a line number) is shown before the line's text.
+/// Content, when given, is the content line Out belongs to: a long line is
+/// then handed on in parts as it is written. Prefix (digits and blanks: a
+/// line number) is shown before the line's text.
 RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Line, ByteBuffer& Out,
-                        StrNum::CloseCache* Cache = nullptr, std::string_view Prefix = {});
+                        StrNum::CloseCache* Cache = nullptr, LineInPlace* Content = nullptr,
+                        std::string_view Prefix = {});
 
 }  // namespace writer

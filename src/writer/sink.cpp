@@ -208,6 +208,17 @@ void EndLine(ByteSink& Sink, const LineInPlace& Line) {
   FlushWhenFull(Sink);
 }
 
+void HandOnLinePart(ByteSink& Sink, LineInPlace& Line, std::size_t Keep) {
+  ByteBuffer& Buffer = Sink.Buffer;
+  const std::size_t Upto = Buffer.Size - Keep;
+  Sink.BytesWritten += Upto - Line.Start;
+  Buffer.Size = Upto;
+  Flush(Sink);
+  std::memmove(Buffer.Data.get(), Buffer.Data.get() + Upto, Keep);
+  Buffer.Size = Keep;
+  Line.Start = 0;
+}
+
 void Close(ByteSink& Sink) {
   Flush(Sink);
   if (Sink.Fd >= 0) {

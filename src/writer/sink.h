@@ -134,6 +134,11 @@ struct LineInPlace {
 inline LineInPlace BeginLine(ByteSink& Sink) { return {Sink.Buffer, Sink.Buffer.Size}; }
 void EndLine(ByteSink& Sink, const LineInPlace& Line);
 
+/// Hands on, counted, what the buffer holds but its last Keep bytes, which
+/// belong to Line and move to the buffer's start (Line.Start becomes 0): a
+/// long line goes out in parts while it is built, never held whole.
+void HandOnLinePart(ByteSink& Sink, LineInPlace& Line, std::size_t Keep);
+
 /// Hands buffered bytes on. Throws IoError.
 void Flush(ByteSink& Sink);
 
