@@ -473,9 +473,10 @@ TEST_F(CommandLinePaths, OptionWithSlashStaysAnOption) {
 // (and the PDF into one next to the input).
 TEST_F(CommandLinePaths, PdfPathIsTheOutputEvenInAMissingDirectory) {
   const std::string Missing = In("nodir") + "/out.pdf";
-  const std::pair<std::string, std::string> Cases[] = {
-      {Missing, Missing}, {"/tmp/nodir-vellumet/out.PDF", "/tmp/nodir-vellumet/out.PDF"},
-      {"/ptx/y.pdf", "/ptx/y.pdf"}, {"/notes.pdf", ""}};
+  const std::pair<std::string, std::string> Cases[] = {{Missing, Missing},
+                                                       {"/tmp/nodir-vellumet/out.PDF", "/tmp/nodir-vellumet/out.PDF"},
+                                                       {"/ptx/y.pdf", "/ptx/y.pdf"},
+                                                       {"/notes.pdf", ""}};
   for (const auto& [Arg, Output] : Cases) {
     SCOPED_TRACE(Arg);
     Writer W;

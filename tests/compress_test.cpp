@@ -212,7 +212,8 @@ std::string Between(std::string_view Pdf, std::string_view From, std::string_vie
 
 TEST(Flate, ThreadedConversionsEqualTheSingleThreadedOnesAndHoldTheSameContents) {
   std::string Log;
-  for (int K = 0; K < 9000; ++K) Log += "2026-12-15 line " + std::to_string(K) + " (value\\" + std::to_string(K % 7) + ")\n";
+  for (int K = 0; K < 9000; ++K)
+    Log += "2026-12-15 line " + std::to_string(K) + " (value\\" + std::to_string(K % 7) + ")\n";
   // A late UTF-8 character makes the conversion start over, after many pages
   // were handed over for compression.
   const std::string LateUtf8 = Log + "caf\xC3\xA9\n";

@@ -78,15 +78,47 @@ std::vector<std::string> RenderInPlace(Writer& W, Syntax S, std::string Line) {
 // marks once the directive between them is gone, and form feeds.
 TEST(HandleDirectiveInPlace, RendersWhatRemovingTheMarkRenders) {
   const char* const Pieces[] = {
-      "\f", "\f\f", " ", "a", "(", ")", "*", "/", "{", "}", "<", ">", "$", "!", "-", "((", "<<", "//",
-      "<B>", "{B}", "(*B*)", "<!c->", "(*c*)", "/*c*/", "{$x}", "<PAGEBREAK>", "{PAGEBREAK}", "(*PAGEBREAK*)",
-      "/*PAGEBREAK*/", "//PAGEBREAK", "<OUTLINE t>", "{OUTLINE u}", "(*OUTLINE v*)", "/*OUTLINE w*/", "<PAGEBREAK",
+      "\f",
+      "\f\f",
+      " ",
+      "a",
+      "(",
+      ")",
+      "*",
+      "/",
+      "{",
+      "}",
+      "<",
+      ">",
+      "$",
+      "!",
+      "-",
+      "((",
+      "<<",
+      "//",
+      "<B>",
+      "{B}",
+      "(*B*)",
+      "<!c->",
+      "(*c*)",
+      "/*c*/",
+      "{$x}",
+      "<PAGEBREAK>",
+      "{PAGEBREAK}",
+      "(*PAGEBREAK*)",
+      "/*PAGEBREAK*/",
+      "//PAGEBREAK",
+      "<OUTLINE t>",
+      "{OUTLINE u}",
+      "(*OUTLINE v*)",
+      "/*OUTLINE w*/",
+      "<PAGEBREAK",
   };
   // First the lines that take each way: an outline that ends the line after
   // others, "(" and "*" joined, "(" kept apart, page breaks after blanks.
   const std::string Fixed[] = {
-      "\fa\f<OUTLINE t><OUTLINE t>", "\fa\f{OUTLINE u}(*OUTLINE v*)", "\f(\f{OUTLINE u}*)", "\f((({OUTLINE u}*",
-      "\f({OUTLINE u}({OUTLINE u}(*x*)", "\f\f<PAGEBREAK> <PAGEBREAK>", "a\fb<PAGEBREAK>c\f", "/{OUTLINE u}/x",
+      "\fa\f<OUTLINE t><OUTLINE t>",     "\fa\f{OUTLINE u}(*OUTLINE v*)", "\f(\f{OUTLINE u}*)", "\f((({OUTLINE u}*",
+      "\f({OUTLINE u}({OUTLINE u}(*x*)", "\f\f<PAGEBREAK> <PAGEBREAK>",   "a\fb<PAGEBREAK>c\f", "/{OUTLINE u}/x",
   };
   std::mt19937 Random(7);
   for (Syntax S : {Syntax::Markup, Syntax::Pascal, Syntax::C}) {

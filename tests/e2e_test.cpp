@@ -53,13 +53,16 @@ std::string Visible(std::string_view Text) {
   std::string Out;
   for (const char C : Text) {
     const auto U = static_cast<unsigned char>(C);
-    if (C == '\r') Out += "\\r";
-    else if (C == '\n') Out += "\\n";
+    if (C == '\r')
+      Out += "\\r";
+    else if (C == '\n')
+      Out += "\\n";
     else if (U < 32 || U >= 127) {
       char Buf[8];
       std::snprintf(Buf, sizeof Buf, "\\x%02X", U);
       Out += Buf;
-    } else Out += C;
+    } else
+      Out += C;
   }
   return Out;
 }
@@ -223,7 +226,8 @@ TEST_P(EndToEnd, ConvertsToExpectedPdf) {
 
   // MuPDF draws every page without a word of complaint (-N: without colour
   // management, which Debian's build lacks and would warn of for every file).
-  const RunResult Drawn = RunProcess({"mutool", "draw", "-q", "-N", "-o", "/dev/null", Output.string()}, Work, Tmp.Path);
+  const RunResult Drawn =
+      RunProcess({"mutool", "draw", "-q", "-N", "-o", "/dev/null", Output.string()}, Work, Tmp.Path);
   EXPECT_EQ(Drawn.ExitCode, 0) << Drawn.Err;
   EXPECT_EQ(Drawn.Out + Drawn.Err, "") << "mutool draw";
 }

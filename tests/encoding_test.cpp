@@ -24,12 +24,12 @@ TEST(EncodingUtf8, DetectsValidTextWithMultiByteSequences) {
       {"", false},
       {"caf\xC3\xA9", true},
       {"\xE2\x82\xAC 20", true},
-      {"\xF0\x9F\x98\x80", true},                 // a four-byte sequence
-      {"caf\xE9", false},                         // Latin-1
-      {"\xC3", false},                            // cut short
-      {"\xC0\xAF", false},                        // overlong
-      {"\xED\xA0\x80", false},                    // a surrogate
-      {"\xF4\x90\x80\x80", false},                // beyond U+10FFFF
+      {"\xF0\x9F\x98\x80", true},                  // a four-byte sequence
+      {"caf\xE9", false},                          // Latin-1
+      {"\xC3", false},                             // cut short
+      {"\xC0\xAF", false},                         // overlong
+      {"\xED\xA0\x80", false},                     // a surrogate
+      {"\xF4\x90\x80\x80", false},                 // beyond U+10FFFF
       {"ok \xC3\xA9\x1a\xE9 after Ctrl-Z", true},  // what follows Ctrl-Z is not read
   };
   for (const auto& [Text, Utf8] : Cases) EXPECT_EQ(convert::LooksLikeUtf8(Text), Utf8) << testing::PrintToString(Text);
@@ -53,14 +53,19 @@ TEST(EncodingUtf8, TranscodesToWinAnsiAndMacRoman) {
   };
   const Case Cases[] = {
       {"caf\xC3\xA9", "caf\xE9", "caf\x8E"},
-      {"na\xC3\xAFve Gr\xC3\xB6\xC3\x9F" "e", "na\xEFve Gr\xF6\xDF" "e", "na\x95ve Gr\x9A\xA7" "e"},
-      {"\xE2\x82\xAC", "\x80", "?"},                                  // euro
+      {"na\xC3\xAFve Gr\xC3\xB6\xC3\x9F"
+       "e",
+       "na\xEFve Gr\xF6\xDF"
+       "e",
+       "na\x95ve Gr\x9A\xA7"
+       "e"},
+      {"\xE2\x82\xAC", "\x80", "?"},  // euro
       {"\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x94", "\x93q\x94 \x97", "\xD2q\xD3 \xD1"},
-      {"\xE6\xBC\xA2", "?", "?"},                                     // CJK
-      {"\xF0\x9F\x98\x80!", "?!", "?!"},                              // emoji
-      {"\xC2\x81", "?", "?"},                                         // a C1 control
-      {"\xE2\x89\xA0", "?", "?"},                                     // not-equal: Mac OS Roman only
-      {"bad \xE9 byte", "bad ? byte", "bad ? byte"},                  // invalid UTF-8
+      {"\xE6\xBC\xA2", "?", "?"},                     // CJK
+      {"\xF0\x9F\x98\x80!", "?!", "?!"},              // emoji
+      {"\xC2\x81", "?", "?"},                         // a C1 control
+      {"\xE2\x89\xA0", "?", "?"},                     // not-equal: Mac OS Roman only
+      {"bad \xE9 byte", "bad ? byte", "bad ? byte"},  // invalid UTF-8
       {"\xC2\xA0\xC3\xBF", "\xA0\xFF", "\xCA\xD8"},
   };
   for (const Case& C : Cases) {
@@ -232,7 +237,8 @@ TEST(EncodingReaders, PdfinfoShowsAUtf8TitleAsTyped) {
   const std::string Info = Shell(Tmp.Path, "pdfinfo out.pdf");
   const std::size_t Title = Info.find("Title:");
   ASSERT_NE(Title, std::string::npos) << Info;
-  EXPECT_EQ(Info.substr(Info.find_first_not_of(' ', Title + 6), Info.find('\n', Title) - Info.find_first_not_of(' ', Title + 6)),
+  EXPECT_EQ(Info.substr(Info.find_first_not_of(' ', Title + 6),
+                        Info.find('\n', Title) - Info.find_first_not_of(' ', Title + 6)),
             "Caf\xC3\xA9 \xE2\x80\x93 \xE6\xBC\xA2")
       << Info;
 }
@@ -242,8 +248,10 @@ TEST(EncodingReaders, PdfinfoShowsAUtf8TitleAsTyped) {
 // per letter that the raw UTF-8 bytes show.
 TEST(EncodingReaders, RenderedPageMatchesTheSingleByteText) {
   TempDir Tmp;
-  std::ofstream(Tmp.Path / "utf8.txt") << "caf\xC3\xA9 na\xC3\xAFve Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC 20 \xE2\x80\x94\n";
-  std::ofstream(Tmp.Path / "cp1252.txt") << "caf\xE9 na\xEFve Gr\xF6\xDF" "e \x80 20 \x97\n";
+  std::ofstream(Tmp.Path / "utf8.txt") << "caf\xC3\xA9 na\xC3\xAFve Gr\xC3\xB6\xC3\x9F"
+                                          "e \xE2\x82\xAC 20 \xE2\x80\x94\n";
+  std::ofstream(Tmp.Path / "cp1252.txt") << "caf\xE9 na\xEFve Gr\xF6\xDF"
+                                            "e \x80 20 \x97\n";
   int Status = 0;
   Shell(Tmp.Path,
         "'" + Program + "' utf8.txt a.pdf && '" + Program + "' cp1252.txt b.pdf /EW && '" + Program +

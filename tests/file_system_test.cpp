@@ -81,8 +81,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& Dir) {
       What += "directory";
     } else {
       const std::string Bytes = ReadFile(Entry.path());
-      What += "file, " + std::to_string(fs::hard_link_count(Entry.path())) + " names, " +
-              std::to_string(Bytes.size()) + " bytes, digest " + std::to_string(std::hash<std::string>{}(Bytes));
+      What += "file, " + std::to_string(fs::hard_link_count(Entry.path())) + " names, " + std::to_string(Bytes.size()) +
+              " bytes, digest " + std::to_string(std::hash<std::string>{}(Bytes));
     }
     Entries[Entry.path().lexically_relative(Dir).string()] = What;
   }
@@ -112,68 +112,98 @@ const std::string TooLongName = std::string(300, 'n') + ".pdf";
 
 const FailureCase FailureCases[] = {
     // The input cannot be opened; no output is made or emptied.
-    {.Name = "MissingInputNoOutputYet", .Args = {"missing.txt", "new.pdf"},
+    {.Name = "MissingInputNoOutputYet",
+     .Args = {"missing.txt", "new.pdf"},
      .Report = "EInOutError: File not found (open \"missing.txt\")"},
-    {.Name = "MissingInputKeepsOutput", .Args = {"missing.txt", "kept.pdf"},
+    {.Name = "MissingInputKeepsOutput",
+     .Args = {"missing.txt", "kept.pdf"},
      .Report = "EInOutError: File not found (open \"missing.txt\")"},
-    {.Name = "MissingInputDerivedOutput", .Args = {"missing.txt", "/WW"},
+    {.Name = "MissingInputDerivedOutput",
+     .Args = {"missing.txt", "/WW"},
      .Report = "EInOutError: File not found (open \"missing.txt\")"},
-    {.Name = "InputInMissingDirectory", .Args = {"nodir/in.txt", "new.pdf"},
+    {.Name = "InputInMissingDirectory",
+     .Args = {"nodir/in.txt", "new.pdf"},
      .Report = "EInOutError: File not found (open \"nodir/in.txt\")"},
-    {.Name = "InputBelowAFile", .Args = {"notes.txt/in.txt", "new.pdf"},
+    {.Name = "InputBelowAFile",
+     .Args = {"notes.txt/in.txt", "new.pdf"},
      .Report = "EInOutError: Invalid filename (open \"notes.txt/in.txt\")"},
     // A directory can be opened, but not read as a file.
-    {.Name = "InputIsDirectory", .Args = {"d.txt", "kept.pdf"},
+    {.Name = "InputIsDirectory",
+     .Args = {"d.txt", "kept.pdf"},
      .Report = "EInOutError: File access denied (open \"d.txt\")"},
-    {.Name = "InputIsDirectoryDerivedOutput", .Args = {"d.txt", "/WW"},
+    {.Name = "InputIsDirectoryDerivedOutput",
+     .Args = {"d.txt", "/WW"},
      .Report = "EInOutError: File access denied (open \"d.txt\")"},
-    {.Name = "InputWithoutReadPermission", .Args = {"secret.txt", "new.pdf"},
-     .Report = "EInOutError: File access denied (open \"secret.txt\")", .NeedsNonRoot = true},
+    {.Name = "InputWithoutReadPermission",
+     .Args = {"secret.txt", "new.pdf"},
+     .Report = "EInOutError: File access denied (open \"secret.txt\")",
+     .NeedsNonRoot = true},
 
     // The output cannot be created.
-    {.Name = "OutputInMissingDirectory", .Args = {"notes.txt", "nodir/out.pdf"},
+    {.Name = "OutputInMissingDirectory",
+     .Args = {"notes.txt", "nodir/out.pdf"},
      .Report = "EInOutError: File not found (create \"nodir/out.pdf\")"},
-    {.Name = "OutputIsDirectory", .Args = {"notes.txt", "dir.pdf"},
+    {.Name = "OutputIsDirectory",
+     .Args = {"notes.txt", "dir.pdf"},
      .Report = "EInOutError: File access denied (create \"dir.pdf\")"},
-    {.Name = "OutputInReadOnlyDirectory", .Args = {"notes.txt", "ro/out.pdf"},
-     .Report = "EInOutError: File access denied (create \"ro/out.pdf\")", .NeedsNonRoot = true},
-    {.Name = "OutputInsideProc", .Args = {"notes.txt", "/proc/vellumet-test-out.pdf"},
-     .Report = "EInOutError: File not found (create \"/proc/vellumet-test-out.pdf\")", .NeedsPath = "/proc"},
-    {.Name = "OutputBelowAFile", .Args = {"notes.txt", "notes.txt/out.pdf"},
+    {.Name = "OutputInReadOnlyDirectory",
+     .Args = {"notes.txt", "ro/out.pdf"},
+     .Report = "EInOutError: File access denied (create \"ro/out.pdf\")",
+     .NeedsNonRoot = true},
+    {.Name = "OutputInsideProc",
+     .Args = {"notes.txt", "/proc/vellumet-test-out.pdf"},
+     .Report = "EInOutError: File not found (create \"/proc/vellumet-test-out.pdf\")",
+     .NeedsPath = "/proc"},
+    {.Name = "OutputBelowAFile",
+     .Args = {"notes.txt", "notes.txt/out.pdf"},
      .Report = "EInOutError: Invalid filename (create \"notes.txt/out.pdf\")"},
-    {.Name = "OutputNameTooLong", .Args = {"notes.txt", TooLongName},
+    {.Name = "OutputNameTooLong",
+     .Args = {"notes.txt", TooLongName},
      .Report = "EInOutError: Invalid filename (create \"" + TooLongName + "\")"},
 
     // The output is the input under another name: refused before anything is
     // written, so the input survives.
     {.Name = "OutputIsSymbolicLinkToInput", .Args = {"notes.txt", "soft.pdf"}, .Report = SameFile("soft.pdf")},
     {.Name = "OutputIsHardLinkToInput", .Args = {"notes.txt", "hard.pdf", "/WW"}, .Report = SameFile("hard.pdf")},
-    {.Name = "OutputIsLinkInSubdirectory", .Args = {"notes.txt", "sub/up.pdf", "/WW"},
+    {.Name = "OutputIsLinkInSubdirectory",
+     .Args = {"notes.txt", "sub/up.pdf", "/WW"},
      .Report = SameFile("sub/up.pdf")},
     {.Name = "PdfInputDerivedOutput", .Args = {"notes.pdf", "/WW"}, .Report = SameFile("notes.pdf")},
     {.Name = "PdfInputGivenAgainAsOutput", .Args = {"notes.pdf", "./notes.pdf"}, .Report = SameFile("./notes.pdf")},
 
     // Writing fails: a small PDF when it is written out at the end, a large
     // one while the conversion is still running; the report is the same.
-    {.Name = "DiskFullSmallOutput", .Args = {"notes.txt", "full.pdf"},
-     .Report = "EInOutError: Disk full (write \"full.pdf\")", .NeedsPath = "/dev/full"},
-    {.Name = "DiskFullWhileConverting", .Args = {"long.txt", "full.pdf"},
-     .Report = "EInOutError: Disk full (write \"full.pdf\")", .NeedsPath = "/dev/full"},
+    {.Name = "DiskFullSmallOutput",
+     .Args = {"notes.txt", "full.pdf"},
+     .Report = "EInOutError: Disk full (write \"full.pdf\")",
+     .NeedsPath = "/dev/full"},
+    {.Name = "DiskFullWhileConverting",
+     .Args = {"long.txt", "full.pdf"},
+     .Report = "EInOutError: Disk full (write \"full.pdf\")",
+     .NeedsPath = "/dev/full"},
     // Past the file size limit, with the signal it raises ignored (as a shell
     // that sets the limit may do), a write fails like any other; the PDF was
     // written under another name, so no half-written one is left, and an
     // earlier one of that name stays as it was.
-    {.Name = "FileSizeLimit", .Args = {"long.txt", "new.pdf"},
-     .Report = "EInOutError: File too large (write \"new.pdf\")", .Shell = "ulimit -f 16; trap '' XFSZ;"},
+    {.Name = "FileSizeLimit",
+     .Args = {"long.txt", "new.pdf"},
+     .Report = "EInOutError: File too large (write \"new.pdf\")",
+     .Shell = "ulimit -f 16; trap '' XFSZ;"},
     // Without the shell's help too: the program ignores the signal itself.
-    {.Name = "FileSizeLimitSignalNotIgnored", .Args = {"long.txt", "new.pdf"},
-     .Report = "EInOutError: File too large (write \"new.pdf\")", .Shell = "ulimit -f 16;"},
-    {.Name = "FileSizeLimitKeepsOutput", .Args = {"long.txt", "kept.pdf"},
-     .Report = "EInOutError: File too large (write \"kept.pdf\")", .Shell = "ulimit -f 16; trap '' XFSZ;"},
+    {.Name = "FileSizeLimitSignalNotIgnored",
+     .Args = {"long.txt", "new.pdf"},
+     .Report = "EInOutError: File too large (write \"new.pdf\")",
+     .Shell = "ulimit -f 16;"},
+    {.Name = "FileSizeLimitKeepsOutput",
+     .Args = {"long.txt", "kept.pdf"},
+     .Report = "EInOutError: File too large (write \"kept.pdf\")",
+     .Shell = "ulimit -f 16; trap '' XFSZ;"},
     // An existing output that may not be written is refused as before, not
     // replaced behind its back.
-    {.Name = "OutputWithoutWritePermission", .Args = {"notes.txt", "locked.pdf"},
-     .Report = "EInOutError: File access denied (create \"locked.pdf\")", .NeedsNonRoot = true},
+    {.Name = "OutputWithoutWritePermission",
+     .Args = {"notes.txt", "locked.pdf"},
+     .Report = "EInOutError: File access denied (create \"locked.pdf\")",
+     .NeedsNonRoot = true},
 };
 
 class FileSystemFailure : public testing::TestWithParam<FailureCase> {};
@@ -212,8 +242,8 @@ TEST(HostileFileSystem, ClosedPipeIsAWriteFailure) {
   WriteFile(F.Dir / "long.txt", Repeat("a line of text to fill the pipe\n", 100000));
   ASSERT_EQ(mkfifo((F.Dir / "pipe.pdf").c_str(), 0644), 0) << std::strerror(errno);
   // The reader takes a few bytes and closes the pipe.
-  std::vector<std::string> Argv{"sh", "-c", "head -c 10 pipe.pdf > /dev/null & exec \"$0\" \"$@\"", Binary,
-                                "long.txt", "pipe.pdf"};
+  std::vector<std::string> Argv{"sh",   "-c",       "head -c 10 pipe.pdf > /dev/null & exec \"$0\" \"$@\"",
+                                Binary, "long.txt", "pipe.pdf"};
   const RunResult R = RunProcess(Argv, F.Dir, F.Tmp.Path, 60);
   ASSERT_FALSE(R.TimedOut);
   EXPECT_EQ(R.ExitCode, 1);
@@ -286,8 +316,8 @@ TEST(HostileFileSystem, LateNonAsciiBytesDecideTheEncoding) {
   // the file then decides, and a file that proves to be UTF-8 is converted
   // again from its start. Whatever the path, the PDF is the one the forced
   // setting gives. The ASCII before the byte spans several read blocks.
-  const std::string Ascii = Repeat("plain ASCII text (with parentheses) \\ and more words to fill it\n",
-                                   3 * convert::ReadBlockSize / 64);
+  const std::string Ascii =
+      Repeat("plain ASCII text (with parentheses) \\ and more words to fill it\n", 3 * convert::ReadBlockSize / 64);
   struct Case {
     const char* Name;
     std::string Text;
@@ -297,7 +327,10 @@ TEST(HostileFileSystem, LateNonAsciiBytesDecideTheEncoding) {
       {"UTF-8 at the end", Ascii + "caf\xC3\xA9 na\xC3\xAFve\n", "/U8"},
       {"UTF-8 then an invalid byte", Ascii + "caf\xC3\xA9\n\xE9t\xE9\n", "/U0"},
       {"Windows-1252 at the end", Ascii + "caf\xE9\n", "/U0"},
-      {"Ctrl-Z before UTF-8", Ascii + "end\x1a" "caf\xC3\xA9\n", "/U0"},
+      {"Ctrl-Z before UTF-8",
+       Ascii + "end\x1a"
+               "caf\xC3\xA9\n",
+       "/U0"},
       {"UTF-8 before Ctrl-Z", Ascii + "caf\xC3\xA9\x1a\xE9\n", "/U8"},
   };
   for (const Case& C : Cases) {

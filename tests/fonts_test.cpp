@@ -289,8 +289,8 @@ TEST(FontFile, SubsetKeepsTheGlyphsUsedUnderTheirIds) {
 
     // Read back with HarfBuzz alone: the same characters give the same
     // glyphs, as wide and as tall as in the whole font; others are gone.
-    const fonts::HbBlob Blob(hb_blob_create(Bytes.data(), static_cast<unsigned>(Bytes.size()),
-                                            HB_MEMORY_MODE_READONLY, nullptr, nullptr));
+    const fonts::HbBlob Blob(
+        hb_blob_create(Bytes.data(), static_cast<unsigned>(Bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
     const fonts::HbFace Face(hb_face_create(Blob.get(), 0));
     const fonts::HbFont Small(hb_font_create(Face.get()));
     const fonts::HbBlob WholeBlob(hb_blob_create_from_file(C.File.c_str()));
@@ -345,18 +345,18 @@ TEST(FontFile, SubsetTagIsSixCapitalsThatFollowTheGlyphs) {
 
 TEST(EastAsianWidth, WideAndFullwidthCharacters) {
   const std::pair<char32_t, bool> Cases[] = {
-      {U'A', false},     {0x00E9, false},   {0x0416, false},   {0x2500, false},  // Latin, Cyrillic, box drawing
-      {0x10FF, false},   {0x1100, true},    {0x115F, true},    {0x1160, false},  // Hangul leading jamo
-      {0x231A, true},    {0x231C, false},   {0x2E7F, false},   {0x2E80, true},   // watch; CJK radicals
-      {0x3000, true},    {0x303E, true},    {0x303F, false},   {0x3041, true},   // ideographic space, kana
-      {0x30FF, true},    {0x3400, true},    {0x4DBF, true},    {0x4DC0, false},  // ext. A, hexagrams
-      {0x4E00, true},    {0x9FFF, true},    {0xA48C, true},    {0xA4D0, false},  // unified ideographs, Yi
-      {0xABFF, false},   {0xAC00, true},    {0xD7A3, true},    {0xD7A4, false},  // Hangul syllables
-      {0xF900, true},    {0xFAFF, true},    {0xFF00, false},   {0xFF01, true},   // compatibility, fullwidth
-      {0xFF60, true},    {0xFF61, false},   {0xFFE0, true},    {0xFFE6, true},   // halfwidth forms are not wide
-      {0xFFE7, false},   {0x1F600, true},   {0x1F6FF, false},  {0x1F90C, true},  // emoji
-      {0x20000, true},   {0x2FFFD, true},   {0x2FFFE, false},  {0x30000, true},  // planes 2 and 3
-      {0x3FFFD, true},   {0x3FFFE, false},  {0xE0001, false},  {0x10FFFF, false},
+      {U'A', false},   {0x00E9, false},  {0x0416, false},  {0x2500, false},  // Latin, Cyrillic, box drawing
+      {0x10FF, false}, {0x1100, true},   {0x115F, true},   {0x1160, false},  // Hangul leading jamo
+      {0x231A, true},  {0x231C, false},  {0x2E7F, false},  {0x2E80, true},   // watch; CJK radicals
+      {0x3000, true},  {0x303E, true},   {0x303F, false},  {0x3041, true},   // ideographic space, kana
+      {0x30FF, true},  {0x3400, true},   {0x4DBF, true},   {0x4DC0, false},  // ext. A, hexagrams
+      {0x4E00, true},  {0x9FFF, true},   {0xA48C, true},   {0xA4D0, false},  // unified ideographs, Yi
+      {0xABFF, false}, {0xAC00, true},   {0xD7A3, true},   {0xD7A4, false},  // Hangul syllables
+      {0xF900, true},  {0xFAFF, true},   {0xFF00, false},  {0xFF01, true},   // compatibility, fullwidth
+      {0xFF60, true},  {0xFF61, false},  {0xFFE0, true},   {0xFFE6, true},   // halfwidth forms are not wide
+      {0xFFE7, false}, {0x1F600, true},  {0x1F6FF, false}, {0x1F90C, true},  // emoji
+      {0x20000, true}, {0x2FFFD, true},  {0x2FFFE, false}, {0x30000, true},  // planes 2 and 3
+      {0x3FFFD, true}, {0x3FFFE, false}, {0xE0001, false}, {0x10FFFF, false},
   };
   for (const auto& [Code, Wide] : Cases) EXPECT_EQ(fonts::IsWideCharacter(Code), Wide) << Hex(Code);
 }

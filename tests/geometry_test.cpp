@@ -21,13 +21,22 @@ TEST(GeometryCharsPerLine, FollowTheWidthAndThePointSize) {
   struct Case {
     unsigned Width, Size, Chars;
   };
-  const Case Cases[] = {
-      // At 10 points: the width x 11.5, rounded half to even, div 72.
-      {577, 10, 92}, {279, 10, 44}, {560, 10, 89}, {578, 10, 92}, {7, 10, 1},
-      // Other sizes scale the count by 10 / size, rounding down.
-      {577, 20, 46}, {577, 24, 38}, {577, 12, 76}, {577, 6, 153}, {577, 1, 921}, {577, 65535, 1},
-      // Never less than one character.
-      {6, 10, 1}, {7, 11, 1}};
+  const Case Cases[] = {// At 10 points: the width x 11.5, rounded half to even, div 72.
+                        {577, 10, 92},
+                        {279, 10, 44},
+                        {560, 10, 89},
+                        {578, 10, 92},
+                        {7, 10, 1},
+                        // Other sizes scale the count by 10 / size, rounding down.
+                        {577, 20, 46},
+                        {577, 24, 38},
+                        {577, 12, 76},
+                        {577, 6, 153},
+                        {577, 1, 921},
+                        {577, 65535, 1},
+                        // Never less than one character.
+                        {6, 10, 1},
+                        {7, 11, 1}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(std::to_string(C.Width) + " at " + std::to_string(C.Size));
     EXPECT_EQ(writer::CharsPerLineFor(C.Width, C.Size), C.Chars);

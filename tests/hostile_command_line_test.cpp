@@ -32,8 +32,8 @@ struct OptionCase {
   std::vector<std::string> Options;
   std::string Text;
   std::size_t Pages;
-  std::vector<std::string> Contains;     // bytes the PDF must hold
-  std::vector<std::string> NotContains;  // bytes it must not hold
+  std::vector<std::string> Contains;      // bytes the PDF must hold
+  std::vector<std::string> NotContains;   // bytes it must not hold
   std::vector<std::size_t> ShownPerPage;  // when given: shown lines on each page
 };
 
@@ -69,16 +69,31 @@ TEST(HostileCommandLine, NumbersOutOfRangeOrNotNumbers) {
   std::vector<OptionCase> Cases = {
       // 99999999 = 1525 x 65536 + 57599. The text is 57599 - 36 + 1 = 57564
       // points wide: 57564 x 11.5 / 72 = 9194.25, so 9194 characters a line.
-      {"/X99999999", {"/X99999999", "/WW"}, X10000 + "\n", 1,
-       {"/MediaBox [ 0 0 57599 792 ]", "\rT* (" + std::string(9194, 'x') + ") Tj\rT* (" + std::string(806, 'x') +
-                                           ") Tj\r"}, {}, {2}},
+      {"/X99999999",
+       {"/X99999999", "/WW"},
+       X10000 + "\n",
+       1,
+       {"/MediaBox [ 0 0 57599 792 ]",
+        "\rT* (" + std::string(9194, 'x') + ") Tj\rT* (" + std::string(806, 'x') + ") Tj\r"},
+       {},
+       {2}},
       // Height 57599: the text runs from 36 up to 57563, 4793 lines of 12.
-      {"/Y99999999", {"/Y99999999"}, TallPage, 2, {"/MediaBox [ 0 0 612 57599 ]", "\r1 0 0 1 18 57563 Tm\r"}, {},
+      {"/Y99999999",
+       {"/Y99999999"},
+       TallPage,
+       2,
+       {"/MediaBox [ 0 0 612 57599 ]", "\r1 0 0 1 18 57563 Tm\r"},
+       {},
        {4793, 1}},
       {"/Y-5 (65531)", {"/Y-5"}, "a\n", 1, {"/MediaBox [ 0 0 612 65531 ]"}, {}, {1}},
       // 72 points: 37 points of text, 5 characters a line.
-      {"/Xabc", {"/Xabc", "/WW"}, "abcdefghij\n", 1,
-       {"/MediaBox [ 0 0 72 792 ]", "\rT* (abcde) Tj\rT* (fghij) Tj\r"}, {}, {2}},
+      {"/Xabc",
+       {"/Xabc", "/WW"},
+       "abcdefghij\n",
+       1,
+       {"/MediaBox [ 0 0 72 792 ]", "\rT* (abcde) Tj\rT* (fghij) Tj\r"},
+       {},
+       {2}},
       {"/X0", {"/X0"}, "a\n", 1, {"/MediaBox [ 0 0 72 792 ]"}, {}, {1}},
       {"/X65608 (72)", {"/X65608"}, "a\n", 1, {"/MediaBox [ 0 0 72 792 ]"}, {}, {1}},
       // 72 points high leaves no room below the top margin: one line a page.
@@ -98,8 +113,13 @@ TEST(HostileCommandLine, NumbersOutOfRangeOrNotNumbers) {
       {"/Tabc", {"/Tabc"}, Tab, 1, {"\rT* (a b) Tj\r"}, {}, {1}},
       // -1 is 65535 in 16 bits: eight columns, sixteen cells on two pages.
       // Cells 577 / 8 - 10 = 62 points wide, one every 72 points from x = 21.
-      {"/C-1", {"/C-1"}, CellItems(16), 2,
-       {"\r1 0 0 1 21 757 Tm\r", "\r1 0 0 1 93 757 Tm\r", "\r1 0 0 1 525 757 Tm\r"}, {}, std::vector<std::size_t>(2, 8)},
+      {"/C-1",
+       {"/C-1"},
+       CellItems(16),
+       2,
+       {"\r1 0 0 1 21 757 Tm\r", "\r1 0 0 1 93 757 Tm\r", "\r1 0 0 1 525 757 Tm\r"},
+       {},
+       std::vector<std::size_t>(2, 8)},
       {"/C9", {"/C9"}, CellItems(16), 2, {}, {}, {8, 8}},
       {"/C0", {"/C0"}, CellItems(16), 16, {}, {}, std::vector<std::size_t>(16, 1)},
       {"/Cabc", {"/Cabc"}, CellItems(16), 16, {}, {}, {}},
@@ -124,10 +144,10 @@ TEST(HostileCommandLine, GeometryThatDoesNotFitIsClampedNotWrapped) {
   // every cell keeps at least one character a line and one line, so the
   // text is still there, letter by letter.
   const std::string Text = "hello\n";
-  for (const auto& Options : std::vector<std::vector<std::string>>{
-           {"/X72", "/Y72", "/C8", "/R4", "/CB", "/ptTitle", "/WW"},
-           {"/X72", "/Y72", "/C8", "/R4", "/SB", "/PB", "/ptTitle", "/WW", "/S65535"},
-           {"/X1", "/Y1", "/C-1", "/R-1", "/WW", "/PB"}}) {
+  for (const auto& Options :
+       std::vector<std::vector<std::string>>{{"/X72", "/Y72", "/C8", "/R4", "/CB", "/ptTitle", "/WW"},
+                                             {"/X72", "/Y72", "/C8", "/R4", "/SB", "/PB", "/ptTitle", "/WW", "/S65535"},
+                                             {"/X1", "/Y1", "/C-1", "/R-1", "/WW", "/PB"}}) {
     SCOPED_TRACE(::testing::PrintToString(Options));
     const std::string Pdf = ConvertInProcess(Options, Text);
     ExpectSoundPdf(Pdf, 1);
@@ -263,8 +283,13 @@ TEST(HostileCommandLine, NonAsciiBytesInValues) {
       {"carriage return and parenthesis in a title", {"/dtA\rB("}, "a\n", 1, {"\r/Title(A\rB\\()\r"}, {}, {}},
       {"TrueType name: bytes as #xx", {"/F\xE9t\xC3\xA9", "/TT"}, "a\n", 1, {"/BaseFont/#E9t#C3#A9\r"}, {}, {}},
       {"Type 1 name that is no standard font", {"/FTimes\xC3\xA9"}, "a\n", 1, {"/BaseFont/Courier\r"}, {}, {}},
-      {"UTF-8 page title over UTF-8 text: WinAnsi", {"/pt\xC3\xA9t\xC3\xA9"}, "caf\xC3\xA9\n", 1,
-       {"\r(" + Centred + "\xE9t\xE9)'\r", "\rT* (caf\xE9) Tj\r"}, {}, {}},
+      {"UTF-8 page title over UTF-8 text: WinAnsi",
+       {"/pt\xC3\xA9t\xC3\xA9"},
+       "caf\xC3\xA9\n",
+       1,
+       {"\r(" + Centred + "\xE9t\xE9)'\r", "\rT* (caf\xE9) Tj\r"},
+       {},
+       {}},
       {"Latin-1 page title over ASCII text", {"/pt\xE9t\xE9"}, "a\n", 1, {"\r(" + Centred + "\xE9t\xE9)'\r"}, {}, {}},
       {"superscript two as a column count", {"/C\xC2\xB2"}, CellItems(4), 4, {}, {}, {}},
       {"Arabic-Indic digit as a size", {"/S\xD9\xA3"}, "a\n", 1, {"\r/F1 10 Tf\r"}, {}, {}},

@@ -168,7 +168,7 @@ TEST(HostileInput, LongLineWithWordWrapFillsPages) {
   const std::size_t Size = LongLineBytes();
   struct Case {
     const char* Name;
-    std::string Piece;     // repeated to make the line
+    std::string Piece;      // repeated to make the line
     std::size_t LineBytes;  // bytes of every full wrapped line
   };
   // Without blanks the line is cut at the width; with a blank every 8 bytes
@@ -280,8 +280,18 @@ TEST(HostileInput, OnlyCtrlZ) {
   CheckBlankCases({
       {"one", "\x1a", {}, 1, {0}},
       {"ten thousand", std::string(10000, '\x1a'), {}, 1, {0}},
-      {"before text", "\x1a" "abc\ndef\n", {}, 1, {0}},
-      {"after an empty line", "\n\x1a" "abc\n", {}, 1, {1}},
+      {"before text",
+       "\x1a"
+       "abc\ndef\n",
+       {},
+       1,
+       {0}},
+      {"after an empty line",
+       "\n\x1a"
+       "abc\n",
+       {},
+       1,
+       {1}},
   });
   const std::string Pdf = ConvertInProcess({}, "abc\x1a\ndef\n");
   ExpectSoundPdf(Pdf, 1);
@@ -339,8 +349,8 @@ TEST(HostileInput, OneHundredThousandNestedFontTagsNeverClosed) {
     ExpectLines(First, {Expected});
     EXPECT_EQ(LeadingFor(65535), 79188u);
     const std::vector<std::string_view> Second(Pages[1].begin(), Pages[1].end());
-    const std::vector<std::string_view> Want = {"BT", "/F1 65535 Tf", "1 0 0 1 18 756 Tm", "79188 TL",
-                                                "T* (end) Tj", "ET"};
+    const std::vector<std::string_view> Want = {"BT",       "/F1 65535 Tf", "1 0 0 1 18 756 Tm",
+                                                "79188 TL", "T* (end) Tj",  "ET"};
     EXPECT_EQ(Lines(Second), Lines(Want));
   }
   {
@@ -370,7 +380,8 @@ TEST(HostileInput, ThreeHundredOutlineDirectives) {
   // Only the first 250 entries are kept. Directive lines show nothing, so the
   // 300 text lines fill five pages and entry k points to page ceil(k / 60).
   std::string Text;
-  for (int K = 1; K <= 300; ++K) Text += "<OUTLINE=\"Entry " + std::to_string(K) + "\">\nline " + std::to_string(K) + "\n";
+  for (int K = 1; K <= 300; ++K)
+    Text += "<OUTLINE=\"Entry " + std::to_string(K) + "\">\nline " + std::to_string(K) + "\n";
   std::vector<std::string> ExpectedOutlines, ExpectedWords;
   for (std::size_t K = 1; K <= 250; ++K)
     ExpectedOutlines.push_back(std::to_string(CeilDiv(K, LinesPerPage)) + " Entry " + std::to_string(K));
@@ -442,11 +453,20 @@ TEST(HostileInput, InvalidUtf8) {
       {"sequence cut by the end of the input", "caf\xC3", {}, "T* (caf\xC3) Tj", false},
       {"sequence cut by Ctrl-Z", "caf\xC3\x1a\xA9", {}, "T* (caf\xC3) Tj", false},
       {"UTF-16 surrogate", "x\xED\xA0\x80y\n", {}, "T* (x\xED\xA0\x80y) Tj", false},
-      {"overlong slash", "a\xC0\xAF" "b\n", {}, "T* (a\xC0\xAF" "b) Tj", false},
+      {"overlong slash",
+       "a\xC0\xAF"
+       "b\n",
+       {},
+       "T* (a\xC0\xAF"
+       "b) Tj",
+       false},
       // /U8: each byte that cannot start or continue a sequence is one "?".
       {"/U8, single bad bytes", "\x80|\xFF|\xFE|\xC3(|\xC3\xA9\n", {"/U8"}, "T* (?|?|?|?\\(|\xE9) Tj", true},
-      {"/U0, the same bytes", "\x80|\xFF|\xFE|\xC3(|\xC3\xA9\n", {"/U0"},
-       "T* (\x80|\xFF|\xFE|\xC3\\(|\xC3\xA9) Tj", false},
+      {"/U0, the same bytes",
+       "\x80|\xFF|\xFE|\xC3(|\xC3\xA9\n",
+       {"/U0"},
+       "T* (\x80|\xFF|\xFE|\xC3\\(|\xC3\xA9) Tj",
+       false},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -117,9 +117,13 @@ TEST(LayoutOptions, PageTitleFields) {
   };
   const Case Cases[] = {
       // A title leaves 58 lines a page.
-      {"PageOfPages", {"/PTreport {page} of {pages}"}, 6,
+      {"PageOfPages",
+       {"/PTreport {page} of {pages}"},
+       6,
        {{1, "report 1 of 6 line 0"}, {3, "report 3 of 6 line 116"}, {6, "report 6 of 6 line 290"}}},
-      {"FourCellsAPage", {"/PT{page}/{pages}", "/C2", "/R2"}, 3,
+      {"FourCellsAPage",
+       {"/PT{page}/{pages}", "/C2", "/R2"},
+       3,
        {{1, "1/3 line 0"}, {2, "2/3 line 112"}, {3, "3/3 line 224"}}},
       {"FileAndDate", {"/PT{file}, {date}: {page}"}, 6, {{2, "in.txt, 2023-11-14: 2 line 58"}}},
       {"UnknownBracesStay", {"/PT{x} {page} {pages}"}, 6, {{4, "{x} 4 6 line 174"}}},
@@ -140,11 +144,12 @@ TEST(LayoutOptions, PageTitleFields) {
       EXPECT_EQ(PageText(F, "out.pdf", Page).substr(0, Start.size()), Start) << "page " << Page;
     }
     // MuPDF and Ghostscript draw the form of the count without a word.
-    const RunResult Drawn = RunProcess({"mutool", "draw", "-q", "-N", "-o", "/dev/null", "out.pdf"}, F.Dir, F.Tmp.Path, 60);
+    const RunResult Drawn =
+        RunProcess({"mutool", "draw", "-q", "-N", "-o", "/dev/null", "out.pdf"}, F.Dir, F.Tmp.Path, 60);
     EXPECT_EQ(Drawn.ExitCode, 0);
     EXPECT_EQ(Drawn.Out + Drawn.Err, "");
-    const RunResult Gs = RunProcess({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", "out.pdf"}, F.Dir,
-                                    F.Tmp.Path, 60);
+    const RunResult Gs =
+        RunProcess({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", "out.pdf"}, F.Dir, F.Tmp.Path, 60);
     EXPECT_EQ(Gs.ExitCode, 0);
     EXPECT_EQ(Gs.Out + Gs.Err, "");
   }

@@ -36,8 +36,12 @@ TEST(LineReader, SplitsAtEveryKindOfLineEnd) {
       {"a\n\rb", {"a", "", "b"}},
       {"\r\r", {"", ""}},
       {"a\r\n\nb", {"a", "", "b"}},
-      {"a\x1a" "b\rc", {"a"}},
-      {"a\r\x1a" "b", {"a"}},
+      {"a\x1a"
+       "b\rc",
+       {"a"}},
+      {"a\r\x1a"
+       "b",
+       {"a"}},
       {"\x1a", {}},
       {std::string("a\0b\r", 4), {std::string("a\0b", 3)}},
       {"\f\t(x)\\", {"\f\t(x)\\"}},
@@ -108,8 +112,9 @@ TEST(LineReader, LongLinesInPiecesJoinUpAndKeepUtf8Whole) {
 TEST(LineReader, PiecesOfLongLinesGiveTheSamePdf) {
   // With word wrap the driver joins the end of each piece with the next one:
   // wherever the pieces are cut, the PDF is the one of whole lines.
-  const std::string Long = "word (paren) \\back\ttab caf\xC3\xA9 <B>bold</B> x<PAGEBREAK>y \f form <OUTLINE=Here> "
-                           "<FONT COLOR=RED>red</FONT> <S.Yes> end ";
+  const std::string Long =
+      "word (paren) \\back\ttab caf\xC3\xA9 <B>bold</B> x<PAGEBREAK>y \f form <OUTLINE=Here> "
+      "<FONT COLOR=RED>red</FONT> <S.Yes> end ";
   std::string Text;
   for (int I = 0; I < 12; ++I) Text += Long;
   Text += "\r\nshort\n" + Text + "\rlast line without end";
@@ -122,7 +127,10 @@ TEST(LineReader, PiecesOfLongLinesGiveTheSamePdf) {
       {"wrap, styler", {"/WW", "/S"}, Text},
       {"wrap, cells, tabs of 3", {"/WW", "/C2", "/R2", "/T3", "/S"}, Text},
       {"Windows-1252", {"/WW"}, "caf\xE9 " + Text},
-      {"Ctrl-Z", {"/WW"}, Text + "\x1a" "after"},
+      {"Ctrl-Z",
+       {"/WW"},
+       Text + "\x1a"
+              "after"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -159,19 +159,17 @@ std::vector<FindCase> FindCases() {
       {"whole line finds the first", Kind::Markup, "x <B>bold</B>", 0, 3, 3, "B", false, "<", ">"},
       {"element with attributes", Kind::Markup, "<FONT COLOR=RED POINTSIZE=+2>", 0, 1, 29,
        "FONT COLOR=RED POINTSIZE=+2", false, "<", ">"},
-      {"comment keeps inner dashes", Kind::Markup, "<!-- note -->", 0, 1, 13, "-- note ", false, "<!",
-       "->"},
+      {"comment keeps inner dashes", Kind::Markup, "<!-- note -->", 0, 1, 13, "-- note ", false, "<!", "->"},
       {"short comment", Kind::Markup, "<!B->", 0, 1, 5, "B", false, "<!", "->"},
       {"comment is tried before element", Kind::Markup, "<!x>", 0, 1, 4, "", false, "<!", "->"},
       {"doubled open mark at line start", Kind::Markup, "<<B>", 1, 1, 4, "<B", false, "<", ">"},
       {"escaped element", Kind::Markup, "<<B>", 2, 0, 0, "", true, "", ""},
       {"escaped comment and element", Kind::Markup, "a<<!b->", 3, 0, 0, "", true, "", ""},
-      {"whole line takes first unescaped", Kind::Markup, "a<<!b->", 0, 2, 6, "<!b-", false, "<",
-       ">"},
+      {"whole line takes first unescaped", Kind::Markup, "a<<!b->", 0, 2, 6, "<!b-", false, "<", ">"},
       {"close not looked for next to open", Kind::Markup, "<>", 1, 1, 2, "", false, "<", ">"},
       {"unclosed element", Kind::Markup, "x <Bold", 3, 3, 5, "Bol", false, "<", ">"},
-      {"unclosed element with attribute", Kind::Markup, "x <FONT COLOR=RED", 3, 3, 15,
-       "FONT COLOR=RE", false, "<", ">"},
+      {"unclosed element with attribute", Kind::Markup, "x <FONT COLOR=RED", 3, 3, 15, "FONT COLOR=RE", false, "<",
+       ">"},
       {"unclosed element keeps blank", Kind::Markup, "x <B y", 3, 3, 4, "B ", false, "<", ">"},
       {"open mark on last character", Kind::Markup, "x <", 3, 3, 2, "", false, "<", ">"},
       {"comment open on last characters", Kind::Markup, "ab<!", 3, 3, 2, "", false, "<!", "->"},
@@ -180,76 +178,58 @@ std::vector<FindCase> FindCases() {
       {"start past the end", Kind::Markup, "<B>", 4, 0, 0, "", false, "", ""},
       {"start far past the end", Kind::Markup, "<B>", 99, 0, 0, "", false, "", ""},
       {"line without marks", Kind::Markup, "plain text", 0, 0, 0, "", false, "", ""},
-      {"blank after open mark is content", Kind::Markup, "< PAGEBREAK>", 0, 1, 12, " PAGEBREAK",
-       false, "<", ">"},
-      {"quoted outline", Kind::Markup, "<OUTLINE=\"Chapter 1\">", 0, 1, 21, "OUTLINE=\"Chapter 1\"",
-       false, "<", ">"},
+      {"blank after open mark is content", Kind::Markup, "< PAGEBREAK>", 0, 1, 12, " PAGEBREAK", false, "<", ">"},
+      {"quoted outline", Kind::Markup, "<OUTLINE=\"Chapter 1\">", 0, 1, 21, "OUTLINE=\"Chapter 1\"", false, "<", ">"},
       {"angle brackets in C are text", Kind::C, "<PAGEBREAK>", 0, 0, 0, "", false, "", ""},
-      {"line longer than 16 bits", Kind::Markup, LongText + "<B>", 0, 70001, 3, "B", false, "<",
-       ">"},
-      {"position beyond 16 bits", Kind::Markup, LongText + "<B>", 70001, 70001, 3, "B", false, "<",
-       ">"},
+      {"line longer than 16 bits", Kind::Markup, LongText + "<B>", 0, 70001, 3, "B", false, "<", ">"},
+      {"position beyond 16 bits", Kind::Markup, LongText + "<B>", 70001, 70001, 3, "B", false, "<", ">"},
 
       // Pascal set.
-      {"close mark followed by its own character", Kind::Pascal, "{x}}", 1, 1, 4, "x", false, "{",
+      {"close mark followed by its own character", Kind::Pascal, "{x}}", 1, 1, 4, "x", false, "{", "}"},
+      {"element in a statement", Kind::Pascal, "x := 1; { comment } (* y *) // rest", 0, 9, 11, " comment ", false, "{",
        "}"},
-      {"element in a statement", Kind::Pascal, "x := 1; { comment } (* y *) // rest", 0, 9, 11,
-       " comment ", false, "{", "}"},
-      {"comment in a statement", Kind::Pascal, "x := 1; { comment } (* y *) // rest", 21, 21, 7,
-       " y ", false, "(*", "*)"},
-      {"line comment in a statement", Kind::Pascal, "x := 1; { comment } (* y *) // rest", 29, 29, 7,
-       "rest", false, "//", ""},
-      {"compiler directive at its position", Kind::Pascal, "{$IFDEF DEBUG}", 1, 0, 0, "", false, "",
-       ""},
-      {"compiler directive in whole line", Kind::Pascal, "{$IFDEF DEBUG}", 0, 0, 0, "", false, "",
-       ""},
-      {"directive skipped, element found", Kind::Pascal, "{$I x.inc} {B}", 0, 12, 3, "B", false, "{",
-       "}"},
+      {"comment in a statement", Kind::Pascal, "x := 1; { comment } (* y *) // rest", 21, 21, 7, " y ", false, "(*",
+       "*)"},
+      {"line comment in a statement", Kind::Pascal, "x := 1; { comment } (* y *) // rest", 29, 29, 7, "rest", false,
+       "//", ""},
+      {"compiler directive at its position", Kind::Pascal, "{$IFDEF DEBUG}", 1, 0, 0, "", false, "", ""},
+      {"compiler directive in whole line", Kind::Pascal, "{$IFDEF DEBUG}", 0, 0, 0, "", false, "", ""},
+      {"directive skipped, element found", Kind::Pascal, "{$I x.inc} {B}", 0, 12, 3, "B", false, "{", "}"},
       {"search goes on inside a directive", Kind::Pascal, "{${B}}", 0, 3, 4, "B", false, "{", "}"},
       {"directive then parentheses", Kind::Pascal, "{$IFDEF X} (a)", 0, 0, 0, "", false, "", ""},
       {"parenthesis is no comment", Kind::Pascal, "{$IFDEF X} (a)", 12, 0, 0, "", false, "", ""},
-      {"stars around comment removed", Kind::Pascal, "(** doc **)", 1, 1, 11, " doc ", false, "(*",
-       "*)"},
+      {"stars around comment removed", Kind::Pascal, "(** doc **)", 1, 1, 11, " doc ", false, "(*", "*)"},
       {"short comment", Kind::Pascal, "(*B*)", 0, 1, 5, "B", false, "(*", "*)"},
       {"escaped comment", Kind::Pascal, "a((*b*)", 3, 0, 0, "", true, "", ""},
-      {"whole line passes escaped comment", Kind::Pascal, "a((*b*) {C}", 0, 9, 3, "C", false, "{",
-       "}"},
+      {"whole line passes escaped comment", Kind::Pascal, "a((*b*) {C}", 0, 9, 3, "C", false, "{", "}"},
       {"escaped element", Kind::Pascal, "{{B}", 2, 0, 0, "", true, "", ""},
       {"whole line reports last position only", Kind::Pascal, "x((*", 0, 0, 0, "", false, "", ""},
-      {"comment close passed over stays open", Kind::Pascal, "(*a*))", 1, 1, 6, "a", false, "(*",
-       "*)"},
+      {"comment close passed over stays open", Kind::Pascal, "(*a*))", 1, 1, 6, "a", false, "(*", "*)"},
       // The close mark's first character alone ends nothing.
-      {"stars and parentheses before the close", Kind::Pascal, "(*a*b) *)", 1, 1, 9, "a*b) ", false,
-       "(*", "*)"},
+      {"stars and parentheses before the close", Kind::Pascal, "(*a*b) *)", 1, 1, 9, "a*b) ", false, "(*", "*)"},
       {"unclosed comment ending in a star", Kind::Pascal, "(*a*", 1, 1, 4, "", false, "(*", "*)"},
       {"two-character open mark cut by line end", Kind::Pascal, "a(", 2, 0, 0, "", false, "", ""},
-      {"line comment wins at first position", Kind::Pascal, "//{B}", 0, 1, 5, "{B}", false, "//",
-       ""},
+      {"line comment wins at first position", Kind::Pascal, "//{B}", 0, 1, 5, "{B}", false, "//", ""},
       {"element inside line comment", Kind::Pascal, "//{B}", 3, 3, 3, "B", false, "{", "}"},
       {"line comment trimmed", Kind::Pascal, "x // a b  \t ", 0, 3, 10, "a b", false, "//", ""},
       {"empty line comment", Kind::Pascal, "//", 0, 1, 2, "", false, "//", ""},
-      {"style tag after call", Kind::Pascal, "x := f(y); {B}bold{/B}", 0, 12, 3, "B", false, "{",
-       "}"},
+      {"style tag after call", Kind::Pascal, "x := f(y); {B}bold{/B}", 0, 12, 3, "B", false, "{", "}"},
       {"closing style tag", Kind::Pascal, "x := f(y); {B}bold{/B}", 19, 19, 4, "/B", false, "{", "}"},
-      {"comment after call", Kind::Pascal, "x := f(y); (* note *)", 12, 12, 10, " note ", false,
-       "(*", "*)"},
+      {"comment after call", Kind::Pascal, "x := f(y); (* note *)", 12, 12, 10, " note ", false, "(*", "*)"},
 
       // C-family set.
       {"empty comment", Kind::C, "/**/", 1, 1, 4, "", false, "/*", "*/"},
       {"comment with text after", Kind::C, "/*B*/ x", 1, 1, 5, "B", false, "/*", "*/"},
-      {"close followed by slash passed over", Kind::C, "/* x *//y", 1, 1, 9, " x */", false, "/*",
-       "*/"},
+      {"close followed by slash passed over", Kind::C, "/* x *//y", 1, 1, 9, " x */", false, "/*", "*/"},
       {"close followed by star counts", Kind::C, "/*x*/*/", 1, 1, 5, "x", false, "/*", "*/"},
       {"only stars", Kind::C, "/***/", 1, 1, 5, "", false, "/*", "*/"},
       {"lone open mark", Kind::C, "/*", 1, 1, 2, "", false, "/*", "*/"},
       {"first tag in code", Kind::C, "int x; /*B*/y/*/B*/", 0, 8, 5, "B", false, "/*", "*/"},
       {"second tag in code", Kind::C, "int x; /*B*/y/*/B*/", 14, 14, 6, "/B", false, "/*", "*/"},
-      {"outline after line comment", Kind::C, "int x; // OUTLINE=Setup", 0, 8, 16, "OUTLINE=Setup",
-       false, "//", ""},
+      {"outline after line comment", Kind::C, "int x; // OUTLINE=Setup", 0, 8, 16, "OUTLINE=Setup", false, "//", ""},
       {"page break as comment", Kind::C, "/*PAGEBREAK*/", 0, 1, 13, "PAGEBREAK", false, "/*", "*/"},
       {"comment escaped by slash", Kind::C, "a//*b*/", 3, 0, 0, "", true, "", ""},
-      {"line comment before escaped comment", Kind::C, "a//*b*/", 0, 2, 6, "*b*/", false, "//",
-       ""},
+      {"line comment before escaped comment", Kind::C, "a//*b*/", 0, 2, 6, "*b*/", false, "//", ""},
   };
 }
 
@@ -332,32 +312,32 @@ TEST(MarksFindMark, TagAtItsPositionAgreesWithTheWholeLineSearch) {
     for (std::string_view Before : {"", "ab "}) {
       for (std::size_t Length = 0; Length <= 80; ++Length) {
         for (std::string_view Tail : Tails) {
-         for (std::string_view After : {"", " and text after the tag, long enough to pass"}) {
-          std::string Line(Before);
-          Line += Open;
-          Line.append(Length, 'F');
-          for (char C : Tail) Line += C == '>' ? Close : C;
-          Line += After;
-          SCOPED_TRACE(std::string(NameOf(K)) + " '" + Line + "'");
-          MarkResult Whole, AtTag;
-          const std::size_t P = Before.size() + 1;
-          // A Pascal compiler directive ('{$}') is no mark at all.
-          const bool Directive = K == Kind::Pascal && Length == 0 && Tail.front() == '$';
-          ASSERT_EQ(FindMark(Set, Line, 0, Whole), Directive ? 0 : P);
-          EXPECT_EQ(FindMark(Set, Line, P, AtTag), Whole.MarkStart);
-          ExpectSameResult(AtTag, Whole);
-          // The renderer's own way in: the short way or none.
-          MarkResult Short;
-          const bool Known = StrNum::FindShortElement(StrNum::MakeShortElements(Set), Line, P, Short);
-          const bool Closed = Tail.find('>') != std::string_view::npos;
-          if (Directive || (Closed && Length >= 1 && Length < 60)) {  // "<>" is not closed
-            EXPECT_TRUE(Known);
+          for (std::string_view After : {"", " and text after the tag, long enough to pass"}) {
+            std::string Line(Before);
+            Line += Open;
+            Line.append(Length, 'F');
+            for (char C : Tail) Line += C == '>' ? Close : C;
+            Line += After;
+            SCOPED_TRACE(std::string(NameOf(K)) + " '" + Line + "'");
+            MarkResult Whole, AtTag;
+            const std::size_t P = Before.size() + 1;
+            // A Pascal compiler directive ('{$}') is no mark at all.
+            const bool Directive = K == Kind::Pascal && Length == 0 && Tail.front() == '$';
+            ASSERT_EQ(FindMark(Set, Line, 0, Whole), Directive ? 0 : P);
+            EXPECT_EQ(FindMark(Set, Line, P, AtTag), Whole.MarkStart);
+            ExpectSameResult(AtTag, Whole);
+            // The renderer's own way in: the short way or none.
+            MarkResult Short;
+            const bool Known = StrNum::FindShortElement(StrNum::MakeShortElements(Set), Line, P, Short);
+            const bool Closed = Tail.find('>') != std::string_view::npos;
+            if (Directive || (Closed && Length >= 1 && Length < 60)) {  // "<>" is not closed
+              EXPECT_TRUE(Known);
+            }
+            if (!Directive && (!Closed || Length > 64)) {
+              EXPECT_FALSE(Known);
+            }
+            if (Known) ExpectSameResult(Short, Whole);
           }
-          if (!Directive && (!Closed || Length > 64)) {
-            EXPECT_FALSE(Known);
-          }
-          if (Known) ExpectSameResult(Short, Whole);
-         }
         }
       }
     }

@@ -46,7 +46,7 @@ TEST(PackedTable, RisingValuesTakeThreeBytesAndOthersStayExact) {
   std::vector<std::uint64_t> Values;
   std::uint64_t Offset = 15;
   for (std::uint64_t K = 0; K < Count; ++K) {
-    Offset += 1 + (K * 7919) % 4000;  // steps of one byte to 4 kB, as objects go
+    Offset += 1 + (K * 7919) % 4000;             // steps of one byte to 4 kB, as objects go
     Values.push_back(K % 97 == 0 ? 0 : Offset);  // some entries never set
     Table.Push(Values.back());
   }

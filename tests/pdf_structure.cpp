@@ -1,8 +1,8 @@
 #include "pdf_structure.h"
 
+#include <libdeflate.h>
 #include <cstddef>
 #include <cstdint>
-#include <libdeflate.h>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -52,15 +52,19 @@ string Shown(string_view Text) {
   string Out = "\"";
   for (size_t I = 0; I < Text.size() && I < 60; ++I) {
     const auto C = static_cast<unsigned char>(Text[I]);
-    if (C == '\r') Out += "\\r";
-    else if (C == '\n') Out += "\\n";
-    else if (C == '"' || C == '\\') Out += string("\\") + static_cast<char>(C);
+    if (C == '\r')
+      Out += "\\r";
+    else if (C == '\n')
+      Out += "\\n";
+    else if (C == '"' || C == '\\')
+      Out += string("\\") + static_cast<char>(C);
     else if (C < 32 || C >= 127) {
       const char* Hex = "0123456789ABCDEF";
       Out += "\\x";
       Out += Hex[C >> 4];
       Out += Hex[C & 15];
-    } else Out += static_cast<char>(C);
+    } else
+      Out += static_cast<char>(C);
   }
   if (Text.size() > 60) Out += "...";
   return Out + "\"";
@@ -76,7 +80,9 @@ std::optional<std::uint64_t> ObjectHeaderNumber(string_view Line) {
   return Number;
 }
 
-bool EndsWith(string_view S, string_view Tail) { return S.size() >= Tail.size() && S.substr(S.size() - Tail.size()) == Tail; }
+bool EndsWith(string_view S, string_view Tail) {
+  return S.size() >= Tail.size() && S.substr(S.size() - Tail.size()) == Tail;
+}
 
 /// Path construction, painting and the dash operator, as this program writes
 /// them (" l S" ends in " S" too).
@@ -116,8 +122,10 @@ size_t FindOutsideStrings(string_view Line, string_view Key) {
   for (size_t Pos = 0; Pos < Line.size(); ++Pos) {
     const char C = Line[Pos];
     if (Depth == 0) {
-      if (C == '(') Depth = 1;
-      else if (StartsAt(Line, Pos, Key)) return Pos;
+      if (C == '(')
+        Depth = 1;
+      else if (StartsAt(Line, Pos, Key))
+        return Pos;
     } else if (C == '\\') {
       ++Pos;
     } else if (C == '(') {
@@ -326,8 +334,10 @@ std::string CheckPdfStructure(std::string_view Pdf) {
     const string Header = Num(K) + " 0 obj";
     const bool AtLineStart = Offset > 0 && Offset < Pdf.size() && (Pdf[Offset - 1] == '\r' || Pdf[Offset - 1] == '\n');
     const size_t After = static_cast<size_t>(Offset) + Header.size();
-    if (!AtLineStart || !StartsAt(Pdf, Offset, Header) || (After < Pdf.size() && Pdf[After] != ' ' && Pdf[After] != '\r'))
-      return "xref entry " + Num(K) + ": offset " + Num(Offset) + " does not point at \"" + Header + "\" at a line start";
+    if (!AtLineStart || !StartsAt(Pdf, Offset, Header) ||
+        (After < Pdf.size() && Pdf[After] != ' ' && Pdf[After] != '\r'))
+      return "xref entry " + Num(K) + ": offset " + Num(Offset) + " does not point at \"" + Header +
+             "\" at a line start";
   }
   const size_t Trailer = Entries + static_cast<size_t>(*Size) * EntrySize;
   if (Trailer < Pdf.size() && IsDigit(Pdf[Trailer]))
@@ -341,7 +351,8 @@ std::string CheckPdfStructure(std::string_view Pdf) {
   size_t At = SizeKey + 6;
   const auto TrailerSize = ReadNumber(Dict, At);
   if (TrailerSize != Size)
-    return "trailer /Size " + (TrailerSize ? Num(*TrailerSize) : string("?")) + " but the xref has " + Num(*Size) + " entries";
+    return "trailer /Size " + (TrailerSize ? Num(*TrailerSize) : string("?")) + " but the xref has " + Num(*Size) +
+           " entries";
   const size_t RootKey = Dict.find("/Root ");
   if (RootKey == string_view::npos) return "trailer has no /Root";
   At = RootKey + 6;

@@ -114,18 +114,33 @@ const RenderCase kStyled[] = {
     {"UnclosedFontTag", S::Markup, true, "x <FONT COLOR=RED", {"T* (x ) Tj 0 0 0 rg /F1 10 Tf 12 TL"}},
     {"UnclosedNoTag", S::Markup, true, "x <B y", {"T* (x <B y) Tj"}},
     {"LaterDirectiveIsText", S::Markup, true, "<B>text <PAGEBREAK>", {"T* /F2 10 Tf (text <PAGEBREAK>) Tj"}},
-    {"ItalicBold", S::Markup, true, "<I>x <B>y</B></I>z",
+    {"ItalicBold",
+     S::Markup,
+     true,
+     "<I>x <B>y</B></I>z",
      {"T* /F3 10 Tf (x ) Tj /F4 10 Tf (y) Tj /F3 10 Tf /F1 10 Tf (z) Tj"}},
     {"OffWhatIsNotOn", S::Markup, true, "<I>a</B>b", {"T* /F3 10 Tf (a) Tj /F2 10 Tf (b) Tj"}},
-    {"FontColourAndSize", S::Markup, true, "<FONT COLOR=RED POINTSIZE=+2>Big red</FONT> back",
+    {"FontColourAndSize",
+     S::Markup,
+     true,
+     "<FONT COLOR=RED POINTSIZE=+2>Big red</FONT> back",
      {"T* 1 0 0 rg /F1 12 Tf 14 TL (Big red) Tj /F1 10 Tf 12 TL 0 0 0 rg ( back) Tj"}},
-    {"NestedFonts", S::Markup, true, "<FONT COLOR=BLUE>a<FONT POINTSIZE=14>b</FONT>c</FONT>d",
+    {"NestedFonts",
+     S::Markup,
+     true,
+     "<FONT COLOR=BLUE>a<FONT POINTSIZE=14>b</FONT>c</FONT>d",
      {"T* 0 0 1 rg /F1 10 Tf 12 TL (a) Tj 0 0 1 rg /F1 14 Tf 17 TL (b) Tj /F1 10 Tf 12 TL 0 0 1 rg (c) Tj "
       "/F1 10 Tf 12 TL 0 0 0 rg (d) Tj"}},
-    {"HexColour", S::Markup, true, "<FONT COLOR=#FF8000>o</FONT>",
+    {"HexColour",
+     S::Markup,
+     true,
+     "<FONT COLOR=#FF8000>o</FONT>",
      {"T* 1 .5 0 rg /F1 10 Tf 12 TL (o) Tj /F1 10 Tf 12 TL 0 0 0 rg"}},
     {"LowerCaseAttributes", S::Markup, true, "<FONT color=green pointsize=8>g", {"T* 0 1 0 rg /F1 8 Tf 10 TL (g) Tj"}},
-    {"FontWithoutAttributes", S::Markup, true, "<FONT>x</FONT>",
+    {"FontWithoutAttributes",
+     S::Markup,
+     true,
+     "<FONT>x</FONT>",
      {"T* 0 0 0 rg /F1 10 Tf 12 TL (x) Tj /F1 10 Tf 12 TL 0 0 0 rg"}},
     {"RestoreWithNothingSaved", S::Markup, true, "</FONT>x", {"T*   (x) Tj"}},
     {"SymbolByName", S::Markup, true, "<S.Yes> done", {"T* /F5 10 Tf (3) Tj /F1 10 Tf ( done) Tj"}},
@@ -143,7 +158,11 @@ const RenderCase kStyled[] = {
     {"TrailingBlanksGoAfterASymbol", S::Markup, true, "<S.Yes></FONT>", {"T* /F5 10 Tf (3) Tj /F1 10 Tf"}},
     {"TagsInARowAfterText", S::Markup, true, "a<B><I></FONT>", {"T* (a) Tj /F2 10 Tf /F4 10 Tf  "}},
     {"CommentTag", S::Markup, true, "<!B->x", {"T* /F2 10 Tf (x) Tj"}},
-    {"PascalBraces", S::Pascal, true, "x := f(y); {B}bold{/B}", {"T* (x := f\\(y\\); ) Tj /F2 10 Tf (bold) Tj /F1 10 Tf"}},
+    {"PascalBraces",
+     S::Pascal,
+     true,
+     "x := f(y); {B}bold{/B}",
+     {"T* (x := f\\(y\\); ) Tj /F2 10 Tf (bold) Tj /F1 10 Tf"}},
     {"PascalCommentIsText", S::Pascal, true, "x := f(y); (* note *)", {"T* (x := f\\(y\\); \\(* note *\\)) Tj"}},
     {"PascalDirectiveIsText", S::Pascal, true, "{$IFDEF X} (a)", {"T* ({$IFDEF X} \\(a\\)) Tj"}},
     {"PascalElements", S::Pascal, true, "{B}x{/B}", {"T* /F2 10 Tf (x) Tj /F1 10 Tf"}},
@@ -194,9 +213,11 @@ TEST(RenderDirectives, OutlineTitlesAreRecorded) {
 TEST(RenderStyle, StateCarriesAcrossLines) {
   Writer W;
   W.StylerEnabled = 1;
-  EXPECT_EQ(Render(W, S::Markup, "<FONT POINTSIZE=20><B>"), std::vector<std::string>{"0 0 0 rg /F1 20 Tf 24 TL /F2 20 Tf"});
+  EXPECT_EQ(Render(W, S::Markup, "<FONT POINTSIZE=20><B>"),
+            std::vector<std::string>{"0 0 0 rg /F1 20 Tf 24 TL /F2 20 Tf"});
   EXPECT_EQ(W.Layout.Leading, 24u);
-  EXPECT_EQ(Render(W, S::Markup, "x</B></FONT>"), std::vector<std::string>{"T* (x) Tj /F1 20 Tf /F1 10 Tf 12 TL 0 0 0 rg"});
+  EXPECT_EQ(Render(W, S::Markup, "x</B></FONT>"),
+            std::vector<std::string>{"T* (x) Tj /F1 20 Tf /F1 10 Tf 12 TL 0 0 0 rg"});
   EXPECT_EQ(W.Layout.Leading, 12u);
 }
 
@@ -345,11 +366,21 @@ TEST(RenderInvariants, StringsShowTheTextAndTagsLeaveTheirOperators) {
     int Depth;   // FONT nesting it opens (1) or closes (-1)
   };
   const Piece Pieces[] = {
-      {"plain", "plain", 0, 0, 0},     {" f(x) ", " f(x) ", 0, 0, 0},     {"a\\b", "a\\b", 0, 0, 0},
-      {"))((", "))((", 0, 0, 0},       {"<<B>", "<B>", 0, 0, 0},          {"<X>", "<X>", 0, 0, 0},
-      {"\\", "\\", 0, 0, 0},           {"<B>", "", 1, 0, 0},              {"</B>", "", 1, 0, 0},
-      {"<i>", "", 1, 0, 0},            {"</I>", "", 1, 0, 0},             {"<S.Yes>", "3", 2, 0, 0},
-      {"<S.Airplane>", "(", 2, 0, 0},  {"<FONT COLOR=RED>", "", 1, 1, 1}, {"<FONT POINTSIZE=+2>", "", 1, 1, 1},
+      {"plain", "plain", 0, 0, 0},
+      {" f(x) ", " f(x) ", 0, 0, 0},
+      {"a\\b", "a\\b", 0, 0, 0},
+      {"))((", "))((", 0, 0, 0},
+      {"<<B>", "<B>", 0, 0, 0},
+      {"<X>", "<X>", 0, 0, 0},
+      {"\\", "\\", 0, 0, 0},
+      {"<B>", "", 1, 0, 0},
+      {"</B>", "", 1, 0, 0},
+      {"<i>", "", 1, 0, 0},
+      {"</I>", "", 1, 0, 0},
+      {"<S.Yes>", "3", 2, 0, 0},
+      {"<S.Airplane>", "(", 2, 0, 0},
+      {"<FONT COLOR=RED>", "", 1, 1, 1},
+      {"<FONT POINTSIZE=+2>", "", 1, 1, 1},
       {"</FONT>", "", 1, 1, -1},
   };
   constexpr std::size_t Count = sizeof Pieces / sizeof Pieces[0];

@@ -78,7 +78,8 @@ class Placed {
 };
 
 // Lengths on both sides of the 16-, 17-, 32- and 64-byte steps.
-constexpr std::size_t Lengths[] = {0, 1, 2, 3, 7, 8, 15, 16, 17, 18, 31, 32, 33, 34, 47, 48, 49, 63, 64, 65, 66, 80, 100, 127, 128, 129};
+constexpr std::size_t Lengths[] = {0,  1,  2,  3,  7,  8,  15, 16, 17, 18,  31,  32,  33,
+                                   34, 47, 48, 49, 63, 64, 65, 66, 80, 100, 127, 128, 129};
 
 using Search = std::size_t (*)(const char*, std::size_t, std::size_t);
 
@@ -105,7 +106,9 @@ const ForwardCase ForwardCases[] = {
      "\r\n\x1a", "x\x8d\x8a\x9a\x0b\t"},
     {"FindAnyOf3 high bytes",
      [](const char* D, std::size_t F, std::size_t T) { return StrNum::FindAnyOf3(D, F, T, '\x80', '\xfe', '<'); },
-     [](const char* D, std::size_t F, std::size_t T) { return StrNum::Plain::FindAnyOf3(D, F, T, '\x80', '\xfe', '<'); },
+     [](const char* D, std::size_t F, std::size_t T) {
+       return StrNum::Plain::FindAnyOf3(D, F, T, '\x80', '\xfe', '<');
+     },
      "\x80\xfe<", "\x7f\x00\xff\xbc\x7e"sv},
     {"FindNonAsciiOr Ctrl-Z",
      [](const char* D, std::size_t F, std::size_t T) { return StrNum::FindNonAsciiOr(D, F, T, '\x1a'); },
@@ -166,8 +169,10 @@ TEST(Scan, LastAnyOf3AtEveryAlignment) {
       const Placed Text(Offset, Length);
       Text.Fill(Filler);
       auto Expect = [&](std::size_t To, std::size_t Want, std::size_t At) {
-        EXPECT_EQ(Plain(Text.data(), To), Want) << "plain, to " << To << " of " << Length << " at +" << Offset << ", hit at " << At;
-        EXPECT_EQ(Vector(Text.data(), To), Want) << "vector, to " << To << " of " << Length << " at +" << Offset << ", hit at " << At;
+        EXPECT_EQ(Plain(Text.data(), To), Want)
+            << "plain, to " << To << " of " << Length << " at +" << Offset << ", hit at " << At;
+        EXPECT_EQ(Vector(Text.data(), To), Want)
+            << "vector, to " << To << " of " << Length << " at +" << Offset << ", hit at " << At;
       };
       Expect(Length, 0, Length);
       for (std::size_t P = 0; P < Length; ++P) {
@@ -190,12 +195,16 @@ TEST(Scan, LastAnyOf3AtEveryAlignment) {
 // Letter pairs at every alignment: a pair is found from its first letter on,
 // not once the range starts past it or cuts it in two.
 TEST(Scan, LetterPairsAtEveryAlignment) {
-  auto Vector = [](const char* D, std::size_t F, std::size_t T) { return StrNum::FindLetterPairs(D, F, T, 'G', 'E', 'T', 'L'); };
+  auto Vector = [](const char* D, std::size_t F, std::size_t T) {
+    return StrNum::FindLetterPairs(D, F, T, 'G', 'E', 'T', 'L');
+  };
   auto Plain = [](const char* D, std::size_t F, std::size_t T) {
     return StrNum::Plain::FindLetterPairs(D, F, T, 'G', 'E', 'T', 'L');
   };
   const char* const Pairs[] = {"GE", "ge", "tL", "Tl"};
-  const std::string_view Filler = "xT\x14" "eG\xc7";  // no pair, and none with a pair's letters around it
+  const std::string_view Filler =
+      "xT\x14"
+      "eG\xc7";  // no pair, and none with a pair's letters around it
   for (std::size_t Offset = 0; Offset < 32; ++Offset) {
     for (std::size_t Length : Lengths) {
       const Placed Text(Offset, Length);
@@ -227,7 +236,7 @@ TEST(Scan, LetterPairsAtEveryAlignment) {
 TEST(Scan, FindsLetterPairsInEitherCase) {
   using PairSearch = std::size_t (*)(const char*, std::size_t, std::size_t, char, char, char, char);
   const std::pair<const char*, PairSearch> Versions[] = {{"vector", StrNum::FindLetterPairs},
-                                                          {"plain", StrNum::Plain::FindLetterPairs}};
+                                                         {"plain", StrNum::Plain::FindLetterPairs}};
   for (const auto& [Name, Search] : Versions) {
     auto Find = [Search = Search](const std::string& Line, std::size_t From, std::size_t To) {
       return Search(Line.data(), From, To, 'G', 'E', 'T', 'L');
@@ -299,7 +308,8 @@ TEST(Scan, EveryByteValueAgreesWithPlain) {
           EXPECT_EQ(StrNum::FindAnyOf3(D, From, Length, '\r', '\n', '\x1a'),
                     StrNum::Plain::FindAnyOf3(D, From, Length, '\r', '\n', '\x1a'));
           EXPECT_EQ(StrNum::FindByte(D, From, Length, '\xff'), StrNum::Plain::FindByte(D, From, Length, '\xff'));
-          EXPECT_EQ(StrNum::FindNonAsciiOr(D, From, Length, '\0'), StrNum::Plain::FindNonAsciiOr(D, From, Length, '\0'));
+          EXPECT_EQ(StrNum::FindNonAsciiOr(D, From, Length, '\0'),
+                    StrNum::Plain::FindNonAsciiOr(D, From, Length, '\0'));
           EXPECT_EQ(StrNum::FindLetterPairs(D, From, Length, 'G', 'E', 'T', 'L'),
                     StrNum::Plain::FindLetterPairs(D, From, Length, 'G', 'E', 'T', 'L'));
         }
@@ -322,8 +332,8 @@ const char Pascal[3] = {'(', '{', '/'};
 /// One copy by each way there is (plain, vector with and without shuffles),
 /// into room of exactly the promised size; all must stop at the same byte and
 /// write the same bytes, and none outside the room. Returns where they stop.
-std::size_t ExpectSameCopies(const char* Data, std::size_t From, std::size_t To, const char (&Extra)[3], std::size_t OutOffset,
-                      const std::string& Where) {
+std::size_t ExpectSameCopies(const char* Data, std::size_t From, std::size_t To, const char (&Extra)[3],
+                             std::size_t OutOffset, const std::string& Where) {
   const std::size_t Room = 2 * (To - From) + 16;
   const Placed PlainOut(OutOffset, Room);
   char* Write = PlainOut.data();
@@ -332,7 +342,8 @@ std::size_t ExpectSameCopies(const char* Data, std::size_t From, std::size_t To,
   for (const bool Shuffle : {true, false}) {
     const Placed Out(OutOffset, Room);
     char* VectorWrite = Out.data();
-    EXPECT_EQ(StrNum::CopyEscapedText(Data, From, To, VectorWrite, Extra, Shuffle), Stop) << Where << " shuffle " << Shuffle;
+    EXPECT_EQ(StrNum::CopyEscapedText(Data, From, To, VectorWrite, Extra, Shuffle), Stop)
+        << Where << " shuffle " << Shuffle;
     EXPECT_EQ(std::string(Out.data(), VectorWrite), Written) << Where << " shuffle " << Shuffle;
     EXPECT_TRUE(Out.GuardsIntact()) << Where << " shuffle " << Shuffle;
   }
@@ -407,8 +418,9 @@ TEST(Scan, EscapedCopyOfEveryByteValue) {
       for (std::size_t Length : {5u, 16u, 17u, 31u, 40u}) {
         for (std::size_t From : {0u, 3u}) {
           const std::string Line(Length, static_cast<char>(Byte));
-          ExpectSameCopies(Line.data(), From, Length, *Extra, 0,
-                           "only byte " + std::to_string(Byte) + " x " + std::to_string(Length) + " from " + std::to_string(From));
+          ExpectSameCopies(
+              Line.data(), From, Length, *Extra, 0,
+              "only byte " + std::to_string(Byte) + " x " + std::to_string(Length) + " from " + std::to_string(From));
         }
         for (std::size_t At = 0; At < Length; At += 3) {
           std::string Line(Length, 'x');
@@ -417,8 +429,8 @@ TEST(Scan, EscapedCopyOfEveryByteValue) {
           for (std::size_t From : {0u, 1u, 4u, 16u}) {
             if (From > Length) continue;
             ExpectSameCopies(Line.data(), From, Length, *Extra, 0,
-                             "byte " + std::to_string(Byte) + " at " + std::to_string(At) + " of " + std::to_string(Length) +
-                                 " from " + std::to_string(From));
+                             "byte " + std::to_string(Byte) + " at " + std::to_string(At) + " of " +
+                                 std::to_string(Length) + " from " + std::to_string(From));
           }
         }
       }

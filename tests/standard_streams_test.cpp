@@ -20,8 +20,8 @@ RunResult Shell(const ProgramDir& F, const std::string& Command) {
 
 struct StreamCase {
   const char* Name;
-  std::string Text;         // in.txt
-  std::string FileCommand;  // writes file.pdf from in.txt
+  std::string Text;           // in.txt
+  std::string FileCommand;    // writes file.pdf from in.txt
   std::string StreamCommand;  // writes stream.pdf by way of standard input or output
 };
 
@@ -36,7 +36,8 @@ const std::string LateLatin1 = std::string(600000, 'x') + "\ncaf\xE9\n" + std::s
 const StreamCase StreamCases[] = {
     {"PipeIn", Ascii, Env + "\"$V\" in.txt file.pdf /dtT", "cat in.txt | " + Env + "\"$V\" - stream.pdf /dtT"},
     {"RedirectedIn", Ascii, Env + "\"$V\" in.txt file.pdf /dtT", Env + "\"$V\" - stream.pdf /dtT < in.txt"},
-    {"PipeInPipeOut", Ascii, Env + "\"$V\" in.txt file.pdf /dtT", "cat in.txt | " + Env + "\"$V\" - /dtT | cat > stream.pdf"},
+    {"PipeInPipeOut", Ascii, Env + "\"$V\" in.txt file.pdf /dtT",
+     "cat in.txt | " + Env + "\"$V\" - /dtT | cat > stream.pdf"},
     {"FileInPipeOut", Ascii, Env + "\"$V\" in.txt file.pdf /S /WW", Env + "\"$V\" in.txt - /S /WW | cat > stream.pdf"},
     {"FileInRedirectedOut", Ascii, Env + "\"$V\" in.txt file.pdf", Env + "\"$V\" in.txt - > stream.pdf"},
     {"EmptyIn", "", Env + "\"$V\" in.txt file.pdf /dtT", Env + "\"$V\" - /dtT < /dev/null > stream.pdf"},
@@ -45,7 +46,8 @@ const StreamCase StreamCases[] = {
     {"Utf8PipeIn", Utf8, Env + "\"$V\" in.txt file.pdf /dtT", "cat in.txt | " + Env + "\"$V\" - stream.pdf /dtT"},
     // A pipe into a file is copied as it is read: a late byte above 127
     // reads the rest into the copy, then goes on from there, or starts over.
-    {"LateUtf8PipeIn", LateUtf8, Env + "\"$V\" in.txt file.pdf /dtT", "cat in.txt | " + Env + "\"$V\" - stream.pdf /dtT"},
+    {"LateUtf8PipeIn", LateUtf8, Env + "\"$V\" in.txt file.pdf /dtT",
+     "cat in.txt | " + Env + "\"$V\" - stream.pdf /dtT"},
     {"LateLatin1PipeIn", LateLatin1, Env + "\"$V\" in.txt file.pdf /dtT",
      "cat in.txt | " + Env + "\"$V\" - stream.pdf /dtT"},
     {"LateUtf8PipeInPipeOut", LateUtf8, Env + "\"$V\" in.txt file.pdf /dtT",
@@ -99,8 +101,10 @@ TEST(StandardStreams, ClosedReaderIsAWriteFailure) {
   ProgramDir F;
   WriteFile(F.Dir / "long.txt", Repeat("a line of text to fill the pipe\n", 100000));
   // bash keeps the program's own exit status in PIPESTATUS.
-  const RunResult R = RunProcess({"bash", "-c", "\"$0\" long.txt - 2> err.txt | head -c 10 > /dev/null; "
-                                                "exit ${PIPESTATUS[0]}", Binary},
+  const RunResult R = RunProcess({"bash", "-c",
+                                  "\"$0\" long.txt - 2> err.txt | head -c 10 > /dev/null; "
+                                  "exit ${PIPESTATUS[0]}",
+                                  Binary},
                                  F.Dir, F.Tmp.Path, 60);
   ASSERT_FALSE(R.TimedOut);
   EXPECT_EQ(R.ExitCode, 1);

@@ -537,8 +537,8 @@ TEST(StylesColorOperator, ComponentTexts) {
     std::uint8_t Component;
     std::string_view Text;
   };
-  const Case Cases[] = {{0, "0"},      {1, "0"},     {2, ".01"},  {14, ".055"}, {15, ".06"}, {32, ".125"},
-                        {64, ".25"},   {128, ".5"},  {191, ".75"}, {254, "1"},  {255, "1"}};
+  const Case Cases[] = {{0, "0"},    {1, "0"},    {2, ".01"},   {14, ".055"}, {15, ".06"}, {32, ".125"},
+                        {64, ".25"}, {128, ".5"}, {191, ".75"}, {254, "1"},   {255, "1"}};
   for (const Case& C : Cases) {
     SCOPED_TRACE("component " + std::to_string(C.Component));
     const std::string T(C.Text);
@@ -689,10 +689,26 @@ TEST(StylesFontNesting, RestoresSizeThenColourInReverseOrder) {
 TEST(StylesFontNesting, RepeatedTagsActAsReadAfresh) {
   const std::string Long = "FONT COLOR=#102030 POINTSIZE=-25% FACE=\"a long value, past what is kept\"";
   const std::string Contents[] = {
-      "FONT POINTSIZE=+2", "FONT POINTSIZE=+2", "FONT COLOR=RED",     "FONT POINTSIZE=+3", "FONT POINTSIZE=+2",
-      "FONT POINTSIZE=50%", "FONT COLOR=REDD",  "FONT COLOR=RED",     "FONT POINTSIZE=-2", "FONT COLOR=BLUE",
-      "FONT",               "FONT POINTSIZE=+2", "FONT POINTSIZE=50%", Long,                Long + "!",
-      Long,                 "font color=red",    "FONT COLOR=RED",     "FONT POINTSIZE=+2", "FONT POINTSIZE=50%",
+      "FONT POINTSIZE=+2",
+      "FONT POINTSIZE=+2",
+      "FONT COLOR=RED",
+      "FONT POINTSIZE=+3",
+      "FONT POINTSIZE=+2",
+      "FONT POINTSIZE=50%",
+      "FONT COLOR=REDD",
+      "FONT COLOR=RED",
+      "FONT POINTSIZE=-2",
+      "FONT COLOR=BLUE",
+      "FONT",
+      "FONT POINTSIZE=+2",
+      "FONT POINTSIZE=50%",
+      Long,
+      Long + "!",
+      Long,
+      "font color=red",
+      "FONT COLOR=RED",
+      "FONT POINTSIZE=+2",
+      "FONT POINTSIZE=50%",
   };
   Writer Warm = FreshWriter();
   writer::FontTagMemo Memo;
@@ -736,8 +752,7 @@ TEST(StylesFontNesting, DeepNestingHasNoFixedLimit) {
     const Applied Result = Apply(W, "/FONT", Memo);
     ASSERT_TRUE(Result.IsTag);
     const std::string& Replacement = Result.Operators;
-    const pdf_colorType Expected =
-        I == 0 ? Black : Palette[static_cast<std::size_t>(I - 1) % Palette.size()].Color;
+    const pdf_colorType Expected = I == 0 ? Black : Palette[static_cast<std::size_t>(I - 1) % Palette.size()].Color;
     ASSERT_EQ(W.Layout.FontSize, 10 + I);
     ASSERT_EQ(Rgb(W.CurrentColor), Rgb(Expected));
     ASSERT_EQ(Replacement.rfind("/F1 " + std::to_string(10 + I) + " Tf ", 0), 0u) << Replacement;

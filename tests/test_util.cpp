@@ -107,8 +107,10 @@ RunResult RunProcess(const std::vector<std::string>& Argv, const fs::path& Dir, 
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  if (WIFEXITED(Status)) Result.ExitCode = WEXITSTATUS(Status);
-  else if (WIFSIGNALED(Status)) Result.ExitCode = 128 + WTERMSIG(Status);
+  if (WIFEXITED(Status))
+    Result.ExitCode = WEXITSTATUS(Status);
+  else if (WIFSIGNALED(Status))
+    Result.ExitCode = 128 + WTERMSIG(Status);
   Result.Out = ReadFile(OutFile);
   Result.Err = ReadFile(ErrFile);
   return Result;

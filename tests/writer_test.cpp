@@ -161,7 +161,7 @@ TEST(WriterSink, ByteBuffersCopyAndMove) {
 
 TEST(WriterStrings, EscapesStringOperands) {
   const std::pair<std::string_view, std::string_view> Cases[] = {
-      {"", "()"}, {"plain", "(plain)"}, {"f(a)", "(f\\(a\\))"}, {"C:\\docs\\a.txt", "(C:\\\\docs\\\\a.txt)"},
+      {"", "()"},         {"plain", "(plain)"},  {"f(a)", "(f\\(a\\))"}, {"C:\\docs\\a.txt", "(C:\\\\docs\\\\a.txt)"},
       {")(", "(\\)\\()"}, {"end\\", "(end\\\\)"}};
   for (auto [Text, Literal] : Cases) EXPECT_EQ(writer::LiteralString(Text), Literal) << Text;
 }
@@ -203,9 +203,10 @@ TEST(WriterHeader, DefaultDocumentBeginsAsDescribed) {
 }
 
 TEST(WriterHeader, CreationDateIsUtcDigits) {
-  const std::pair<std::int64_t, std::string_view> Cases[] = {
-      {0, "D:19700101000000"}, {951782400, "D:20000229000000"}, {1700000000, "D:20231114221320"},
-      {4102444799, "D:20991231235959"}};
+  const std::pair<std::int64_t, std::string_view> Cases[] = {{0, "D:19700101000000"},
+                                                             {951782400, "D:20000229000000"},
+                                                             {1700000000, "D:20231114221320"},
+                                                             {4102444799, "D:20991231235959"}};
   for (auto [Seconds, Text] : Cases) EXPECT_EQ(writer::FormatCreationDate(Seconds), Text);
 }
 
@@ -226,13 +227,15 @@ TEST(WriterHeader, StylerAndOutlinesNumberTheObjects) {
   std::string Pdf = Convert(W, "x");
   EXPECT_EQ(Between(Pdf, "2 0 obj <<", ">> endobj"),
             "2 0 obj <<\n/Type/Catalog\n/Pages 3 0 R\n/Outlines 4 0 R\n/PageMode/UseOutlines\n>> endobj\n");
-  EXPECT_EQ(Between(Pdf, "5 0 obj <<", "/Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R /F5 9 0 R >>"),
-            "5 0 obj <<\n/Type/Font/Subtype/Type1/Name/F1/BaseFont/Courier\n/Encoding/WinAnsiEncoding\n>> endobj\n"
-            "6 0 obj <<\n/Type/Font/Subtype/Type1/Name/F2/BaseFont/Courier-Bold\n/Encoding/WinAnsiEncoding\n>> endobj\n"
-            "7 0 obj <<\n/Type/Font/Subtype/Type1/Name/F3/BaseFont/Courier-Oblique\n/Encoding/WinAnsiEncoding\n>> endobj\n"
-            "8 0 obj <<\n/Type/Font/Subtype/Type1/Name/F4/BaseFont/Courier-BoldOblique\n/Encoding/WinAnsiEncoding\n>> endobj\n"
-            "9 0 obj <<\n/Type/Font/Subtype/Type1/Name/F5/BaseFont/ZapfDingbats\n>> endobj\n"
-            "10 0 obj <<\n/Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R /F5 9 0 R >>\n");
+  EXPECT_EQ(
+      Between(Pdf, "5 0 obj <<", "/Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R /F5 9 0 R >>"),
+      "5 0 obj <<\n/Type/Font/Subtype/Type1/Name/F1/BaseFont/Courier\n/Encoding/WinAnsiEncoding\n>> endobj\n"
+      "6 0 obj <<\n/Type/Font/Subtype/Type1/Name/F2/BaseFont/Courier-Bold\n/Encoding/WinAnsiEncoding\n>> endobj\n"
+      "7 0 obj <<\n/Type/Font/Subtype/Type1/Name/F3/BaseFont/Courier-Oblique\n/Encoding/WinAnsiEncoding\n>> endobj\n"
+      "8 0 obj <<\n/Type/Font/Subtype/Type1/Name/F4/BaseFont/Courier-BoldOblique\n/Encoding/WinAnsiEncoding\n>> "
+      "endobj\n"
+      "9 0 obj <<\n/Type/Font/Subtype/Type1/Name/F5/BaseFont/ZapfDingbats\n>> endobj\n"
+      "10 0 obj <<\n/Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R /F5 9 0 R >>\n");
   EXPECT_EQ(W.ResourcesObject, 10u);
   EXPECT_EQ(W.SymbolFontNumber, 5);
   EXPECT_NE(Lines(Pdf).find("\n11 0 obj <<\n/Type/Page\n"), std::string::npos);
@@ -259,8 +262,8 @@ TEST(WriterHeader, StyleFontsFollowTheBaseFont) {
       {"TimesItalicWraps", Type1, "Times-Italic", "Times-Italic", "Times-BoldItalic", "ZapfDingbats", "Courier"},
       {"ZapfDingbatsWraps", Type1, "ZapfDingbats", "ZapfDingbats", "Courier", "Courier-Bold", "Courier-Oblique"},
       {"TrueType", TrueType, "Arial", "Arial", "Arial,Bold", "Arial,Italic", "Arial,BoldItalic"},
-      {"TrueTypeBlanksDropped", TrueType, "Times New Roman", "TimesNewRoman", "TimesNewRoman,Bold", "TimesNewRoman,Italic",
-       "TimesNewRoman,BoldItalic"},
+      {"TrueTypeBlanksDropped", TrueType, "Times New Roman", "TimesNewRoman", "TimesNewRoman,Bold",
+       "TimesNewRoman,Italic", "TimesNewRoman,BoldItalic"},
       {"TrueTypeEmptyNameIsCourier", TrueType, "", "Courier", "Courier,Bold", "Courier,Italic", "Courier,BoldItalic"},
       {"TrueTypeDelimitersHexed", TrueType, "A(b)/c#\xE9", "A#28b#29#2Fc#23#E9", "A#28b#29#2Fc#23#E9,Bold",
        "A#28b#29#2Fc#23#E9,Italic", "A#28b#29#2Fc#23#E9,BoldItalic"},
@@ -275,8 +278,8 @@ TEST(WriterHeader, StyleFontsFollowTheBaseFont) {
     const std::string Type = C.Kind == Type1 ? "Type1" : "TrueType";
     const char* Expected[] = {C.F1, C.F2, C.F3, C.F4};
     for (int K = 0; K < 4; ++K) {
-      std::string Line = "\n/Type/Font/Subtype/" + Type + "/Name/F" + std::to_string(K + 1) + "/BaseFont/" +
-                         Expected[K] + "\n";
+      std::string Line =
+          "\n/Type/Font/Subtype/" + Type + "/Name/F" + std::to_string(K + 1) + "/BaseFont/" + Expected[K] + "\n";
       EXPECT_NE(Text.find(Line), std::string::npos) << Line;
     }
   }
@@ -346,7 +349,8 @@ TEST(WriterHeader, CatalogPageModesAndViewerPreferences) {
       {Mode::None, 0, Layout::None, Mode::None, "/Type/Catalog\n/Pages 3 0 R\n"},
       {Mode::UseThumbs, 0, Layout::None, Mode::None, "/Type/Catalog\n/Pages 3 0 R\n/PageMode/UseThumbs\n"},
       {Mode::FullScreen, 0, Layout::None, Mode::None, "/Type/Catalog\n/Pages 3 0 R\n/PageMode/FullScreen\n"},
-      {Mode::None, 8, Layout::None, Mode::None, "/Type/Catalog\n/Pages 3 0 R\n/ViewerPreferences << /FitWindow true >>\n"},
+      {Mode::None, 8, Layout::None, Mode::None,
+       "/Type/Catalog\n/Pages 3 0 R\n/ViewerPreferences << /FitWindow true >>\n"},
       {Mode::None, 16, Layout::None, Mode::None,
        "/Type/Catalog\n/Pages 3 0 R\n/ViewerPreferences << /CenterWindow true >>\n"},
       {Mode::UseOutlines, 31, Layout::OneColumn, Mode::None,
@@ -363,7 +367,8 @@ TEST(WriterHeader, CatalogPageModesAndViewerPreferences) {
     W.ViewerFlags = C.Flags;
     W.PageLayoutKind = C.PageLayout;
     W.ViewerPageModeKind = C.ViewerMode;
-    EXPECT_EQ(Between(Convert(W, "x"), "2 0 obj <<", ">> endobj"), "2 0 obj <<\n" + std::string(C.Catalog) + ">> endobj\n");
+    EXPECT_EQ(Between(Convert(W, "x"), "2 0 obj <<", ">> endobj"),
+              "2 0 obj <<\n" + std::string(C.Catalog) + ">> endobj\n");
   }
 }
 
@@ -492,8 +497,9 @@ TEST(WriterPages, NewPageStartsAtTheCurrentSizeInTheRegularFont) {
   W.StylerEnabled = 1;
   W.SymbolFontEnabled = 1;
   std::string Pdf = Convert(W, "<FONT POINTSIZE=20 COLOR=RED><B>big\f</B>x");
-  EXPECT_EQ(Stream(Pdf, 1), "BT\n/F1 10 Tf\n1 0 0 1 18 756 Tm\n12 TL\nT* 1 0 0 rg /F1 20 Tf 24 TL /F2 20 Tf (big) Tj\n"
-                            "ET\n");
+  EXPECT_EQ(Stream(Pdf, 1),
+            "BT\n/F1 10 Tf\n1 0 0 1 18 756 Tm\n12 TL\nT* 1 0 0 rg /F1 20 Tf 24 TL /F2 20 Tf (big) Tj\n"
+            "ET\n");
   EXPECT_EQ(Stream(Pdf, 2), "BT\n/F1 20 Tf\n1 0 0 1 18 756 Tm\n24 TL\nT* /F1 20 Tf (x) Tj\nET\n");
 }
 
@@ -539,15 +545,27 @@ TEST(WriterPages, WordWrapKeepsStyleTagsAndDirectivesWhole) {
     std::vector<std::string> Lines;  // the page's lines from the first text line on
   };
   const Case Cases[] = {
-      {"TagMovesToTheNextLine", A88 + "<FONT COLOR=RED>red</FONT>", "in.txt", 1,
+      {"TagMovesToTheNextLine",
+       A88 + "<FONT COLOR=RED>red</FONT>",
+       "in.txt",
+       1,
        {"T* (" + A88 + ") Tj", "T* 1 0 0 rg /F1 10 Tf 12 TL (red) Tj /F1 10 Tf 12 TL 0 0 0 rg", "ET"}},
-      {"DirectiveMovesToTheNextLine", A88 + "<OUTLINE=\"Whole title\">x", "in.txt", 1,
+      {"DirectiveMovesToTheNextLine",
+       A88 + "<OUTLINE=\"Whole title\">x",
+       "in.txt",
+       1,
        {"T* (" + A88 + ") Tj", "T* (x) Tj", "ET"}},
       // A cell 21 characters wide: the tag alone is longer than a line.
-      {"TagLongerThanALineIsCutAfter", "<FONT COLOR=RED POINTSIZE=12>abc", "in.txt", 4,
+      {"TagLongerThanALineIsCutAfter",
+       "<FONT COLOR=RED POINTSIZE=12>abc",
+       "in.txt",
+       4,
        {"1 0 0 rg /F1 12 Tf 14 TL", "T* (abc) Tj", "ET"}},
       // Cut at the blank, then hard at 92 characters.
-      {"CommentWrapsAsText", "/* " + std::string(95, 'c') + " */", "in.c", 1,
+      {"CommentWrapsAsText",
+       "/* " + std::string(95, 'c') + " */",
+       "in.c",
+       1,
        {"T* (/* ) Tj", "T* (" + std::string(92, 'c') + ") Tj", "T* (ccc */) Tj", "ET"}},
       // "<<" stands for one "<"; the lone "<" before b is text.
       {"LoneOpenerWrapsAsText", A88 + "<<a < b", "in.txt", 1, {"T* (" + A88 + "<a ) Tj", "T* (< b) Tj", "ET"}},
@@ -579,8 +597,8 @@ TEST(WriterPages, TabSizeIsClampedTo255) {
   for (auto [Size, Blanks] : Cases) {
     Writer W = Fresh();
     W.CommandLineOptions.TabSize = Size;
-    EXPECT_EQ(Stream(Convert(W, "a\tb")), "BT\n/F1 10 Tf\n1 0 0 1 18 756 Tm\n12 TL\nT* (a" + std::string(Blanks, ' ') +
-                                               "b) Tj\nET\n")
+    EXPECT_EQ(Stream(Convert(W, "a\tb")),
+              "BT\n/F1 10 Tf\n1 0 0 1 18 756 Tm\n12 TL\nT* (a" + std::string(Blanks, ' ') + "b) Tj\nET\n")
         << Size;
   }
 }
@@ -623,7 +641,8 @@ TEST(WriterTrailer, OutlinesLeadToTheirPages) {
   EXPECT_NE(Text.find("14 0 obj <<\n/Title (Two) /Dest [10 0 R /XYZ 18 756 null] /Parent 4 0 R /Prev 13 0 R "
                       "/Next 15 0 R\n"),
             std::string::npos);
-  EXPECT_NE(Text.find("15 0 obj <<\n/Title (" + std::string(60, 'x') + ") /Dest [10 0 R /XYZ 18 756 null] "
+  EXPECT_NE(Text.find("15 0 obj <<\n/Title (" + std::string(60, 'x') +
+                      ") /Dest [10 0 R /XYZ 18 756 null] "
                       "/Parent 4 0 R /Prev 14 0 R\n"),
             std::string::npos);
   EXPECT_NE(Text.find("trailer\n<<\n/Size 16\n"), std::string::npos);

@@ -71,8 +71,7 @@ std::size_t SearchClose(std::string_view Line, std::size_t From, std::string_vie
 
 /// SearchClose through the remembered search of Slot. The answer depends only on
 /// the line and the close mark, so a search that covered From already knows it.
-std::size_t FindClose(std::string_view Line, std::size_t From, std::string_view Close,
-                      CloseSearch* Slot) {
+std::size_t FindClose(std::string_view Line, std::size_t From, std::string_view Close, CloseSearch* Slot) {
   if (Slot != nullptr && Slot->Valid && From >= Slot->From) {
     if (Slot->Found == 0) return 0;
     if (From <= Slot->Found) return Slot->Found;
@@ -91,8 +90,7 @@ std::size_t FindClose(std::string_view Line, std::size_t From, std::string_view 
 /// one line share the same end (every unclosed mark ends at the end of the
 /// line), so the run is remembered in Run and only ever extended.
 template <typename Pred>
-std::size_t TrailingRunBegin(std::string_view Line, std::size_t Begin, std::size_t End, Pred InRun,
-                             RunCache* Run) {
+std::size_t TrailingRunBegin(std::string_view Line, std::size_t Begin, std::size_t End, Pred InRun, RunCache* Run) {
   std::size_t R = End;
   if (Run != nullptr && Run->Valid && Run->End == End) {
     if (Run->Begin <= Begin) return Begin;
@@ -106,8 +104,8 @@ std::size_t TrailingRunBegin(std::string_view Line, std::size_t Begin, std::size
 /// Measures the element or comment whose Open mark stands at P and fills the
 /// results. A mark without its close mark still counts: it runs to the end of
 /// the line.
-void FindCloseMark(std::string_view Line, std::size_t P, std::string_view Open,
-                   std::string_view Close, MarkResult& Result, CloseSearch* Slot) {
+void FindCloseMark(std::string_view Line, std::size_t P, std::string_view Open, std::string_view Close,
+                   MarkResult& Result, CloseSearch* Slot) {
   const std::size_t LineLength = Line.size();
   // The sets' marks are constants, so the same mark is nearly always the same
   // view; comparing the texts is left for the rest.
@@ -148,16 +146,15 @@ void FindCloseMark(std::string_view Line, std::size_t P, std::string_view Open,
   }
   if (Close.size() == 2) {
     const char First = Close[0];
-    End = TrailingRunBegin(Line, Begin, End, [First](char C) { return C == First; },
-                           Slot != nullptr ? &Slot->Run : nullptr);
+    End = TrailingRunBegin(
+        Line, Begin, End, [First](char C) { return C == First; }, Slot != nullptr ? &Slot->Run : nullptr);
   }
   Result.MarkContent = Line.substr(Begin, End - Begin);
 }
 
 /// Tests the one position P for a mark: comment first, then element, then line
 /// comment. Sets MarkEscaped for P and returns whether a mark was found.
-bool TestPosition(const MarkSet& Set, std::string_view Line, std::size_t P, MarkResult& Result,
-                  CloseCache* Cache) {
+bool TestPosition(const MarkSet& Set, std::string_view Line, std::size_t P, MarkResult& Result, CloseCache* Cache) {
   bool Escaped = false;
   bool Found = false;
   if (MarkAt(Line, P, Set.CommentOpenMark)) {
@@ -186,8 +183,8 @@ bool TestPosition(const MarkSet& Set, std::string_view Line, std::size_t P, Mark
     Result.FoundCloseMark = {};
     Result.MarkLength = Line.size() - P + 1;
     std::size_t Begin = P - 1 + Set.LineCommentMark.size();
-    const std::size_t End = TrailingRunBegin(Line, Begin, Line.size(), IsTrimmed,
-                                             Cache != nullptr ? &Cache->Blanks : nullptr);
+    const std::size_t End =
+        TrailingRunBegin(Line, Begin, Line.size(), IsTrimmed, Cache != nullptr ? &Cache->Blanks : nullptr);
     while (Begin < End && IsTrimmed(Line[Begin])) ++Begin;
     Result.MarkContent = Line.substr(Begin, End - Begin);
   }
@@ -222,11 +219,14 @@ namespace {
 void Rebase(CloseCache& Cache, std::ptrdiff_t Delta) {
   auto MoveSearch = [Delta](CloseSearch& Search) {
     if (Search.Valid) {
-      Search.From = static_cast<std::size_t>(std::max<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(Search.From) - Delta));
+      Search.From =
+          static_cast<std::size_t>(std::max<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(Search.From) - Delta));
       if (Search.Found != 0) {
         const std::ptrdiff_t Found = static_cast<std::ptrdiff_t>(Search.Found) - Delta;
-        if (Found < 1) Search.Valid = false;
-        else Search.Found = static_cast<std::size_t>(Found);
+        if (Found < 1)
+          Search.Valid = false;
+        else
+          Search.Found = static_cast<std::size_t>(Found);
       }
     }
     if (!Search.Valid) {
@@ -253,11 +253,14 @@ void Rebase(CloseCache& Cache, std::ptrdiff_t Delta) {
   MoveRun(Cache.Comment.Run);
   MoveRun(Cache.Blanks);
   if (Cache.ScanValid) {
-    Cache.ScanFrom = static_cast<std::size_t>(std::max<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(Cache.ScanFrom) - Delta));
+    Cache.ScanFrom =
+        static_cast<std::size_t>(std::max<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(Cache.ScanFrom) - Delta));
     if (Cache.ScanMark != 0) {
       const std::ptrdiff_t Mark = static_cast<std::ptrdiff_t>(Cache.ScanMark) - Delta;
-      if (Mark < 1) Cache.ScanValid = false;
-      else Cache.ScanMark = static_cast<std::size_t>(Mark);
+      if (Mark < 1)
+        Cache.ScanValid = false;
+      else
+        Cache.ScanMark = static_cast<std::size_t>(Mark);
     }
   }
 }
@@ -280,8 +283,10 @@ void Rewritten(CloseCache& Cache, std::size_t From, std::size_t To) {
   // a later look finds again.
   auto KeepRun = [To](RunCache& Run) {
     if (!Run.Valid) return;
-    if (Run.End <= To) Run = RunCache{};
-    else Run.Begin = std::max(Run.Begin, To);
+    if (Run.End <= To)
+      Run = RunCache{};
+    else
+      Run.Begin = std::max(Run.Begin, To);
   };
   KeepFrom(Cache.Element);
   KeepFrom(Cache.Comment);
@@ -320,8 +325,8 @@ ShortElements MakeShortElements(const MarkSet& Set) {
   return S;
 }
 
-std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Start,
-                     MarkResult& Result, CloseCache* Cache) {
+std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Start, MarkResult& Result,
+                     CloseCache* Cache) {
   Result = MarkResult{};
   if (Start >= 1 && FindShortElement(MakeShortElements(Set), Line, Start, Result)) return Result.MarkStart;
   if (Cache != nullptr) {
@@ -407,7 +412,8 @@ std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Star
     const std::size_t P = Index + 1;
     if (TestPosition(Set, Line, P, Result, Cache)) {
       Result.MarkStart = P;
-      if (Cache != nullptr) Cache->ScanFrom = 1, Cache->ScanMark = P, Cache->ScanValid = true, Cache->ScanResume = false;
+      if (Cache != nullptr)
+        Cache->ScanFrom = 1, Cache->ScanMark = P, Cache->ScanValid = true, Cache->ScanResume = false;
       return P;
     }
     LastTested = P;

@@ -58,7 +58,7 @@ struct CloseSearch {
   std::size_t From = 0;   // first position the search covered
   std::size_t Found = 0;  // position of the close mark found, 0 when none to the end
   bool Valid = false;
-  RunCache Run;           // run of Close's first character at the end of a content
+  RunCache Run;  // run of Close's first character at the end of a content
 };
 
 /// Remembers what was found in one line, so that a line with very many open
@@ -96,8 +96,8 @@ void Rewritten(CloseCache& Cache, std::size_t From, std::size_t To);
 /// Looks for a mark in Line. Start 0 searches the whole line and reports the
 /// first mark; Start >= 1 (1-based) tests that one position only. Fills Result
 /// and returns Result.MarkStart.
-std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Start,
-                     MarkResult& Result, CloseCache* Cache = nullptr);
+std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Start, MarkResult& Result,
+                     CloseCache* Cache = nullptr);
 
 /// What it takes to read a mark set's short elements, worked out once: an
 /// element whose open and close marks are one character each ('<B>', '{B}')
@@ -122,7 +122,8 @@ inline constexpr std::size_t ShortElementReach = 64;
 /// holds a short element: true with Result filled as FindMark fills it; false
 /// when FindMark is needed (Result then means nothing): another kind of mark,
 /// or an element that is long or not closed. Inline: it runs for every tag.
-[[gnu::always_inline]] inline bool FindShortElement(const ShortElements& S, std::string_view Line, std::size_t Start, MarkResult& Result) {
+[[gnu::always_inline]] inline bool FindShortElement(const ShortElements& S, std::string_view Line, std::size_t Start,
+                                                    MarkResult& Result) {
   const std::size_t Size = Line.size(), P = Start;
   if (!S.Usable || P == 0 || P > Size || Line[P - 1] != S.Open) return false;
   if (S.HasComment && P < Size && Line[P] == S.CommentSecond) return false;

@@ -58,13 +58,12 @@ struct TextClasses {
   __m128i One = _mm_set1_epi8(1);
   __m128i Backslash = _mm_set1_epi8('\\');
   __m128i Stop1, Stop2, Stop3;
-  explicit TextClasses(const char (&Extra)[3]) : Stop1(Splat(Extra[0])), Stop2(Splat(Extra[1])), Stop3(Splat(Extra[2])) {}
+  explicit TextClasses(const char (&Extra)[3])
+      : Stop1(Splat(Extra[0])), Stop2(Splat(Extra[1])), Stop3(Splat(Extra[2])) {}
   /// A byte in all sixteen lanes, built in registers: a byte stored to memory
   /// and loaded back as a vector waits for the store, and this runs for
   /// every run of text.
-  static __m128i Splat(char C) {
-    return _mm_set1_epi32(static_cast<int>(static_cast<unsigned char>(C) * 0x01010101u));
-  }
+  static __m128i Splat(char C) { return _mm_set1_epi32(static_cast<int>(static_cast<unsigned char>(C) * 0x01010101u)); }
   unsigned Stops(__m128i Bytes) const {
     __m128i Hits = _mm_cmpeq_epi8(_mm_min_epu8(Bytes, Controls), Bytes);
     Hits = _mm_or_si128(Hits, _mm_or_si128(_mm_cmpeq_epi8(Bytes, Stop1), _mm_cmpeq_epi8(Bytes, Stop2)));
@@ -73,7 +72,8 @@ struct TextClasses {
   }
   unsigned Escapes(__m128i Bytes) const {
     const __m128i Parens = _mm_sub_epi8(Bytes, Open);  // "(" and ")" become 0 and 1
-    const __m128i Hits = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(Parens, One), Parens), _mm_cmpeq_epi8(Bytes, Backslash));
+    const __m128i Hits =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(Parens, One), Parens), _mm_cmpeq_epi8(Bytes, Backslash));
     return static_cast<unsigned>(_mm_movemask_epi8(Hits));
   }
 };
@@ -111,7 +111,7 @@ static_assert(Shuffles.Added[0xFF] == 8 && Shuffles.Lanes[0x01][0] == 8 && Shuff
 /// always written: whether a run of text is longer than eight bytes cannot
 /// be foretold, and the second store costs less than a wrong guess.
 __attribute__((target("ssse3"), always_inline)) inline void EmitEscaped(char*& O, __m128i Bytes, unsigned Escapes,
-                                                                         unsigned Count) {
+                                                                        unsigned Count) {
   const __m128i Backslashes = _mm_set1_epi8('\\');
   const unsigned Low = Escapes & 0xFFu, High = (Escapes >> 8) & 0xFFu;  // no escapes past Count
   const __m128i LowLanes = _mm_load_si128(reinterpret_cast<const __m128i*>(Shuffles.Lanes[Low]));
@@ -125,9 +125,8 @@ __attribute__((target("ssse3"), always_inline)) inline void EmitEscaped(char*& O
 /// CopyEscapedText for processors with byte shuffles (SSSE3): every block is
 /// written with its backslashes in place through two table shuffles, so
 /// escaped bytes cost no branch.
-__attribute__((target("ssse3"))) std::size_t CopyEscapedShuffled(const char* Data, std::size_t From,
-                                                                 std::size_t To, char*& Out,
-                                                                 const char (&Extra)[3]) {
+__attribute__((target("ssse3"))) std::size_t CopyEscapedShuffled(const char* Data, std::size_t From, std::size_t To,
+                                                                 char*& Out, const char (&Extra)[3]) {
   const TextClasses Classes(Extra);
   std::size_t I = From;
   char* O = Out;
@@ -151,8 +150,8 @@ __attribute__((target("ssse3"))) std::size_t CopyEscapedShuffled(const char* Dat
     // ends at To, moved down by one shuffle; else read piece by piece.
     const unsigned Count = static_cast<unsigned>(To - I);
     alignas(16) static constexpr signed char Lanes[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
-                                                           11, 12, 13, 14, 15, -1, -1, -1, -1, -1, -1,
-                                                           -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+                                                          11, 12, 13, 14, 15, -1, -1, -1, -1, -1, -1,
+                                                          -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     const __m128i Bytes =
         To >= 16 ? _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + To - 16)),
                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(Lanes + (16 - Count))))
@@ -226,7 +225,8 @@ std::size_t FindNonAsciiOr(const char* Data, std::size_t From, std::size_t To, c
   };
   for (; I + 64 <= To; I += 64) {
     const char* At = Data + I;
-    const __m128i Any = _mm_or_si128(_mm_or_si128(Marked(At), Marked(At + 16)), _mm_or_si128(Marked(At + 32), Marked(At + 48)));
+    const __m128i Any =
+        _mm_or_si128(_mm_or_si128(Marked(At), Marked(At + 16)), _mm_or_si128(Marked(At + 32), Marked(At + 48)));
     if (_mm_movemask_epi8(Any) != 0) break;
   }
   for (; I + 16 <= To; I += 16) {
@@ -295,8 +295,8 @@ std::size_t FindLetterPairs(const char* Data, std::size_t From, std::size_t To, 
   return Plain::FindLetterPairs(Data, I, To, A1, B1, A2, B2);
 }
 
-std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, char*& Out,
-                            const char (&Extra)[3], bool Shuffle) {
+std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, char*& Out, const char (&Extra)[3],
+                            bool Shuffle) {
   static const bool CanShuffle = __builtin_cpu_supports("ssse3");
   if (Shuffle && CanShuffle) return CopyEscapedShuffled(Data, From, To, Out, Extra);
   std::size_t I = From;

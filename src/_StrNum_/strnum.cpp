@@ -84,7 +84,7 @@ bool IsDecimalDigit(char C) { return C >= '0' && C <= '9'; }
 std::int32_t StrToIntZero(std::string_view Text) {
   std::size_t I = 0;
   while (I < Text.size() && Text[I] == ' ') ++I;  // leading blanks only
-  if (I == Text.size()) return 0;                // empty, or blanks only
+  if (I == Text.size()) return 0;                 // empty, or blanks only
 
   // Hexadecimal: "$", "x", "X", "0x" or "0X", then hex digits to the end.
   std::size_t HexStart = std::string_view::npos;

@@ -181,9 +181,7 @@ const OptionTest* FindTest(std::string_view Upper) {
 }
 
 /// Numbers go into 16-bit settings; only the low 16 bits are kept.
-std::uint16_t Number16(std::string_view Text) {
-  return static_cast<std::uint16_t>(StrNum::StrToIntZero(Text));
-}
+std::uint16_t Number16(std::string_view Text) { return static_cast<std::uint16_t>(StrNum::StrToIntZero(Text)); }
 
 /// A page edge below one inch would leave no room for the margins.
 std::uint16_t AtLeastOneInch(std::uint16_t Points) { return Points < 72 ? 72 : Points; }
@@ -216,7 +214,7 @@ void Apply(const OptionTest& Test, std::string_view Typed, writer::Writer& W) {
         L.DashPattern = static_cast<std::uint8_t>(Typed[4] - '0');
       break;
     case Action::CharRange: W.DeclareCharRange = Byte; break;
-    case Action::ViewerFlags: W.ViewerFlags = Test.Value; break;  // replaces, not adds
+    case Action::ViewerFlags: W.ViewerFlags = Test.Value; break;   // replaces, not adds
     case Action::Columns: L.ColumnCount = Number16(Rest2); break;  // clamped by the layout
     case Action::Rows: L.RowCount = Number16(Rest2); break;
     case Action::Width: L.PageSize.Width = AtLeastOneInch(Number16(Rest2)); break;

@@ -14,9 +14,9 @@ namespace app {
 
 /// What the arguments ask for, besides the settings they put into the Writer.
 struct CommandLine {
-  bool ShowUsage = false;      // "/?" or fewer than two arguments
-  std::string InputFileName;   // the first argument as typed
-  std::string OutputFileName;  // last argument ending in ".pdf", as typed; empty if none
+  bool ShowUsage = false;            // "/?" or fewer than two arguments
+  std::string InputFileName;         // the first argument as typed
+  std::string OutputFileName;        // last argument ending in ".pdf", as typed; empty if none
   std::vector<std::string> Ignored;  // one line for each argument that was ignored
 };
 

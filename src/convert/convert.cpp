@@ -1,13 +1,13 @@
 #include "convert/convert.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "_StrNum_/strnum.h"
 #include "writer/header.h"
@@ -89,7 +89,8 @@ void ConvertInput(writer::Writer& W, const StrNum::MarkSet& Marks, const InputAn
 std::string DeriveOutputName(const std::string& OutputArgument, const std::string& InputName) {
   std::string Name(StrNum::Trim(OutputArgument));
   if (Name.empty()) Name = std::string(StrNum::Trim(InputName));
-  const bool EndsInPdf = Name.size() >= 4 && StrNum::EqualsUpper(std::string_view(Name).substr(Name.size() - 4), ".PDF");
+  const bool EndsInPdf =
+      Name.size() >= 4 && StrNum::EqualsUpper(std::string_view(Name).substr(Name.size() - 4), ".PDF");
   if (!EndsInPdf) {
     // The extension is the part after the last "." of the file name itself: a
     // dot in a directory name ("../notes", "v1.2/notes") is no extension, nor
@@ -141,13 +142,15 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
   // Word wrap looks no further than a cell width ahead, so a long line can be
   // read and rendered a piece at a time; the few characters at the end of a
   // piece that need the next one to be cut wait in Joined.
-  if (!WordWrap) Reader.PieceLimit = 0;
-  else if (Reader.PieceLimit == 0) Reader.PieceLimit = ReadBlockSize;
+  if (!WordWrap)
+    Reader.PieceLimit = 0;
+  else if (Reader.PieceLimit == 0)
+    Reader.PieceLimit = ReadBlockSize;
   writer::ByteBuffer Joined;
   bool Joining = false;
   char* Text = nullptr;
   std::size_t Size = 0;
-  StrNum::CloseCache Searches;  // mark searches over the line, shared by its passes
+  StrNum::CloseCache Searches;   // mark searches over the line, shared by its passes
   writer::DirectiveHints Hints;  // where the line may hold a directive
   while (NextLine(Reader, Text, Size)) {
     if (Joining) {
@@ -257,9 +260,9 @@ int OpenSpoolFile() {
 
 /// How standard input is kept for a second reading.
 enum class InputCopy {
-  None,       // read once, as it comes (or a regular file at its start)
-  AsItIsRead, // a pipe copied to a temporary file as it is read
-  First,      // a pipe copied to a temporary file before anything is read
+  None,        // read once, as it comes (or a regular file at its start)
+  AsItIsRead,  // a pipe copied to a temporary file as it is read
+  First,       // a pipe copied to a temporary file before anything is read
 };
 
 /// Standard input. Deciding whether it is UTF-8 may need it read twice: a
@@ -311,8 +314,8 @@ void ConvertFile(writer::Writer& W, const std::string& InputName, const std::str
   }
   const std::string OutputName = ToStandardOutput ? "standard output" : DeriveOutputName(OutputArgument, InputName);
   struct stat OutputStat {};
-  const bool OutputExists = ToStandardOutput ? ::fstat(STDOUT_FILENO, &OutputStat) == 0
-                                             : ::stat(OutputName.c_str(), &OutputStat) == 0;
+  const bool OutputExists =
+      ToStandardOutput ? ::fstat(STDOUT_FILENO, &OutputStat) == 0 : ::stat(OutputName.c_str(), &OutputStat) == 0;
   // A regular file (or none yet) is written whole or not at all, so a failure
   // leaves no half-written PDF and an earlier one of that name untouched. A
   // pipe, a device or standard output is written as the bytes come, and
@@ -377,8 +380,7 @@ void ConvertFile(writer::Writer& W, const std::string& InputName, const std::str
   Guard.Done = true;
 }
 
-std::string ConvertText(writer::Writer& W, std::string_view Text, std::string_view InputName,
-                        std::size_t PieceLimit) {
+std::string ConvertText(writer::Writer& W, std::string_view Text, std::string_view InputName, std::size_t PieceLimit) {
   std::string Pdf;
   InputAndOutput Io;
   Io.OpenReader = [&] {

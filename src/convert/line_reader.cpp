@@ -1,10 +1,10 @@
 #include "convert/line_reader.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "_StrNum_/scan.h"
 #include "writer/sink.h"
@@ -177,8 +177,8 @@ bool NextLine(LineReader& R, char*& Data, std::size_t& Size) {
     if (R.Transcode) SkipByteOrderMark(R);
   }
   const bool Continuing = R.LineGoesOn;  // the last text returned was a piece
-  std::size_t Start = R.BlockPos;  // the line starts here
-  std::size_t Scan = Start;        // no line end before here
+  std::size_t Start = R.BlockPos;        // the line starts here
+  std::size_t Scan = Start;              // no line end before here
   for (;;) {
     if (Scan >= R.Block.Size) {
       if (!R.InputDone) {

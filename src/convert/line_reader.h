@@ -18,23 +18,23 @@ namespace convert {
 inline constexpr std::size_t ReadBlockSize = 1 << 18;
 
 struct LineReader {
-  int Fd = -1;                  // read from this file, or
-  int CopyFd = -1;              // when set, every byte read from Fd is also written here
-  std::string_view Text;        // or from this text when Fd < 0
-  std::string_view Memory;      // the part of Text not read yet
-  std::string FileName;         // for error reports
+  int Fd = -1;              // read from this file, or
+  int CopyFd = -1;          // when set, every byte read from Fd is also written here
+  std::string_view Text;    // or from this text when Fd < 0
+  std::string_view Memory;  // the part of Text not read yet
+  std::string FileName;     // for error reports
   // Bytes read and not yet handed out as lines start at BlockPos. A line that
   // goes on past them is moved to the front and read on in place, so a long
   // line is held once, in one piece.
   writer::ByteBuffer Block;
   std::size_t BlockPos = 0;
   std::size_t ReadSize = ReadBlockSize;  // bytes asked for by one read
-  bool InputDone = false;       // the input has no more bytes
-  bool SkipLineFeed = false;    // the last line ended with CR at the end of the bytes read
-  bool AtEnd = false;           // no more lines (end of input or Ctrl-Z)
-  bool Transcode = false;       // UTF-8 input: lines are transcoded to Encoding
+  bool InputDone = false;                // the input has no more bytes
+  bool SkipLineFeed = false;             // the last line ended with CR at the end of the bytes read
+  bool AtEnd = false;                    // no more lines (end of input or Ctrl-Z)
+  bool Transcode = false;                // UTF-8 input: lines are transcoded to Encoding
   StrNum::SingleByte Encoding = StrNum::SingleByte::WinAnsi;
-  bool FirstLine = true;        // no line handed out yet (a byte-order mark may come first)
+  bool FirstLine = true;  // no line handed out yet (a byte-order mark may come first)
   // An input read as bytes while it may still prove to be UTF-8: at its first
   // byte above 127 the rest of it is checked, and when the whole input is
   // UTF-8 the reader stops with FoundUtf8 so that the caller starts again.

@@ -33,12 +33,12 @@ using HbFont = std::unique_ptr<hb_font_t, HbFontDeleter>;
 
 /// What a font descriptor says about a font, in thousandths of the em.
 struct FontMetrics {
-  int Ascent = 0;     // above the baseline, positive
-  int Descent = 0;    // below the baseline, negative
-  int CapHeight = 0;  // of flat capitals such as H
+  int Ascent = 0;                              // above the baseline, positive
+  int Descent = 0;                             // below the baseline, negative
+  int CapHeight = 0;                           // of flat capitals such as H
   int XMin = 0, YMin = 0, XMax = 0, YMax = 0;  // the box around every glyph
-  double ItalicAngle = 0;  // degrees counter-clockwise from the vertical; negative when leaning right
-  int StemV = 0;           // vertical stem width, estimated from the weight
+  double ItalicAngle = 0;   // degrees counter-clockwise from the vertical; negative when leaning right
+  int StemV = 0;            // vertical stem width, estimated from the weight
   bool FixedPitch = false;  // every glyph as wide as the others
   bool Serif = false;
   bool Italic = false;

@@ -17,8 +17,8 @@ std::uint64_t RoundHalfEven(std::uint64_t Numerator, std::uint64_t Denominator) 
 // The narrowest cell that still takes one character per line (7 points) and the
 // lowest that still takes one line. Geometry below these would wrap around in
 // 16-bit arithmetic, so such cells are widened to these sizes instead.
-constexpr std::int64_t MinCellSpan = 6;   // Right - Left: a Width of 7
-constexpr std::int64_t MinCellRise = 0;   // Top - Bottom: the first line always fits
+constexpr std::int64_t MinCellSpan = 6;  // Right - Left: a Width of 7
+constexpr std::int64_t MinCellRise = 0;  // Top - Bottom: the first line always fits
 
 std::uint16_t Clamp16(std::int64_t Value) {
   return static_cast<std::uint16_t>(std::clamp<std::int64_t>(Value, 0, 65535));

@@ -21,8 +21,6 @@ std::uint32_t CharsPerLineFor(std::uint32_t Width, std::uint32_t Size);
 void ComputeLayout(Writer& W);
 
 /// The cell at 1-based column and row.
-inline pdf_cellType& CellAt(Writer& W, unsigned Column, unsigned Row) {
-  return W.Layout.Cells[Column - 1][Row - 1];
-}
+inline pdf_cellType& CellAt(Writer& W, unsigned Column, unsigned Row) { return W.Layout.Cells[Column - 1][Row - 1]; }
 
 }  // namespace writer

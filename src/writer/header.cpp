@@ -27,9 +27,7 @@ std::size_t StandardFontIndex(std::string_view Name) {
 
 /// Symbol and ZapfDingbats carry their own built-in encodings; an /Encoding
 /// entry makes viewers draw nothing for them.
-bool HasBuiltInEncoding(std::string_view BaseFont) {
-  return BaseFont == "Symbol" || BaseFont == "ZapfDingbats";
-}
+bool HasBuiltInEncoding(std::string_view BaseFont) { return BaseFont == "Symbol" || BaseFont == "ZapfDingbats"; }
 
 std::string_view PageModeName(PageModeType Kind) {
   switch (Kind) {
@@ -62,9 +60,9 @@ std::string CatalogTail(const Writer& W) {
   // Viewer preferences as the dictionary of booleans that readers understand,
   // and the page layout as an entry of the catalog itself.
   static constexpr std::array<std::string_view, 5> FlagNames = {
-      " /HideToolbar true", " /HideMenubar true", " /HideWindowUI true", " /FitWindow true",
-      " /CenterWindow true"};
-  const bool NonFullScreenMode = W.PageModeKind == PageModeType::FullScreen && W.ViewerPageModeKind != PageModeType::None;
+      " /HideToolbar true", " /HideMenubar true", " /HideWindowUI true", " /FitWindow true", " /CenterWindow true"};
+  const bool NonFullScreenMode =
+      W.PageModeKind == PageModeType::FullScreen && W.ViewerPageModeKind != PageModeType::None;
   if ((W.ViewerFlags & 31) != 0 || NonFullScreenMode) {
     Tail += "\r/ViewerPreferences <<";
     for (std::size_t Bit = 0; Bit < FlagNames.size(); ++Bit)

@@ -47,9 +47,9 @@ struct PdfObjects {
   /// none (each is compressed on the writing thread when its turn comes).
   /// The bytes written are the same either way.
   int FlateWorkers = -1;
-  ByteBuffer StreamData;                // the gathered stream being filled
-  std::unique_ptr<FlatePool> Flate;     // made for the first gathered stream
-  std::deque<PendingObject> Pending;    // in file order, the first a stream
+  ByteBuffer StreamData;              // the gathered stream being filled
+  std::unique_ptr<FlatePool> Flate;   // made for the first gathered stream
+  std::deque<PendingObject> Pending;  // in file order, the first a stream
 };
 
 /// Starts a file on Sink (already open): no objects yet.

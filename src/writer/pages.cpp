@@ -93,8 +93,8 @@ void WritePageObject(Writer& W) {
                         "/Type/Page\r/Parent " + ObjectRef(W.PagesObject) + "\r/Resources " +
                             ObjectRef(W.ResourcesObject) + "\r/Contents " + ObjectRef(Contents));
   W.Page.Object = Page;
-  W.Page.Contents = W.CompressContents ? BeginGatheredStream(Pdf, Contents)
-                                       : BeginStream(Pdf, Contents, "", StreamFilter::None);
+  W.Page.Contents =
+      W.CompressContents ? BeginGatheredStream(Pdf, Contents) : BeginStream(Pdf, Contents, "", StreamFilter::None);
   ContentLine(W, "BT");
 }
 
@@ -106,8 +106,8 @@ std::string PageTitleText(const Writer& W) {
   if (!W.PageTitleHasFields) return W.PageTitleShown;
   const std::uint64_t MostPages = std::max<std::uint64_t>(W.Layout.PageCount, W.InputSize + 1);
   const std::string Date = TitleDate(W.CreationTime);
-  const std::string Title = ExpandTitle(W.PageTitle, {W.Layout.PageCount, W.InputName, Date},
-                                        StrNum::Decimal(MostPages).size());
+  const std::string Title =
+      ExpandTitle(W.PageTitle, {W.Layout.PageCount, W.InputName, Date}, StrNum::Decimal(MostPages).size());
   return W.InputIsUtf8 ? StrNum::TranscodeUtf8(Title, TextEncoding(W)) : Title;
 }
 
@@ -138,7 +138,8 @@ void WriteTitleWithCount(Writer& W, std::string_view Title) {
     ContentLine(W, "q 1 0 0 1 " + X(Mark) + " " + std::to_string(Baseline) + " cm /Pg Do Q");
     ContentLine(W, "BT");
     const std::size_t Next = Title.find(PageCountMark, End);
-    const std::string_view After = Title.substr(End, Next == std::string_view::npos ? std::string_view::npos : Next - End);
+    const std::string_view After =
+        Title.substr(End, Next == std::string_view::npos ? std::string_view::npos : Next - End);
     if (!After.empty()) {
       ContentLine(W, "1 0 0 1 " + X(End) + " " + std::to_string(Baseline) + " Tm");
       ContentLine(W, LiteralString(After) + " Tj");

@@ -5,6 +5,7 @@
 #include "_StrNum_/scan.h"
 #include "_StrNum_/strnum.h"
 #include "writer/pages.h"
+#include "writer/pdf_strings.h"
 #include "writer/sink.h"
 #include "writer/styles.h"
 #include "writer/trailer.h"
@@ -79,8 +80,8 @@ struct Operands {
 /// style tag closes the open operand, is replaced by its operators and opens
 /// the next operand; the characters of the mark are taken. 0 means no mark or
 /// no style tag: the character is plain text.
-std::size_t ReplaceMark(Writer& W, const RenderSetup& Setup, std::string_view Line, std::size_t I,
-                        ByteBuffer& Out, StrNum::CloseCache& Cache, Operands& Ops) {
+std::size_t ReplaceMark(Writer& W, const RenderSetup& Setup, std::string_view Line, std::size_t I, ByteBuffer& Out,
+                        StrNum::CloseCache& Cache, Operands& Ops) {
   StrNum::MarkResult Mark;
   if (!StrNum::FindShortElement(Setup.Short, Line, I + 1, Mark)) {
     const StrNum::MarkSet& Marks = Setup.Marks;
@@ -202,7 +203,7 @@ bool TakeDirective(Writer& W, const StrNum::MarkSet& Marks, std::string_view Lin
 int CharacterBefore(const char* Text, std::size_t Begin, std::size_t At, const DirectiveHints& Hints) {
   if (At > Begin && Text[At - 1] != '\n') return static_cast<unsigned char>(Text[At - 1]);
   if (At == Hints.GapEnd && Hints.GapStart < At) At = Hints.GapStart;  // the usual case, in one step
-  while (At > Begin && Text[At - 1] == '\n') --At;  // the text holds no other line feed
+  while (At > Begin && Text[At - 1] == '\n') --At;                     // the text holds no other line feed
   return At > Begin ? static_cast<unsigned char>(Text[At - 1]) : -1;
 }
 
@@ -293,7 +294,8 @@ bool HandleDirectiveInPlace(Writer& W, const RenderSetup& Setup, char* Text, std
     // '\n' of marks removed just before it, which a removal would not leave.
     Size = A;
     while (Size > Begin && Text[Size - 1] == '\n') --Size;
-    for (DirectiveHints::Next* Hint : {&Hints.Opener, &Hints.Name, &Hints.NonBlank}) Hint->At = std::min(Hint->At, Size);
+    for (DirectiveHints::Next* Hint : {&Hints.Opener, &Hints.Name, &Hints.NonBlank})
+      Hint->At = std::min(Hint->At, Size);
     return false;
   }
 
@@ -310,9 +312,7 @@ bool HandleDirectiveInPlace(Writer& W, const RenderSetup& Setup, char* Text, std
   } else if (!JoinChangesMarks(Setup.Marks, CharacterBefore(Text, Begin, A, Hints), Whole.substr(B))) {
     std::memset(Text + A, '\n', B - A);
   } else {
-    auto Moves = [&](char C) {
-      return C == '\n' || std::memchr(Setup.MarkFirsts, C, Setup.MarkFirstCount) != nullptr;
-    };
+    auto Moves = [&](char C) { return C == '\n' || std::memchr(Setup.MarkFirsts, C, Setup.MarkFirstCount) != nullptr; };
     while (From > Begin && Moves(Text[From - 1])) --From;
     for (std::size_t I = A; I-- > From;)
       if (Text[I] != '\n') Text[--GapEnd] = Text[I];
@@ -360,15 +360,15 @@ bool MayHoldDirective(const RenderSetup& Setup, std::string_view Text, std::size
   StrNum::MarkResult First;
   if (StrNum::FindShortElement(Setup.Short, Text.substr(Begin, End - Begin), Opener - Begin + 1, First) &&
       First.MarkStart != 0) {
-    return StrNum::StartsWithUpper(First.MarkContent, "PAGEBREAK") || StrNum::StartsWithUpper(First.MarkContent, "OUTLINE");
+    return StrNum::StartsWithUpper(First.MarkContent, "PAGEBREAK") ||
+           StrNum::StartsWithUpper(First.MarkContent, "OUTLINE");
   }
   // A directive's content starts with its name, so a piece without either
   // name holds none; looking for the names costs less than finding the first
   // mark. Of two names, the one that starts first also ends first (they
   // cannot overlap), so only the first name from Begin on matters.
-  const std::size_t Name = NextFrom(Hints.Name, Begin, [&](std::size_t From) {
-    return FindDirectiveName(Text, From, Hints.NameLength);
-  });
+  const std::size_t Name =
+      NextFrom(Hints.Name, Begin, [&](std::size_t From) { return FindDirectiveName(Text, From, Hints.NameLength); });
   return Name < Text.size() && Name + Hints.NameLength <= End;
 }
 
@@ -390,7 +390,7 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
   Out.Size += 4;
   Operands Ops;
   Ops.RunStart = Out.Size;
-  Out.Append(Prefix);  // text of the first operand
+  Out.Append(Prefix);     // text of the first operand
   bool HandedOn = false;  // the line's start went on already
 
   std::size_t I = 0;
@@ -417,9 +417,7 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
         Result.Rest = I + 1;
         I = Size;
         continue;
-      case '\n':
-        ++I;
-        continue;
+      case '\n': ++I; continue;
       case '\t': {
         const std::size_t TabSize = W.ActiveOptions.TabSize ? W.ActiveOptions.TabSize : 1;
         std::memset(Out.Room(TabSize), ' ', TabSize);
@@ -436,8 +434,7 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
           ++I;
         }
         continue;
-      default:
-        break;
+      default: break;
     }
     if (Setup.MayOpen[static_cast<unsigned char>(C)]) {
       const std::size_t Taken = ReplaceMark(W, Setup, Line, I, Out, *Cache, Ops);
@@ -446,7 +443,7 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
         continue;
       }
     }
-    if (C == '(' || C == ')' || C == '\\') Out.Push('\\');
+    if (NeedsEscape(C)) Out.Push('\\');
     Out.Push(C);
     ++I;
   }

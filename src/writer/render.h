@@ -38,19 +38,19 @@ std::size_t KeepMarksWhole(const RenderSetup& Setup, std::string_view Pending, s
 /// right by the characters removed. True when the line is consumed.
 /// Cache, when given, remembers searches over the same text between calls (see
 /// StrNum::CloseCache); it is reset here when the line is edited.
-bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::size_t& Begin,
-                     std::size_t End, StrNum::CloseCache* Cache = nullptr);
+bool HandleDirective(Writer& W, const StrNum::MarkSet& Marks, char* Text, std::size_t& Begin, std::size_t End,
+                     StrNum::CloseCache* Cache = nullptr);
 
 struct RenderResult {
-  bool Break = false;     // a form feed asked for the next cell
-  std::size_t Rest = 0;   // index in the line where the text handed back begins
+  bool Break = false;    // a form feed asked for the next cell
+  std::size_t Rest = 0;  // index in the line where the text handed back begins
 };
 
 /// What the renderer looks for, fixed for one conversion: the marks and the
 /// characters that need more than a copy; and the FONT tags it read lately.
 struct RenderSetup {
   StrNum::MarkSet Marks;
-  StrNum::ShortElements Short;  // the usual tags of Marks, read the short way
+  StrNum::ShortElements Short;      // the usual tags of Marks, read the short way
   std::array<bool, 256> MayOpen{};  // first characters of the open marks (styler on)
   char Openers[3] = {0, 0, 0};      // the same as a list, 0 for none
   // The first characters of the open marks whether the styler is on or not

@@ -15,8 +15,8 @@ namespace writer {
 
 /// A failed file operation: the operating system's error code and what failed.
 struct IoError {
-  int Code = 0;                // errno
-  std::string Operation;       // "open", "create", "read", "write", "close"
+  int Code = 0;           // errno
+  std::string Operation;  // "open", "create", "read", "write", "close"
   std::string FileName;
 };
 
@@ -78,11 +78,11 @@ struct ByteBuffer {
 /// Where the bytes go: a file descriptor, or memory (tests, fuzzing).
 struct ByteSink {
   int Fd = -1;
-  bool OwnsFd = true;             // closed by Close; standard output is not
-  std::string* Memory = nullptr;  // when set, flushed bytes are appended here
-  std::string FileName;           // for error reports
-  ByteBuffer Buffer;              // bytes not yet handed on
-  std::uint64_t BytesWritten = 0; // every byte so far, handed on or not
+  bool OwnsFd = true;              // closed by Close; standard output is not
+  std::string* Memory = nullptr;   // when set, flushed bytes are appended here
+  std::string FileName;            // for error reports
+  ByteBuffer Buffer;               // bytes not yet handed on
+  std::uint64_t BytesWritten = 0;  // every byte so far, handed on or not
 };
 
 inline constexpr std::size_t SinkBlockSize = 1 << 18;

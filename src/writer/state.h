@@ -29,7 +29,13 @@ enum class BorderType : std::uint8_t { None = 0, Splitters = 1, EveryCell = 2 };
 enum class PageModeType : std::uint8_t { None = 0, UseOutlines = 1, UseThumbs = 2, FullScreen = 3 };
 
 /// How a viewer lays out the pages.
-enum class PageLayoutType : std::uint8_t { None = 0, SinglePage = 1, OneColumn = 2, TwoColumnLeft = 3, TwoColumnRight = 4 };
+enum class PageLayoutType : std::uint8_t {
+  None = 0,
+  SinglePage = 1,
+  OneColumn = 2,
+  TwoColumnLeft = 3,
+  TwoColumnRight = 4
+};
 
 /// How the input's characters are read: detected UTF-8, always UTF-8 (/U8),
 /// or bytes as they stand (/U0).
@@ -63,7 +69,7 @@ struct PaperSize {
 struct pdf_cellType {
   std::uint16_t Bottom = 0, Top = 0, Left = 0, Right = 0, Width = 0, Height = 0;
   std::uint32_t CharsPerLine = 0;  // wide: 1-point text on a wide page takes 100,000
-  std::uint32_t FillLevel = 0;  // wide: Bottom + k x Leading never wraps
+  std::uint32_t FillLevel = 0;     // wide: Bottom + k x Leading never wraps
 };
 
 inline constexpr int MaxColumns = 8;
@@ -81,13 +87,13 @@ struct pdf_layoutType {
   std::uint16_t ColumnGap = 4, RowGap = 4;
   std::uint16_t ColumnCount = 1, RowCount = 1;
   std::uint16_t TitleFontSize = 10;
-  std::uint16_t BaseFontSize = 10;  // the size text begins at (/S<n>; 0 means 10)
-  std::uint16_t FontSize = 10;      // the size in force: size tags change it
+  std::uint16_t BaseFontSize = 10;              // the size text begins at (/S<n>; 0 means 10)
+  std::uint16_t FontSize = 10;                  // the size in force: size tags change it
   std::uint32_t TitleLeading = 0, Leading = 0;  // wide: a huge size never wraps its leading
-  std::uint32_t CharsPerLine = 0;  // of the title, at its size
+  std::uint32_t CharsPerLine = 0;               // of the title, at its size
   std::uint16_t TextBottom = 0, TextTop = 0, TextLeft = 0, TextRight = 0;
   std::uint16_t TextWidth = 0, TextHeight = 0;
-  std::uint32_t PageCount = 0;  // pages begun; no 16-bit page limit
+  std::uint32_t PageCount = 0;                      // pages begun; no 16-bit page limit
   std::uint16_t CurrentColumn = 0, CurrentRow = 0;  // 0, 0: no page open
   /// Cells[column - 1][row - 1]; column 1 is leftmost, row 1 topmost.
   std::array<std::array<pdf_cellType, MaxRows>, MaxColumns> Cells{};
@@ -113,15 +119,15 @@ inline constexpr std::size_t MaxOutlineTitle = 60;
 
 /// The fourteen standard PDF fonts, in the order the style fonts are taken from.
 inline constexpr std::array<std::string_view, 14> StandardFontNames = {
-    "Courier",      "Courier-Bold",       "Courier-Oblique",  "Courier-BoldOblique",
-    "Helvetica",    "Helvetica-Bold",     "Helvetica-Oblique", "Helvetica-BoldOblique",
-    "Symbol",       "Times-Roman",        "Times-Bold",       "Times-Italic",
+    "Courier",          "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
+    "Helvetica",        "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
+    "Symbol",           "Times-Roman",    "Times-Bold",        "Times-Italic",
     "Times-BoldItalic", "ZapfDingbats"};
 
 enum PaperIndex { Letter, A4, A3, Legal, B5, C5, Size8x11 };
 
-inline constexpr std::array<PaperSize, 7> PaperSizes = {{
-    {612, 792}, {595, 842}, {842, 1190}, {612, 1008}, {516, 728}, {459, 649}, {595, 792}}};
+inline constexpr std::array<PaperSize, 7> PaperSizes = {
+    {{612, 792}, {595, 842}, {842, 1190}, {612, 1008}, {516, 728}, {459, 649}, {595, 792}}};
 
 struct NamedColor {
   std::string_view Keyword;
@@ -129,12 +135,21 @@ struct NamedColor {
 };
 
 /// The colour keywords of the FONT tag, in the order of the table of names.
-inline constexpr std::array<NamedColor, 15> Palette = {{
-    {"RED", {255, 0, 0}},      {"GREEN", {0, 255, 0}},     {"BLUE", {0, 0, 255}},
-    {"BLACK", {0, 0, 0}},      {"WHITE", {255, 255, 255}}, {"YELLOW", {255, 255, 0}},
-    {"CYAN", {0, 255, 255}},   {"GRAY", {128, 128, 128}},  {"BROWN", {128, 0, 0}},
-    {"LTRED", {255, 64, 64}},  {"LTBLUE", {64, 64, 255}},  {"LTGREEN", {128, 255, 128}},
-    {"MAGENTA", {255, 0, 255}}, {"ORANGE", {255, 128, 0}},  {"TEAL", {0, 127, 127}}}};
+inline constexpr std::array<NamedColor, 15> Palette = {{{"RED", {255, 0, 0}},
+                                                        {"GREEN", {0, 255, 0}},
+                                                        {"BLUE", {0, 0, 255}},
+                                                        {"BLACK", {0, 0, 0}},
+                                                        {"WHITE", {255, 255, 255}},
+                                                        {"YELLOW", {255, 255, 0}},
+                                                        {"CYAN", {0, 255, 255}},
+                                                        {"GRAY", {128, 128, 128}},
+                                                        {"BROWN", {128, 0, 0}},
+                                                        {"LTRED", {255, 64, 64}},
+                                                        {"LTBLUE", {64, 64, 255}},
+                                                        {"LTGREEN", {128, 255, 128}},
+                                                        {"MAGENTA", {255, 0, 255}},
+                                                        {"ORANGE", {255, 128, 0}},
+                                                        {"TEAL", {0, 127, 127}}}};
 
 inline constexpr pdf_colorType Black = {0, 0, 0};
 
@@ -210,9 +225,9 @@ struct Writer {
   /// single-byte encoding (WinAnsi, or MacRoman with /EM) as lines are read.
   std::uint8_t InputIsUtf8 = 0;
   EncodingType FontEncoding = EncodingType::None;  // what the text fonts declare
-  std::string PageTitleShown;  // PageTitle in the bytes the text font shows
-  bool PageTitleHasFields = false;  // the title changes from page to page
-  ObjectId PageCountObject = 0;     // the form that shows the count of pages, when the title does
+  std::string PageTitleShown;                      // PageTitle in the bytes the text font shows
+  bool PageTitleHasFields = false;                 // the title changes from page to page
+  ObjectId PageCountObject = 0;                    // the form that shows the count of pages, when the title does
   PdfObjects Pdf;
   ObjectId InfoObject = 0, CatalogObject = 0, PagesObject = 0, OutlinesObject = 0, ResourcesObject = 0;
   std::vector<ObjectId> FontObjects;  // [k - 1]: the font named /Fk

@@ -107,17 +107,13 @@ PointSizeRule ReadPointSize(std::string_view V) {
 std::uint16_t NewPointSize(std::uint16_t Size, PointSizeRule Rule) {
   const std::int64_t Current = Size, Amount = Rule.Amount;
   switch (Rule.How) {
-    case PointSizeRule::Kind::Keep:
-      return Size;
-    case PointSizeRule::Kind::Add:
-      return ClampSize(Current + Amount);
+    case PointSizeRule::Kind::Keep: return Size;
+    case PointSizeRule::Kind::Add: return ClampSize(Current + Amount);
     case PointSizeRule::Kind::AddPercent:
       // Rounding is symmetric, so the sign may go with the percentage.
       return ClampSize(Current + RoundPercent(Current * Amount));
-    case PointSizeRule::Kind::Percent:
-      return ClampSize(RoundPercent(Current * Amount));
-    case PointSizeRule::Kind::Absolute:
-      return ClampSize(Amount);
+    case PointSizeRule::Kind::Percent: return ClampSize(RoundPercent(Current * Amount));
+    case PointSizeRule::Kind::Absolute: return ClampSize(Amount);
   }
   return Size;
 }
@@ -143,8 +139,7 @@ void AppendFontSelection(Writer& W, Operators& Out) {
 /// turning off a style that is not on wraps or leaves a value outside 1..3,
 /// which AppendFontSelection takes as regular.
 void SwitchStyle(Writer& W, std::uint16_t Bit, bool On, Operators& Out) {
-  W.FontStyle = On ? static_cast<std::uint16_t>(W.FontStyle | Bit)
-                   : static_cast<std::uint16_t>(W.FontStyle - Bit);
+  W.FontStyle = On ? static_cast<std::uint16_t>(W.FontStyle | Bit) : static_cast<std::uint16_t>(W.FontStyle - Bit);
   AppendFontSelection(W, Out);
 }
 
@@ -312,10 +307,8 @@ Tag TagOf(std::string_view Content) {
     case 'I':
       if (N == 1) return Tag::Italic;
       return N == 2 && Second == 'B' ? Tag::BoldItalic : Tag::None;
-    case 'S':
-      return Second == '.' ? Tag::Symbol : Tag::None;
-    case 'F':
-      return N >= 4 && SameUpper(Content.substr(0, 4), "FONT") ? Tag::Font : Tag::None;
+    case 'S': return Second == '.' ? Tag::Symbol : Tag::None;
+    case 'F': return N >= 4 && SameUpper(Content.substr(0, 4), "FONT") ? Tag::Font : Tag::None;
     case '/':
       if (N == 2) {
         if (Second == 'B') return Tag::BoldOff;
@@ -328,8 +321,7 @@ Tag TagOf(std::string_view Content) {
         return Both ? Tag::BoldItalicOff : Tag::None;
       }
       return SameUpper(Content, "/FONT") ? Tag::FontOff : Tag::None;
-    default:
-      return Tag::None;
+    default: return Tag::None;
   }
 }
 
@@ -339,29 +331,14 @@ bool IsStyleTag(std::string_view Content) { return TagOf(Content) != Tag::None; 
 
 bool ApplyStyleTag(Writer& W, FontTagMemo& Memo, std::string_view Content, StyleOperators& Out) {
   switch (TagOf(Content)) {
-    case Tag::None:
-      return false;
-    case Tag::Bold:
-      SwitchStyle(W, 1, true, Out);
-      break;
-    case Tag::Italic:
-      SwitchStyle(W, 2, true, Out);
-      break;
-    case Tag::BoldItalic:
-      SwitchStyle(W, 3, true, Out);
-      break;
-    case Tag::BoldOff:
-      SwitchStyle(W, 1, false, Out);
-      break;
-    case Tag::ItalicOff:
-      SwitchStyle(W, 2, false, Out);
-      break;
-    case Tag::BoldItalicOff:
-      SwitchStyle(W, 3, false, Out);
-      break;
-    case Tag::Symbol:
-      AppendSymbolReplacement(W, Content.substr(2), Out);
-      break;
+    case Tag::None: return false;
+    case Tag::Bold: SwitchStyle(W, 1, true, Out); break;
+    case Tag::Italic: SwitchStyle(W, 2, true, Out); break;
+    case Tag::BoldItalic: SwitchStyle(W, 3, true, Out); break;
+    case Tag::BoldOff: SwitchStyle(W, 1, false, Out); break;
+    case Tag::ItalicOff: SwitchStyle(W, 2, false, Out); break;
+    case Tag::BoldItalicOff: SwitchStyle(W, 3, false, Out); break;
+    case Tag::Symbol: AppendSymbolReplacement(W, Content.substr(2), Out); break;
     case Tag::FontOff:
       // Size first, then colour: the reverse of the order FONT saves them in.
       AppendRestorePointSize(W, Out);

@@ -21,7 +21,8 @@ void WriteOutlines(Writer& W) {
 
   BeginDictionary(Pdf, W.OutlinesObject);
   WriteLine(Pdf.Sink, "/Count " + Decimal(Entries.size()));
-  if (!Entries.empty()) WriteLine(Pdf.Sink, "/First " + ObjectRef(Entries.front()) + "\r/Last " + ObjectRef(Entries.back()));
+  if (!Entries.empty())
+    WriteLine(Pdf.Sink, "/First " + ObjectRef(Entries.front()) + "\r/Last " + ObjectRef(Entries.back()));
   EndDictionary(Pdf);
 
   for (std::size_t I = 0; I < Entries.size(); ++I) {
@@ -66,9 +67,10 @@ void WritePageCount(Writer& W) {
   const std::string Size = Decimal(W.Layout.TitleFontSize);
   const std::string Count = Decimal(W.Layout.PageCount);
   const std::string Entries = "/Type/XObject/Subtype/Form/BBox [ 0 -" + Size + " " +
-                              Decimal(Count.size() * W.Layout.TitleFontSize) + " " + Size + " ]\r/Resources << /Font << /F1 " +
-                              ObjectRef(W.FontObjects.front()) + " >> >>\r";
-  WriteStreamObject(W.Pdf, W.PageCountObject, Entries, StreamFilter::None, "BT\r/F1 " + Size + " Tf\r(" + Count + ") Tj\rET\r");
+                              Decimal(Count.size() * W.Layout.TitleFontSize) + " " + Size +
+                              " ]\r/Resources << /Font << /F1 " + ObjectRef(W.FontObjects.front()) + " >> >>\r";
+  WriteStreamObject(W.Pdf, W.PageCountObject, Entries, StreamFilter::None,
+                    "BT\r/F1 " + Size + " Tf\r(" + Count + ") Tj\rET\r");
 }
 
 }  // namespace
