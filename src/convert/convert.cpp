@@ -158,7 +158,7 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
       Text = Joined.Data.get();
       Size = Joined.Size;
     }
-    if (Searches.Line != nullptr) Searches.Reset();  // new text; nothing to forget when unused
+    Searches.Line = nullptr;  // new text: the next search begins the cache afresh
     Hints.Reset();
     if (!Joining) {  // a new input line, not the next piece of a long one
       ++Numbers.Number;
