@@ -274,6 +274,9 @@ void OpenStandardInput(OpenInput& In, InputCopy Kind, int& Copy) {
   In.Fd = ::dup(STDIN_FILENO);
   if (In.Fd < 0 || ::fstat(In.Fd, &In.Stat) != 0) throw writer::IoError{errno, "open", In.Name};
   if (S_ISDIR(In.Stat.st_mode)) throw writer::IoError{EISDIR, "open", In.Name};
+  // A larger pipe lets the writer and this program wake each other less
+  // often (only a hint: a refusal changes nothing).
+  if (S_ISFIFO(In.Stat.st_mode)) (void)::fcntl(In.Fd, F_SETPIPE_SZ, 1 << 20);
   const bool AtStart = S_ISREG(In.Stat.st_mode) && ::lseek(In.Fd, 0, SEEK_CUR) == 0;
   if (Kind == InputCopy::None || AtStart) return;
   Copy = OpenSpoolFile();
