@@ -16,35 +16,9 @@ namespace {
 
 using writer::Writer;
 
-enum class Syntax { Markup, Pascal, C };
-
-StrNum::MarkSet MarksFor(Syntax S) {
-  switch (S) {
-    case Syntax::Pascal: return StrNum::UsePascalMarks();
-    case Syntax::C: return StrNum::UseCMarks();
-    default: return StrNum::UseMarkupMarks();
-  }
-}
-
-/// Renders one input line the way the line loop did, removing each directive's
-/// mark from the text, and returns every written line; a line that asked for the next cell ends in " |".
-std::vector<std::string> Render(Writer& W, Syntax S, std::string Line) {
-  const StrNum::MarkSet Marks = MarksFor(S);
-  const writer::RenderSetup Setup = writer::MakeRenderSetup(W, Marks);
-  std::vector<std::string> Written;
-  std::size_t Pos = 0;
-  do {
-    std::size_t Begin = Pos, End = Line.size();
-    Pos = End;
-    if (writer::HandleDirective(W, Marks, Line.data(), Begin, End)) continue;
-    std::string Out;
-    writer::RenderResult Result =
-        testutil::RenderText(W, Setup, std::string_view(Line).substr(Begin, End - Begin), Out);
-    Pos = Begin + Result.Rest;
-    Written.push_back(Result.Break ? Out + " |" : Out);
-  } while (Pos < Line.size());
-  return Written;
-}
+using testutil::MarksFor;
+using testutil::Render;
+using testutil::Syntax;
 
 /// Render's loop as the line loop runs it without word wrap: directives are
 /// handled in place, with the searches and hints kept over the whole line.

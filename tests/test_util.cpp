@@ -124,6 +124,31 @@ writer::RenderResult RenderText(writer::Writer& W, const writer::RenderSetup& Se
   return Result;
 }
 
+StrNum::MarkSet MarksFor(Syntax S) {
+  switch (S) {
+    case Syntax::Pascal: return StrNum::UsePascalMarks();
+    case Syntax::C: return StrNum::UseCMarks();
+    default: return StrNum::UseMarkupMarks();
+  }
+}
+
+std::vector<std::string> Render(writer::Writer& W, Syntax S, std::string Line) {
+  const StrNum::MarkSet Marks = MarksFor(S);
+  const writer::RenderSetup Setup = writer::MakeRenderSetup(W, Marks);
+  std::vector<std::string> Written;
+  std::size_t Pos = 0;
+  do {
+    std::size_t Begin = Pos, End = Line.size();
+    Pos = End;
+    if (writer::HandleDirective(W, Marks, Line.data(), Begin, End)) continue;
+    std::string Out;
+    writer::RenderResult Result = RenderText(W, Setup, std::string_view(Line).substr(Begin, End - Begin), Out);
+    Pos = Begin + Result.Rest;
+    Written.push_back(Result.Break ? Out + " |" : Out);
+  } while (Pos < Line.size());
+  return Written;
+}
+
 ProgramDir::ProgramDir() : Dir(Tmp.Path / "work") { fs::create_directory(Dir); }
 
 RunResult ProgramDir::Run(const std::vector<std::string>& Args, int TimeoutSeconds) const {

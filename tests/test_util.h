@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "_StrNum_/marks.h"
 #include "writer/render.h"
 #include "writer/state.h"
 
@@ -47,6 +48,15 @@ RunResult RunProcess(const std::vector<std::string>& Argv, const std::filesystem
 /// the content-stream text it writes to Out.
 writer::RenderResult RenderText(writer::Writer& W, const writer::RenderSetup& Setup, std::string_view Line,
                                 std::string& Out);
+
+/// The three mark syntaxes, by the kind of file that selects them.
+enum class Syntax { Markup, Pascal, C };
+StrNum::MarkSet MarksFor(Syntax S);
+
+/// Renders one input line the way the line loop does with word wrap's
+/// handling of directives (each directive's mark removed from the text) and
+/// returns every written line; a line that asked for the next cell ends in " |".
+std::vector<std::string> Render(writer::Writer& W, Syntax S, std::string Line);
 /// The program under test.
 inline const std::string Binary = VELLUMET_BINARY;
 
