@@ -7,6 +7,8 @@ Sizes are multiplied by SCALE (default 1); with names, only those files are
 written. Fixed seeds, so every run measures the same bytes:
   log.txt      about 20 MB of log-like lines, 20 to 140 characters, with some
                tabs, parentheses and backslashes
+  utf8log.txt  about 20 MB (bytes) of the same lines in UTF-8, with about a
+               third of the words Cyrillic or Greek and a few per cent CJK
   longline.txt one line of 5 MB of words
   tagged.txt   about 20 MB of lines with two or three style tags each
   source.c     about 2 MB of C source with comments
@@ -28,10 +30,27 @@ def words(rng, n):
     return " ".join(rng.choice(vocab) for _ in range(n))
 
 
-def log_line(rng, i):
+# Words beyond ASCII: two-byte Cyrillic and Greek, and three-byte CJK and Hangul.
+CYRILLIC_GREEK = ["Привет", "ошибка", "соединение", "запрос", "пользователь", "готово", "повтор", "кэш",
+                  "Ελληνικά", "σφάλμα", "σύνδεση", "αίτημα", "χρήστης", "τιμή", "διαδρομή", "επανάληψη"]
+CJK = ["日本語", "接続", "错误", "한국어", "要求", "完了", "用户", "캐시"]
+
+
+def utf8_words(rng, n):
+    def one():
+        r = rng.random()
+        if r < 0.33:
+            return rng.choice(CYRILLIC_GREEK)
+        if r < 0.37:
+            return rng.choice(CJK)
+        return words(rng, 1)
+    return " ".join(one() for _ in range(n))
+
+
+def log_line(rng, i, body_words=words):
     head = "2026-12-15 04:%02d:%02d.%03d [%s] " % (i // 60 % 60, i % 60, i % 1000,
                                                   rng.choice(["INFO", "WARN", "DEBUG", "ERROR"]))
-    body = words(rng, rng.randint(1, 20))
+    body = body_words(rng, rng.randint(1, 20))
     if rng.random() < 0.2:
         body = "\t" + body
     line = (head + body)[: rng.randint(20, 140)]
@@ -39,25 +58,26 @@ def log_line(rng, i):
 
 
 def write_until(path, size, make):
-    with open(path, "w", newline="") as f:
+    # Counts bytes, so that a UTF-8 file is as large on disk as an ASCII one.
+    with open(path, "w", encoding="utf-8", newline="") as f:
         total, i = 0, 0
         while total < size:
             line = make(i) + "\n"
             f.write(line)
-            total += len(line)
+            total += len(line.encode("utf-8"))
             i += 1
 
 
 def main():
     out = sys.argv[1]
     scale = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
-    names = sys.argv[3:] or ["log.txt", "tagged.txt", "source.c", "longline.txt"]
+    names = sys.argv[3:] or ["log.txt", "utf8log.txt", "tagged.txt", "source.c", "longline.txt"]
     os.makedirs(out, exist_ok=True)
     tags = ["<B>%s</B>", "<I>%s</I>", "<FONT COLOR=RED>%s</FONT>", "<FONT POINTSIZE=+2>%s</FONT>", "<S.Yes> %s"]
 
     def one_line(rng, size):
         def write(path):
-            with open(path, "w", newline="") as f:
+            with open(path, "w", encoding="utf-8", newline="") as f:
                 text = words(rng, size // 6)
                 f.write(text[:size])
         return write
@@ -68,6 +88,8 @@ def main():
         path = os.path.join(out, name)
         if name == "log.txt":
             write_until(path, int(20 * MB * scale), lambda i: log_line(rng, i))
+        elif name == "utf8log.txt":
+            write_until(path, int(20 * MB * scale), lambda i: log_line(rng, i, utf8_words))
         elif name == "tagged.txt":
             def tagged(i):
                 parts = [rng.choice(tags) % words(rng, rng.randint(1, 4)) for _ in range(rng.randint(2, 3))]
@@ -89,7 +111,7 @@ def main():
         elif name == "bigline.txt":
             one_line(rng, int(50 * MB * scale))(path)
         elif name == "formfeeds.txt":
-            with open(path, "w", newline="") as f:
+            with open(path, "w", encoding="utf-8", newline="") as f:
                 f.write("\f" * int(300_000 * scale) + "<B>end</B>\n")
         else:
             sys.exit("make_corpus.py: unknown file " + name)

@@ -4,7 +4,8 @@
 For every corpus file and option set: the median wall time (hyperfine), the
 input throughput, the peak resident memory (GNU time), and the ratios to cp
 of the same file and to texttopdf (cups-filters) and enscript | ps2pdf on the
-same file.
+same file. After the table, the MB/s of utf8log.txt (a third of its words
+Cyrillic or Greek, some CJK) against that of log.txt, both with no options.
 
   --quick   fewer runs, no enscript
   --linear  also the corpus at twice the size, a 50 MB line against a 100 MB
@@ -37,6 +38,7 @@ CASES = [
     ("log.txt", ["/Z"]),
     ("log.txt", ["/WW"]),
     ("log.txt", ["/C2", "/R2", "/CB"]),
+    ("utf8log.txt", []),
     ("longline.txt", ["/WW"]),
     ("longline.txt", []),
     ("tagged.txt", ["/S"]),
@@ -203,6 +205,14 @@ def print_table(rows, scale):
         print(f"{name:13} {opts:12} {t:8.4f}s {mbs:8.1f} {rss:7.1f}MB {rcp:7.2f} {tt} {en}")
 
 
+def print_utf8_ratio(rows):
+    # Text beyond ASCII should not cost much more per byte than ASCII does.
+    mbs = {name: row_mbs for name, opts, _, row_mbs, *_ in rows if opts == "(defaults)"}
+    if "utf8log.txt" in mbs and "log.txt" in mbs:
+        u, a = mbs["utf8log.txt"], mbs["log.txt"]
+        print(f"utf8log.txt: {u:.1f} MB/s, log.txt: {a:.1f} MB/s, ratio {u / a:.2f} (target at least 0.5)")
+
+
 def main():
     quick = "--quick" in sys.argv
     linear = "--linear" in sys.argv
@@ -211,12 +221,14 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         base = measure(1, quick, work)
         print_table(base, 1)
+        print_utf8_ratio(base)
         print()
         standard_input(quick, work)
         if linear:
             double = measure(2, True, work)
             print()
             print_table(double, 2)
+            print_utf8_ratio(double)
             big = measure(1, True, work, BIG_CASES, peers_too=False)
             big_double = measure(2, True, work, BIG_CASES, peers_too=False)
             print()

@@ -108,8 +108,10 @@ TEST(EncodingConversion, Utf8InputDeclaresTheEncodingItIsShownIn) {
   EXPECT_NE(Pdf.find("/BaseFont/Courier\r/Encoding/WinAnsiEncoding\r"), std::string::npos);
   EXPECT_NE(Pdf.find("T* (caf\xE9 \x80) Tj\r"), std::string::npos);
 
+  // MacRoman has no euro sign: without embedded fonts it shows as "?".
   writer::Writer Mac;
   Mac.EncodingKind = writer::EncodingType::MacRoman;
+  Mac.EmbedFonts = false;
   Pdf = Convert(Mac, Text);
   EXPECT_NE(Pdf.find("/BaseFont/Courier\r/Encoding/MacRomanEncoding\r"), std::string::npos);
   EXPECT_NE(Pdf.find("T* (caf\x8E ?) Tj\r"), std::string::npos);

@@ -86,7 +86,7 @@ TEST(LineReader, LongLinesInPiecesJoinUpAndKeepUtf8Whole) {
             convert::LineReader Reader = convert::ReaderForText(Text);
             Reader.ReadSize = Block;
             Reader.PieceLimit = PieceLimit;
-            Reader.Transcode = Transcode;
+            Reader.Utf8 = Reader.Transcode = Transcode;
             std::vector<std::string> Lines;
             std::string Joined;
             char* Data = nullptr;

@@ -83,6 +83,11 @@ Utf8Sequence DecodeUtf8(const unsigned char* Data, std::size_t Size) {
   return {Code, Length, false};
 }
 
+void Utf8Check::NoteCharacter(std::uint32_t Code) {
+  // Once one is seen the answer stands: the rest is only checked.
+  if (Fits && !Beyond) Beyond = EncodeCodePoint(Code, *Fits) == '?';
+}
+
 void Utf8Check::Feed(std::string_view Bytes) {
   if (!Valid) return;
   const auto* Data = reinterpret_cast<const unsigned char*>(Bytes.data());
@@ -97,6 +102,7 @@ void Utf8Check::Feed(std::string_view Bytes) {
     MultiByte = MultiByte || Valid;
     CarryCount = 0;
     if (!Valid) return;
+    NoteCharacter(Sequence.Code);
   }
   while (I < Size) {
     // Runs of ASCII, the bulk of most text, are passed over sixteen bytes at a time.
@@ -122,6 +128,7 @@ void Utf8Check::Feed(std::string_view Bytes) {
       return;
     }
     MultiByte = true;
+    NoteCharacter(Sequence.Code);
     I += Sequence.Length;
   }
 }
@@ -130,6 +137,13 @@ bool IsValidUtf8(std::string_view Text) {
   Utf8Check Check;
   Check.Feed(Text);
   return Check.Valid && Check.CarryCount == 0;
+}
+
+bool FitsEncoding(std::string_view Text, SingleByte Encoding) {
+  Utf8Check Check;
+  Check.Fits = Encoding;
+  Check.Feed(Text);
+  return Check.Valid && Check.CarryCount == 0 && !Check.Beyond;
 }
 
 bool HasNonAscii(std::string_view Text) {

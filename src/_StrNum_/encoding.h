@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,20 +25,30 @@ struct Utf8Sequence {
 /// of the shortest form, not a surrogate, at most U+10FFFF.
 Utf8Sequence DecodeUtf8(const unsigned char* Data, std::size_t Size);
 
-/// Incremental check of a byte stream: valid UTF-8 so far, and whether a
-/// multi-byte sequence was seen. Feed blocks in order, then call Finish.
+/// Incremental check of a byte stream: valid UTF-8 so far, whether a
+/// multi-byte sequence was seen, and whether one of its characters lies
+/// beyond the single-byte encoding Fits (when set). Feed blocks in order,
+/// then call Finish.
 struct Utf8Check {
   bool Valid = true;
   bool MultiByte = false;
+  std::optional<SingleByte> Fits;
+  bool Beyond = false;  // a character that Fits has no byte for
   unsigned char Carry[4] = {};  // a sequence cut short by the end of the last block
   unsigned CarryCount = 0;
   void Feed(std::string_view Bytes);
   /// True when the whole stream was valid UTF-8 with a multi-byte sequence.
   bool Finish() const { return Valid && CarryCount == 0 && MultiByte; }
+
+ private:
+  void NoteCharacter(std::uint32_t Code);
 };
 
 /// True when Text is valid UTF-8.
 bool IsValidUtf8(std::string_view Text);
+
+/// True when Text is valid UTF-8 whose characters all have a byte in Encoding.
+bool FitsEncoding(std::string_view Text, SingleByte Encoding);
 
 /// True when Text holds a byte of 128 or above.
 bool HasNonAscii(std::string_view Text);

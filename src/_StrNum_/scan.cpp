@@ -64,10 +64,13 @@ struct TextClasses {
   /// and loaded back as a vector waits for the store, and this runs for
   /// every run of text.
   static __m128i Splat(char C) { return _mm_set1_epi32(static_cast<int>(static_cast<unsigned char>(C) * 0x01010101u)); }
+  /// With NonAscii, bytes above 127 stop the copy too.
+  template <bool NonAscii>
   unsigned Stops(__m128i Bytes) const {
     __m128i Hits = _mm_cmpeq_epi8(_mm_min_epu8(Bytes, Controls), Bytes);
     Hits = _mm_or_si128(Hits, _mm_or_si128(_mm_cmpeq_epi8(Bytes, Stop1), _mm_cmpeq_epi8(Bytes, Stop2)));
     Hits = _mm_or_si128(Hits, _mm_cmpeq_epi8(Bytes, Stop3));
+    if constexpr (NonAscii) Hits = _mm_or_si128(Hits, Bytes);  // the top bit is what movemask reads
     return static_cast<unsigned>(_mm_movemask_epi8(Hits));
   }
   unsigned Escapes(__m128i Bytes) const {
@@ -125,6 +128,7 @@ __attribute__((target("ssse3"), always_inline)) inline void EmitEscaped(char*& O
 /// CopyEscapedText for processors with byte shuffles (SSSE3): every block is
 /// written with its backslashes in place through two table shuffles, so
 /// escaped bytes cost no branch.
+template <bool NonAscii>
 __attribute__((target("ssse3"))) std::size_t CopyEscapedShuffled(const char* Data, std::size_t From, std::size_t To,
                                                                  char*& Out, const char (&Extra)[3]) {
   const TextClasses Classes(Extra);
@@ -132,7 +136,7 @@ __attribute__((target("ssse3"))) std::size_t CopyEscapedShuffled(const char* Dat
   char* O = Out;
   while (I + 16 <= To) {
     const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
-    const unsigned Stops = Classes.Stops(Bytes);
+    const unsigned Stops = Classes.template Stops<NonAscii>(Bytes);
     const unsigned Escapes = Classes.Escapes(Bytes);
     if (Stops == 0) {
       EmitEscaped(O, Bytes, Escapes, 16);
@@ -156,7 +160,7 @@ __attribute__((target("ssse3"))) std::size_t CopyEscapedShuffled(const char* Dat
         To >= 16 ? _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + To - 16)),
                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(Lanes + (16 - Count))))
                  : LoadShort(Data + I, Count);
-    const unsigned Stops = Classes.Stops(Bytes) & ((1u << Count) - 1);
+    const unsigned Stops = Classes.template Stops<NonAscii>(Bytes) & ((1u << Count) - 1);
     const unsigned K = Stops != 0 ? static_cast<unsigned>(__builtin_ctz(Stops)) : Count;
     EmitEscaped(O, Bytes, Classes.Escapes(Bytes) & ((1u << K) - 1), K);
     I += K;
@@ -295,10 +299,11 @@ std::size_t FindLetterPairs(const char* Data, std::size_t From, std::size_t To, 
   return Plain::FindLetterPairs(Data, I, To, A1, B1, A2, B2);
 }
 
-std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, char*& Out, const char (&Extra)[3],
-                            bool Shuffle) {
-  static const bool CanShuffle = __builtin_cpu_supports("ssse3");
-  if (Shuffle && CanShuffle) return CopyEscapedShuffled(Data, From, To, Out, Extra);
+namespace {
+
+/// CopyEscapedText for processors without byte shuffles (SSE2 only).
+template <bool NonAscii>
+std::size_t CopyEscapedSse2(const char* Data, std::size_t From, std::size_t To, char*& Out, const char (&Extra)[3]) {
   std::size_t I = From;
   char* O = Out;
   // Every block is stored before it is looked at: the bytes up to the first
@@ -307,7 +312,7 @@ std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, 
   while (I + 16 <= To) {
     const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(O), Bytes);
-    const unsigned Stops = Classes.Stops(Bytes);
+    const unsigned Stops = Classes.template Stops<NonAscii>(Bytes);
     const unsigned Hits = Stops | Classes.Escapes(Bytes);
     if (Hits == 0) {
       I += 16;
@@ -333,7 +338,7 @@ std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, 
     alignas(16) char Last[32] = {};
     _mm_store_si128(reinterpret_cast<__m128i*>(Last), Bytes);
     const unsigned Valid = (1u << Count) - 1;
-    const unsigned Stops = Classes.Stops(Bytes) & Valid;
+    const unsigned Stops = Classes.template Stops<NonAscii>(Bytes) & Valid;
     unsigned Hits = (Stops | Classes.Escapes(Bytes)) & Valid;
     unsigned Pos = 0;
     for (;;) {
@@ -358,6 +363,19 @@ std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, 
   }
   Out = O;
   return I;
+}
+
+}  // namespace
+
+std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, char*& Out, const char (&Extra)[3],
+                            bool Shuffle, bool StopAtNonAscii) {
+  static const bool CanShuffle = __builtin_cpu_supports("ssse3");
+  if (Shuffle && CanShuffle) {
+    return StopAtNonAscii ? CopyEscapedShuffled<true>(Data, From, To, Out, Extra)
+                          : CopyEscapedShuffled<false>(Data, From, To, Out, Extra);
+  }
+  return StopAtNonAscii ? CopyEscapedSse2<true>(Data, From, To, Out, Extra)
+                        : CopyEscapedSse2<false>(Data, From, To, Out, Extra);
 }
 
 #else
@@ -387,8 +405,8 @@ std::size_t FindLetterPairs(const char* Data, std::size_t From, std::size_t To, 
 }
 
 std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, char*& Out, const char (&Extra)[3],
-                            bool) {
-  return Plain::CopyEscapedText(Data, From, To, Out, Extra);
+                            bool, bool StopAtNonAscii) {
+  return Plain::CopyEscapedText(Data, From, To, Out, Extra, StopAtNonAscii);
 }
 
 #endif

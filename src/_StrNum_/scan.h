@@ -38,8 +38,9 @@ std::size_t FindLetterPairs(const char* Data, std::size_t From, std::size_t To, 
 /// index, or To; Out is moved past the bytes written. Out must have room for
 /// 2 * (To - From) + 16 bytes: bytes may be written past the end and mean nothing.
 /// Processors with byte shuffles (SSSE3) take a faster way unless Shuffle is
-/// false (the tests run both).
+/// false (the tests run both). With StopAtNonAscii a byte above 127 stops the
+/// copy too: UTF-8 text whose other characters are shown another way.
 std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, char*& Out, const char (&Extra)[3],
-                            bool Shuffle = true);
+                            bool Shuffle = true, bool StopAtNonAscii = false);
 
 }  // namespace StrNum

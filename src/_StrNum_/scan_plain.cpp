@@ -45,12 +45,14 @@ std::size_t FindLetterPairs(const char* Data, std::size_t From, std::size_t To, 
   return To;
 }
 
-std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, char*& Out, const char (&Extra)[3]) {
+std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, char*& Out, const char (&Extra)[3],
+                            bool StopAtNonAscii) {
   std::size_t I = From;
   char* O = Out;
   for (; I < To; ++I) {
     const char C = Data[I];
     if (static_cast<unsigned char>(C) < 32 || C == Extra[0] || C == Extra[1] || C == Extra[2]) break;
+    if (StopAtNonAscii && static_cast<unsigned char>(C) > 127) break;
     if (C == '(' || C == ')' || C == '\\') *O++ = '\\';
     *O++ = C;
   }

@@ -22,6 +22,7 @@ std::size_t LastAnyOf3(const char* Data, std::size_t To, char A, char B, char C)
 std::size_t FindLetterPairs(const char* Data, std::size_t From, std::size_t To, char A1, char B1, char A2, char B2);
 
 /// Writes exactly the bytes it copies, with no slack past them.
-std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, char*& Out, const char (&Extra)[3]);
+std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, char*& Out, const char (&Extra)[3],
+                            bool StopAtNonAscii = false);
 
 }  // namespace StrNum::Plain

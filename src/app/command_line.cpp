@@ -12,6 +12,8 @@
 
 #include "_StrNum_/strnum.h"
 #include "convert/convert.h"
+#include "fonts/font_file.h"
+#include "writer/embedded_fonts.h"
 #include "writer/sink.h"
 
 namespace app {
@@ -54,6 +56,7 @@ enum class Action : std::uint8_t {
   Margins,
   LineNumbers,
   Compress,
+  UnicodeFont,
 };
 
 /// One option: the upper-case text it is recognised by, and what it sets.
@@ -119,6 +122,7 @@ constexpr OptionTest OptionTests[] = {
     {"/PT", Match::Prefix, Action::PageTitle},
     {"/U8", Match::Exact, Action::Utf8Input, Code(writer::Utf8Mode::Forced)},
     {"/U0", Match::Exact, Action::Utf8Input, Code(writer::Utf8Mode::Off)},
+    {"/UF", Match::Prefix, Action::UnicodeFont},
     // Digits only: "/media/notes.txt" in a missing folder is no margin.
     {"/M", Match::Digits, Action::Margins},
     {"/N", Match::Exact, Action::LineNumbers, 1},
@@ -240,6 +244,11 @@ void Apply(const OptionTest& Test, std::string_view Typed, writer::Writer& W) {
       L.TopMargin = L.BottomMargin = L.LeftMargin = L.RightMargin = Number16(Rest2);  // clamped by the layout
       break;
     case Action::Compress: W.CompressContents = Byte; break;
+    case Action::UnicodeFont:
+      // "/UF" alone: no embedded fonts, characters beyond the encoding show as "?".
+      W.UnicodeFont = std::string(Rest3);
+      W.EmbedFonts = !Rest3.empty();
+      break;
   }
 }
 
@@ -385,8 +394,17 @@ int Run(const std::vector<std::string>& Args, std::string& StdOut, std::string& 
       return 1;
     }
     if (convert::WritesToStandardOutput(Line.InputFileName, Line.OutputFileName)) Report = &StdErr;
+    // A font asked for by name must be usable before any output is made.
+    if (W.EmbedFonts && !W.UnicodeFont.empty()) writer::EmbeddedFonts::CheckPreferredFont(W.UnicodeFont);
     convert::ConvertFile(W, Line.InputFileName, Line.OutputFileName);
+    if (W.Embedded != nullptr && W.Embedded->Missing != 0) {
+      StdErr += "vellumet: " + StrNum::Decimal(W.Embedded->Missing) +
+                (W.Embedded->Missing == 1 ? " character has" : " characters have") +
+                " no installed font and " + (W.Embedded->Missing == 1 ? "is" : "are") + " shown as \"?\"\n";
+    }
     return 0;
+  } catch (const fonts::FontError& Error) {
+    *Report += "vellumet: " + Error.Message + '\n';
   } catch (const writer::IoError& Error) {
     *Report += writer::IoErrorReport(Error);
     *Report += '\n';

@@ -39,8 +39,9 @@ struct InputAndOutput {
 
 /// How the input's characters are read from the start.
 struct Utf8Plan {
-  bool Utf8 = false;   // transcoded from UTF-8
-  bool Watch = false;  // read as bytes, and started over as UTF-8 should it prove to be
+  bool Utf8 = false;    // read as UTF-8
+  bool Beyond = false;  // which holds characters beyond the fonts' encoding
+  bool Watch = false;   // read as bytes, and started over as UTF-8 should it prove to be
 };
 
 /// The one decision on UTF-8. /U8 and /U0 settle it; otherwise only an input
@@ -48,22 +49,28 @@ struct Utf8Plan {
 /// is plain ASCII; should it prove to be UTF-8 from its first byte above 127
 /// on, the conversion starts over in that mode, so most files are read once.
 /// Starting over needs an output that can be emptied: where there is none,
-/// the input is checked first.
+/// the input is checked first. Whether UTF-8 text holds characters beyond
+/// the fonts' encoding is found by the same look, and decides how its lines
+/// are read (kept as UTF-8 or transcoded) before the first object is written.
 Utf8Plan PlanUtf8(writer::Utf8Mode Mode, const InputAndOutput& Io, LineReader& Reader) {
   switch (Mode) {
-    case writer::Utf8Mode::Forced: return {true, false};
-    case writer::Utf8Mode::Off: return {false, false};
+    case writer::Utf8Mode::Forced:
+      // Up to the first sequence that is not UTF-8, which shows as "?".
+      return {true, Io.InputCanBeReadAgain && ScanInputFrom(Reader, 0).Beyond, false};
+    case writer::Utf8Mode::Off: return {};
     case writer::Utf8Mode::Detect: break;
   }
-  if (!Io.InputCanBeReadAgain) return {false, false};
-  if (Io.OutputCanBeEmptied) return {false, true};
-  return {InputIsUtf8From(Reader, 0), false};
+  if (!Io.InputCanBeReadAgain) return {};
+  if (Io.OutputCanBeEmptied) return {false, false, true};
+  const Utf8Scan Scan = ScanInputFrom(Reader, 0);
+  return {Scan.Utf8, Scan.Utf8 && Scan.Beyond, false};
 }
 
 /// One document from what Reader gives, written to Sink.
 void ConvertDocument(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& Reader, writer::ByteSink Sink) {
   writer::BeginDocument(W, std::move(Sink));
-  Reader.Transcode = W.InputIsUtf8;
+  Reader.Utf8 = W.InputIsUtf8;
+  Reader.Transcode = W.InputIsUtf8 && !W.KeepsUnicode;
   Reader.Encoding = writer::TextEncoding(W);
   writer::WriteDocumentHeader(W);
   ConvertLines(W, Marks, Reader);
@@ -73,13 +80,16 @@ void ConvertDocument(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader
 
 void ConvertInput(writer::Writer& W, const StrNum::MarkSet& Marks, const InputAndOutput& Io) {
   LineReader Reader = Io.OpenReader();
+  Reader.Encoding = writer::Utf8TextEncoding(W);
   const Utf8Plan Plan = PlanUtf8(W.Utf8Input, Io, Reader);
   W.InputIsUtf8 = Plan.Utf8;
+  W.KeepsUnicode = Plan.Beyond;
   Reader.WatchForUtf8 = Plan.Watch;
   ConvertDocument(W, Marks, Reader, Io.OpenSink());
   if (!Reader.FoundUtf8) return;
   // Every piece of document state begins again from the settings.
   W.InputIsUtf8 = true;
+  W.KeepsUnicode = Reader.FoundBeyond;
   Reader = Io.OpenReader();
   ConvertDocument(W, Marks, Reader, Io.OpenSink());
 }
@@ -137,6 +147,7 @@ struct LineNumbering {
 void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& Reader) {
   const writer::RenderSetup Setup = writer::MakeRenderSetup(W, Marks);
   const bool WordWrap = W.ActiveOptions.WordWrap;
+  const std::size_t BytesPerColumn = Setup.Unicode ? 4 : 1;
   LineNumbering Numbers;
   Numbers.On = W.ActiveOptions.LineNumbers != 0;
   // Word wrap looks no further than a cell width ahead, so a long line can be
@@ -176,11 +187,12 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
         // The number column narrows the line.
         const std::size_t Cell = writer::CurrentLineWidth(W);
         const std::size_t Width = Cell > Numbers.Width() ? Cell - Numbers.Width() : 1;
-        // Where to cut depends on what follows: a cell's width, and as far
-        // again as a mark cut there may reach.
-        if (GoesOn && Size - Pos <= Width + writer::MarkReach) break;
+        // Where to cut depends on what follows: a cell's width (in UTF-8, up
+        // to four bytes a column), and as far again as a mark cut there may reach.
+        if (GoesOn && Size - Pos <= Width * BytesPerColumn + writer::MarkReach) break;
         const std::string_view Pending(Text + Pos, Size - Pos);
-        End = Pos + writer::WrapLine(Pending, Width);
+        End = Pos + (Setup.Unicode ? writer::WrapUtf8Line(Pending, Width, Setup.WideColumns)
+                                   : writer::WrapLine(Pending, Width));
         if (End < Size) End = Pos + writer::KeepMarksWhole(Setup, Pending, End - Pos);
       }
       Pos = End;
@@ -334,8 +346,12 @@ void ConvertFile(writer::Writer& W, const std::string& InputName, const std::str
     }
   } CopyCloser{Copy};
   if (IsStandardStream(InputName)) {
-    const bool Detect = W.Utf8Input == writer::Utf8Mode::Detect;
-    OpenStandardInput(Input, !Detect ? InputCopy::None : Direct ? InputCopy::First : InputCopy::AsItIsRead, Copy);
+    // UTF-8 forced is looked at first, for characters beyond the encoding.
+    const writer::Utf8Mode Mode = W.Utf8Input;
+    const InputCopy Kind = Mode == writer::Utf8Mode::Off                             ? InputCopy::None
+                           : Mode == writer::Utf8Mode::Forced || Direct ? InputCopy::First
+                                                                                     : InputCopy::AsItIsRead;
+    OpenStandardInput(Input, Kind, Copy);
   } else {
     OpenNamedInput(Input, InputName);
   }

@@ -25,7 +25,9 @@ void WatchForUtf8(LineReader& R, const char* Bytes, std::size_t Count) {
     return;
   }
   R.WatchForUtf8 = false;
-  R.FoundUtf8 = InputIsUtf8From(R, R.FileOffset + High);
+  const Utf8Scan Scan = ScanInputFrom(R, R.FileOffset + High);
+  R.FoundUtf8 = Scan.Utf8;
+  R.FoundBeyond = Scan.Beyond;
   if (R.CopyFd >= 0) {
     // The pipe was read to its end into the copy: the rest comes from there.
     if (::lseek(R.CopyFd, static_cast<off_t>(R.FileOffset + Count), SEEK_SET) < 0)
@@ -96,10 +98,20 @@ bool LooksLikeUtf8(std::string_view Text) {
 
 namespace {
 
-/// LooksLikeUtf8 for the bytes of a regular file from Offset on.
-bool FileIsUtf8From(int Fd, std::uint64_t Offset, const std::string& FileName) {
+Utf8Scan ScanResult(const StrNum::Utf8Check& Check) { return {Check.Finish(), Check.Finish() && Check.Beyond}; }
+
+Utf8Scan ScanText(std::string_view Text, StrNum::SingleByte Encoding) {
+  StrNum::Utf8Check Check;
+  Check.Fits = Encoding;
+  Check.Feed(Text.substr(0, Text.find(CtrlZ)));
+  return ScanResult(Check);
+}
+
+/// ScanText for the bytes of a regular file from Offset on.
+Utf8Scan ScanFileFrom(int Fd, std::uint64_t Offset, const std::string& FileName, StrNum::SingleByte Encoding) {
   std::vector<char> Block(ReadBlockSize);
   StrNum::Utf8Check Check;
+  Check.Fits = Encoding;
   for (;;) {
     const ssize_t N = ::pread(Fd, Block.data(), Block.size(), static_cast<off_t>(Offset));
     if (N < 0) {
@@ -113,7 +125,7 @@ bool FileIsUtf8From(int Fd, std::uint64_t Offset, const std::string& FileName) {
     Check.Feed(Bytes.substr(0, End));
     if (End != std::string_view::npos || !Check.Valid) break;
   }
-  return Check.Finish();
+  return ScanResult(Check);
 }
 
 }  // namespace
@@ -128,9 +140,10 @@ void CopyBytes(int Fd, const char* Bytes, std::size_t Size, const std::string& N
   }
 }
 
-bool InputIsUtf8From(LineReader& Reader, std::uint64_t Offset) {
-  if (Reader.Fd < 0) return LooksLikeUtf8(Reader.Text.substr(std::min<std::uint64_t>(Offset, Reader.Text.size())));
-  if (Reader.CopyFd < 0) return FileIsUtf8From(Reader.Fd, Offset, Reader.FileName);
+Utf8Scan ScanInputFrom(LineReader& Reader, std::uint64_t Offset) {
+  if (Reader.Fd < 0)
+    return ScanText(Reader.Text.substr(std::min<std::uint64_t>(Offset, Reader.Text.size())), Reader.Encoding);
+  if (Reader.CopyFd < 0) return ScanFileFrom(Reader.Fd, Offset, Reader.FileName, Reader.Encoding);
   // The rest of the pipe goes to the copy, which is then read.
   std::vector<char> Block(ReadBlockSize);
   for (;;) {
@@ -140,7 +153,7 @@ bool InputIsUtf8From(LineReader& Reader, std::uint64_t Offset) {
     if (Read == 0) break;
     CopyBytes(Reader.CopyFd, Block.data(), static_cast<std::size_t>(Read), Reader.FileName);
   }
-  return FileIsUtf8From(Reader.CopyFd, Offset, Reader.FileName);
+  return ScanFileFrom(Reader.CopyFd, Offset, Reader.FileName, Reader.Encoding);
 }
 
 namespace {
@@ -174,7 +187,7 @@ bool NextLine(LineReader& R, char*& Data, std::size_t& Size) {
   if (R.AtEnd) return false;
   if (R.FirstLine) {
     R.FirstLine = false;
-    if (R.Transcode) SkipByteOrderMark(R);
+    if (R.Utf8) SkipByteOrderMark(R);
   }
   const bool Continuing = R.LineGoesOn;  // the last text returned was a piece
   std::size_t Start = R.BlockPos;        // the line starts here

@@ -32,12 +32,14 @@ struct LineReader {
   bool InputDone = false;                // the input has no more bytes
   bool SkipLineFeed = false;             // the last line ended with CR at the end of the bytes read
   bool AtEnd = false;                    // no more lines (end of input or Ctrl-Z)
-  bool Transcode = false;                // UTF-8 input: lines are transcoded to Encoding
+  bool Utf8 = false;                     // UTF-8 input: a byte-order mark that starts it is dropped
+  bool Transcode = false;                // UTF-8 lines are transcoded to Encoding (else kept as they are)
   StrNum::SingleByte Encoding = StrNum::SingleByte::WinAnsi;
   bool FirstLine = true;  // no line handed out yet (a byte-order mark may come first)
   // An input read as bytes while it may still prove to be UTF-8: at its first
   // byte above 127 the rest of it is checked, and when the whole input is
-  // UTF-8 the reader stops with FoundUtf8 so that the caller starts again.
+  // UTF-8 the reader stops with FoundUtf8 so that the caller starts again;
+  // FoundBeyond then says whether a character has no byte in Encoding.
   // With PieceLimit set, a line longer than that may be handed out in pieces
   // of about that size (never inside a UTF-8 sequence); LineGoesOn then says
   // that the next text returned is more of the same line (its last piece may
@@ -46,6 +48,7 @@ struct LineReader {
   bool LineGoesOn = false;
   bool WatchForUtf8 = false;
   bool FoundUtf8 = false;
+  bool FoundBeyond = false;
   std::uint64_t FileOffset = 0;  // bytes read from the input so far
 };
 
@@ -56,11 +59,17 @@ LineReader ReaderForText(std::string_view Text);
 /// one multi-byte sequence.
 bool LooksLikeUtf8(std::string_view Text);
 
-/// LooksLikeUtf8 for the reader's input from Offset on, read without moving
-/// the reader (a regular file or text). An input copied to CopyFd as it is
-/// read (a pipe) is first copied there to its end, then read there.
+/// What a look at the characters of an input found.
+struct Utf8Scan {
+  bool Utf8 = false;    // valid UTF-8 (up to its first Ctrl-Z) with a multi-byte sequence
+  bool Beyond = false;  // and a character that the reader's Encoding has no byte for
+};
+
+/// Utf8Scan of the reader's input from Offset on, read without moving the
+/// reader (a regular file or text). An input copied to CopyFd as it is read
+/// (a pipe) is first copied there to its end, then read there.
 /// Throws writer::IoError when reading or copying fails.
-bool InputIsUtf8From(LineReader& Reader, std::uint64_t Offset);
+Utf8Scan ScanInputFrom(LineReader& Reader, std::uint64_t Offset);
 
 /// Writes all of Bytes to the file Fd (a copy of the input named Name).
 /// Throws writer::IoError.

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "fonts/wide_characters.h"
+
 namespace fonts {
 
 /// A font could not be used. Message is one line for the user.
@@ -97,10 +99,5 @@ class FontFile {
 /// Six capital letters from a hash of the glyph ids of Used, to tell one
 /// subset of a font from another: the same glyphs always give the same tag.
 std::string SubsetTag(const UsedGlyphs& Used);
-
-/// True for the characters shown two columns wide in East Asian text (East
-/// Asian Width W or F): CJK ideographs, kana, Hangul, fullwidth forms, most
-/// emoji.
-bool IsWideCharacter(char32_t Code);
 
 }  // namespace fonts

@@ -96,6 +96,17 @@ const FoundFont* FontFinder::Find(const FontRequest& Request, char32_t Code) {
   return Found;
 }
 
+bool FontFinder::IsFixedPitch(const std::string& Family) {
+  const FcPatternPtr Pattern(FcPatternCreate());
+  FcPatternAddString(Pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
+  PrepareForMatch(Config.get(), Pattern.get(), Style::Regular);
+  FcResult Result = FcResultMatch;
+  const FcPatternPtr Match(FcFontMatch(Config.get(), Pattern.get(), &Result));
+  int Spacing = FC_PROPORTIONAL;
+  if (!Match || FcPatternGetInteger(Match.get(), FC_SPACING, 0, &Spacing) != FcResultMatch) return false;
+  return Spacing == FC_MONO || Spacing == FC_CHARCELL;
+}
+
 FontFinder::Chain FontFinder::MakeChain(const FontRequest& Request) {
   Chain Made;
   if (!Request.Preferred.empty()) Made.Fonts.push_back(PreferredFont(Request));

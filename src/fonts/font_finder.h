@@ -80,6 +80,10 @@ class FontFinder {
   /// TrueType font, or a pattern that no installed font matches.
   const FoundFont* Find(const FontRequest& Request, char32_t Code);
 
+  /// True when the installed font that best matches Family is fixed-pitch
+  /// (fontconfig's "monospace" spacing, or "charcell").
+  bool IsFixedPitch(const std::string& Family);
+
  private:
   struct Candidate {
     FoundFont Font;

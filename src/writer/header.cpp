@@ -6,6 +6,7 @@
 
 #include "_StrNum_/encoding.h"
 #include "_StrNum_/strnum.h"
+#include "writer/embedded_fonts.h"
 #include "writer/geometry.h"
 #include "writer/objects.h"
 #include "writer/page_title.h"
@@ -15,15 +16,6 @@ namespace writer {
 namespace {
 
 using StrNum::Decimal;
-
-/// Index 0..13 of the standard font whose name equals Name in any letter case;
-/// Courier (0) when there is none.
-std::size_t StandardFontIndex(std::string_view Name) {
-  std::string Upper = StrNum::UpperCase(Name);
-  for (std::size_t I = 0; I < StandardFontNames.size(); ++I)
-    if (StrNum::EqualsUpper(StandardFontNames[I], Upper)) return I;
-  return 0;
-}
 
 /// Symbol and ZapfDingbats carry their own built-in encodings; an /Encoding
 /// entry makes viewers draw nothing for them.
@@ -134,7 +126,32 @@ void CivilFromDays(std::int64_t Days, std::int64_t& Year, unsigned& Month, unsig
   Year = YearOfEra + Era * 400 + (Month <= 2 ? 1 : 0);
 }
 
+/// Where the characters beyond the encoding come from: fonts of the kind of
+/// the base font (a TrueType base font's own family first), in its pitch.
+EmbeddedFontRequest EmbeddedRequest(const Writer& W) {
+  EmbeddedFontRequest Request;
+  Request.Preferred = W.UnicodeFont;
+  if (W.FontKind == FontKindType::TrueType) {
+    Request.Family = W.BaseFontName;
+    Request.FixedPitch = EmbeddedFonts::IsFixedPitchFamily(W.BaseFontName);
+    return Request;
+  }
+  const std::size_t Base = StandardFontIndex(W.BaseFontName);
+  Request.FixedPitch = Base <= 3;
+  Request.Family = Base <= 3 ? "monospace" : Base >= 9 && Base <= 12 ? "serif" : "sans-serif";
+  return Request;
+}
+
 }  // namespace
+
+void EmbeddedFontsDeleter::operator()(EmbeddedFonts* Fonts) const { delete Fonts; }
+
+std::size_t StandardFontIndex(std::string_view Name) {
+  std::string Upper = StrNum::UpperCase(Name);
+  for (std::size_t I = 0; I < StandardFontNames.size(); ++I)
+    if (StrNum::EqualsUpper(StandardFontNames[I], Upper)) return I;
+  return 0;
+}
 
 std::string FormatCreationDate(std::int64_t Seconds) {
   if (Seconds < 0) Seconds = 0;
@@ -199,9 +216,22 @@ void BeginDocument(Writer& W, ByteSink Sink) {
   // through the fonts' single-byte encoding, which they must then declare.
   const EncodingType Asked = W.EncodingKind.value_or(EncodingType::WinAnsi);
   W.FontEncoding = W.InputIsUtf8 && Asked != EncodingType::MacRoman ? EncodingType::WinAnsi : Asked;
-  W.PageTitleShown = W.InputIsUtf8 ? StrNum::TranscodeUtf8(W.PageTitle, TextEncoding(W)) : W.PageTitle;
   W.PageTitleHasFields = TitleHasFields(W.PageTitle);
   W.PageCountObject = 0;
+
+  // A title typed on the command line is UTF-8 whatever the input is: shown
+  // through the encoding where it has every character, else as it is, its
+  // other characters drawn from the embedded fonts. The input's name may
+  // stand in it.
+  const std::string TitleText = W.PageTitleHasFields ? W.PageTitle + W.InputName : W.PageTitle;
+  const bool TitleIsUtf8 = StrNum::HasNonAscii(TitleText) && StrNum::IsValidUtf8(TitleText);
+  W.TitleKeepsUnicode =
+      TitleIsUtf8 && W.EmbedFonts && !StrNum::FitsEncoding(TitleText, Utf8TextEncoding(W));
+  W.TranscodeTitle = !W.TitleKeepsUnicode && (TitleIsUtf8 || W.InputIsUtf8);
+  W.PageTitleShown = W.TranscodeTitle ? StrNum::TranscodeUtf8(W.PageTitle, Utf8TextEncoding(W)) : W.PageTitle;
+  W.Embedded.reset();
+  if (W.EmbedFonts && (W.KeepsUnicode || W.TitleKeepsUnicode))
+    W.Embedded.reset(new EmbeddedFonts(EmbeddedRequest(W)));
 
   // ActiveDocInfo holds each entry as the string operand to write. Values typed
   // by the user are escaped, or written as UTF-16 when they are UTF-8 beyond
@@ -233,6 +263,10 @@ void BeginDocument(Writer& W, ByteSink Sink) {
 
 StrNum::SingleByte TextEncoding(const Writer& W) {
   return W.FontEncoding == EncodingType::MacRoman ? StrNum::SingleByte::MacRoman : StrNum::SingleByte::WinAnsi;
+}
+
+StrNum::SingleByte Utf8TextEncoding(const Writer& W) {
+  return W.EncodingKind == EncodingType::MacRoman ? StrNum::SingleByte::MacRoman : StrNum::SingleByte::WinAnsi;
 }
 
 void WriteDocumentHeader(Writer& W) {
@@ -268,13 +302,21 @@ void WriteDocumentHeader(Writer& W) {
   // The count of pages in the title comes from a form written at the end.
   if (TitleCountsPages(W.PageTitle)) W.PageCountObject = ReserveObject(Pdf);
 
+  // With embedded fonts the resources name them too: written at the end,
+  // once the fonts drawn from are known.
   W.ResourcesObject = ReserveObject(Pdf);
+  if (W.Embedded == nullptr) WriteResources(W, "");
+}
+
+void WriteResources(Writer& W, std::string_view EmbeddedFonts) {
+  PdfObjects& Pdf = W.Pdf;
   BeginDictionary(Pdf, W.ResourcesObject);
   std::string Fonts;
   for (std::size_t K = 1; K <= W.FontObjects.size(); ++K) {
     if (K > 1) Fonts += ' ';
     Fonts += "/F" + Decimal(K) + " " + ObjectRef(W.FontObjects[K - 1]);
   }
+  Fonts += EmbeddedFonts;
   const std::string Forms = W.PageCountObject == 0 ? "" : "\r/XObject << /Pg " + ObjectRef(W.PageCountObject) + " >>";
   WriteLine(Pdf.Sink, "/Font << " + Fonts + " >>" + Forms + "\r/ProcSet [ /PDF/Text ]");
   EndDictionary(Pdf);

@@ -18,10 +18,23 @@ void BeginDocument(Writer& W, ByteSink Sink);
 
 /// Writes "%PDF-1.2", the Info object, the Catalog, the fonts and the
 /// resources; reserves the page tree and the outline root, written at the end.
+/// With embedded fonts the resources are only reserved: see WriteResources.
 void WriteDocumentHeader(Writer& W);
+
+/// The shared resources object: the text fonts, then EmbeddedFonts (the
+/// entries of the embedded fonts, each after a blank), and the page-count form.
+void WriteResources(Writer& W, std::string_view EmbeddedFonts);
 
 /// The single-byte encoding the text fonts show: MacRoman with /EM, else WinAnsi.
 StrNum::SingleByte TextEncoding(const Writer& W);
+
+/// The encoding UTF-8 text is shown through, known before the document is
+/// begun: MacRoman when /EM asks for it, else WinAnsi.
+StrNum::SingleByte Utf8TextEncoding(const Writer& W);
+
+/// Index 0..13 in StandardFontNames of the font whose name equals Name in
+/// any letter case; Courier (0) when there is none.
+std::size_t StandardFontIndex(std::string_view Name);
 
 /// "D:" and the UTC date and time as YYYYMMDDHHMMSS.
 std::string FormatCreationDate(std::int64_t SecondsSince1970);

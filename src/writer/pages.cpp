@@ -5,11 +5,13 @@
 #include <string>
 
 #include "_StrNum_/strnum.h"
+#include "writer/embedded_fonts.h"
 #include "writer/geometry.h"
 #include "writer/header.h"
 #include "writer/objects.h"
 #include "writer/page_title.h"
 #include "writer/pdf_strings.h"
+#include "writer/render.h"
 
 namespace writer {
 namespace {
@@ -108,7 +110,62 @@ std::string PageTitleText(const Writer& W) {
   const std::string Date = TitleDate(W.CreationTime);
   const std::string Title =
       ExpandTitle(W.PageTitle, {W.Layout.PageCount, W.InputName, Date}, StrNum::Decimal(MostPages).size());
-  return W.InputIsUtf8 ? StrNum::TranscodeUtf8(Title, TextEncoding(W)) : Title;
+  return W.TranscodeTitle ? StrNum::TranscodeUtf8(Title, Utf8TextEncoding(W)) : Title;
+}
+
+/// Operators that show the title text Title (or a part of it) with Operator,
+/// "'" or " Tj": a string of the text font, or, for a title kept as UTF-8,
+/// runs of the text font and strings of glyph ids from the embedded fonts.
+std::string ShowTitle(Writer& W, std::string_view Title, std::string_view Operator) {
+  if (!W.TitleKeepsUnicode) return LiteralString(Title) + std::string(Operator);
+  const std::string Size = StrNum::Decimal(W.Layout.TitleFontSize);
+  const StrNum::SingleByte Encoding = Utf8TextEncoding(W);
+  std::string Out = Operator == "'" ? "T*" : "";
+  std::string Run;  // text for the text font
+  auto EndRun = [&] {
+    if (Run.empty()) return;
+    Out += (Out.empty() ? "" : " ") + LiteralString(Run) + " Tj";
+    Run.clear();
+  };
+  const auto* Bytes = reinterpret_cast<const unsigned char*>(Title.data());
+  for (std::size_t I = 0; I < Title.size();) {
+    const StrNum::Utf8Sequence Char = StrNum::DecodeUtf8(Bytes + I, Title.size() - I);
+    const std::uint32_t Code = Char.Length == 0 ? '?' : Char.Code;
+    I += Char.Length == 0 ? 1 : Char.Length;
+    const char Byte = StrNum::EncodeCodePoint(Code, Encoding);
+    const EmbeddedGlyph Glyph = Byte == '?' && Code != '?' ? W.Embedded->Find(0, Code) : EmbeddedGlyph{};
+    if (Glyph.Font == 0) {
+      if (Byte == '?' && Code != '?') ++W.Embedded->Missing;
+      Run += Byte;
+      continue;
+    }
+    EndRun();
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string Id = "<";
+    for (int Shift = 12; Shift >= 0; Shift -= 4) Id += Hex[(Glyph.Glyph >> Shift) & 15];
+    Out += (Out.empty() ? "" : " ") + std::string("/U") + StrNum::Decimal(Glyph.Font) + " " + Size + " Tf " + Id +
+           "> Tj /F1 " + Size + " Tf";
+  }
+  EndRun();
+  return Out;
+}
+
+/// Title centred in Width columns: blanks before it (one more than after it
+/// when the count is odd), cut at Width columns when longer.
+std::string CenterTitle(const Writer& W, std::string_view Title, std::size_t Width) {
+  if (!W.TitleKeepsUnicode) return StrNum::CenterStr(Title, Width, "");
+  const bool Wide = W.Embedded->FixedPitch();
+  std::size_t Columns = 0, Cut = 0;
+  while (Cut < Title.size()) {
+    std::size_t Next = Cut + 1;
+    while (Next < Title.size() && (static_cast<unsigned char>(Title[Next]) & 0xC0) == 0x80) ++Next;
+    const std::size_t Taken = Utf8Columns(Title.substr(Cut, Next - Cut), Wide);
+    if (Columns + Taken > Width) break;
+    Columns += Taken;
+    Cut = Next;
+  }
+  const std::size_t Blanks = Width - Columns;
+  return std::string((Blanks + 1) / 2, ' ') + std::string(Title.substr(0, Cut)) + std::string(Blanks / 2, ' ');
 }
 
 /// A coordinate in tenths of a point as PDF writes it: "123" or "123.4".
@@ -126,11 +183,14 @@ std::string Tenths(std::int64_t Value) {
 void WriteTitleWithCount(Writer& W, std::string_view Title) {
   const pdf_layoutType& L = W.Layout;
   const std::int64_t Baseline = std::int64_t{L.TextTop} + 2 * L.RowGap + 5;
-  const auto X = [&](std::size_t Chars) {
+  // Characters, not bytes, for a title kept as UTF-8.
+  const auto X = [&](std::size_t Bytes) {
+    const std::size_t Chars =
+        W.TitleKeepsUnicode ? Utf8Columns(Title.substr(0, Bytes), W.Embedded->FixedPitch()) : Bytes;
     return Tenths(10 * std::int64_t{L.TextLeft} + 6 * std::int64_t{L.TitleFontSize} * static_cast<std::int64_t>(Chars));
   };
   std::size_t Mark = Title.find(PageCountMark);
-  ContentLine(W, LiteralString(Title.substr(0, Mark)) + "'");
+  ContentLine(W, ShowTitle(W, Title.substr(0, Mark), "'"));
   while (Mark != std::string_view::npos) {
     std::size_t End = Title.find_first_not_of(PageCountMark, Mark);
     if (End == std::string_view::npos) End = Title.size();
@@ -142,7 +202,7 @@ void WriteTitleWithCount(Writer& W, std::string_view Title) {
         Title.substr(End, Next == std::string_view::npos ? std::string_view::npos : Next - End);
     if (!After.empty()) {
       ContentLine(W, "1 0 0 1 " + X(End) + " " + std::to_string(Baseline) + " Tm");
-      ContentLine(W, LiteralString(After) + " Tj");
+      ContentLine(W, ShowTitle(W, After, " Tj"));
     }
     Mark = Next;
   }
@@ -170,9 +230,9 @@ void WritePageHeader(Writer& W) {
   std::string TitleBox;
   if (HasTitle) {
     ContentLine(W, Operands({L.TitleLeading}, "TL"));
-    const std::string Title(StrNum::TrimRight(StrNum::CenterStr(PageTitleText(W), L.CharsPerLine, "")));
+    const std::string Title(StrNum::TrimRight(CenterTitle(W, PageTitleText(W), L.CharsPerLine)));
     if (Title.find(PageCountMark) == std::string::npos) {
-      ContentLine(W, LiteralString(Title) + "'");
+      ContentLine(W, ShowTitle(W, Title, "'"));
     } else {
       WriteTitleWithCount(W, Title);
     }

@@ -1,9 +1,14 @@
 #include "writer/render.h"
 
+#include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "_StrNum_/scan.h"
 #include "_StrNum_/strnum.h"
+#include "fonts/wide_characters.h"
+#include "writer/embedded_fonts.h"
+#include "writer/header.h"
 #include "writer/pages.h"
 #include "writer/pdf_strings.h"
 #include "writer/sink.h"
@@ -120,6 +125,83 @@ std::size_t ReplaceMark(Writer& W, const RenderSetup& Setup, std::string_view Li
   return std::max<std::size_t>(1, std::min(Mark.MarkLength, Line.size() - I));
 }
 
+/// Writes the four hexadecimal digits of a glyph id at To.
+void PutGlyphHex(char* To, std::uint32_t Glyph) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  To[0] = Hex[(Glyph >> 12) & 15];
+  To[1] = Hex[(Glyph >> 8) & 15];
+  To[2] = Hex[(Glyph >> 4) & 15];
+  To[3] = Hex[Glyph & 15];
+}
+
+/// Shows the UTF-8 character that begins at Line[I] (a byte above 127) and
+/// returns where the text after it begins. A character the encoding has goes
+/// into the open string as its byte. The others are drawn from the embedded
+/// fonts: a run of them from one font becomes one string of glyph ids,
+/// between a change to that font and a change back, spliced in as a style
+/// tag's operators are. A character no font has (or any, with embedding off)
+/// shows as "?".
+std::size_t ShowCharacter(Writer& W, const RenderSetup& Setup, std::string_view Line, std::size_t I, ByteBuffer& Out,
+                          Operands& Ops) {
+  const auto* Bytes = reinterpret_cast<const unsigned char*>(Line.data());
+  StrNum::Utf8Sequence Char = StrNum::DecodeUtf8(Bytes + I, Line.size() - I);
+  if (Char.Length == 0) {  // not UTF-8 after all (an edited line): one byte, as "?"
+    Out.Push('?');
+    return I + 1;
+  }
+  const char Byte = StrNum::EncodeCodePoint(Char.Code, Setup.Encoding);
+  if (Byte != '?' || W.Embedded == nullptr) {
+    Out.Push(Byte);
+    return I + Char.Length;
+  }
+  const unsigned Style = W.FontStyle <= 3 ? W.FontStyle : 0;
+  EmbeddedFonts& Fonts = *W.Embedded;
+  const EmbeddedGlyph First = Fonts.Find(Style, Char.Code);
+  if (First.Font == 0) {
+    ++Fonts.Missing;
+    Out.Push('?');
+    return I + Char.Length;
+  }
+  // The run: the characters that follow from the same font.
+  std::size_t End = I + Char.Length;
+  std::size_t Count = 1;
+  while (End < Line.size() && Bytes[End] >= 0x80) {
+    Char = StrNum::DecodeUtf8(Bytes + End, Line.size() - End);
+    if (Char.Length == 0 || StrNum::EncodeCodePoint(Char.Code, Setup.Encoding) != '?') break;
+    if (Fonts.Find(Style, Char.Code).Font != First.Font) break;
+    End += Char.Length;
+    ++Count;
+  }
+
+  const bool Empty = Out.Size == Ops.RunStart;
+  char* To = Out.Room(5 + 2 * 24 + 5 * Count + 16 + 2);
+  PutFixed(To, ") Tj ");
+  To += Empty ? -1 : 5;
+  PutFixed(To, "/U");
+  To = std::to_chars(To + 2, To + 8, First.Font).ptr;
+  *To++ = ' ';
+  To = std::to_chars(To, To + 8, W.Layout.FontSize).ptr;
+  PutFixed(To, " Tf <");
+  To += 5;
+  for (std::size_t At = I; At < End;) {
+    Char = StrNum::DecodeUtf8(Bytes + At, End - At);
+    if (At != I) *To++ = ' ';
+    PutGlyphHex(To, Fonts.Find(Style, Char.Code).Glyph);
+    To += 4;
+    At += Char.Length;
+  }
+  PutFixed(To, "> Tj ");
+  To = PutFontSelection(W, To + 5);
+  PutFixed(To, " (");
+  To += 2;
+  Out.Size = static_cast<std::size_t>(To - Out.Data.get());
+  Ops.OpenBefore = true;
+  Ops.Shown = true;
+  Ops.RunStart = Out.Size;
+  Ops.Replaced = true;
+  return End;
+}
+
 /// Text copied by one call of CopyEscapedText, at most.
 constexpr std::size_t CopyPiece = 1 << 16;
 
@@ -133,6 +215,46 @@ std::size_t WrapLine(std::string_view Pending, std::size_t Width) {
   if (Pending.size() <= Width) return Pending.size();
   const std::size_t Cut = StrNum::LastAnyOf3(Pending.data(), Width, ' ', '(', ')');
   return Cut != 0 ? Cut : Width;
+}
+
+namespace {
+
+/// The columns of the UTF-8 character at Text[I], and its length in bytes
+/// (1 for a byte that begins none).
+std::pair<std::size_t, std::size_t> Utf8Column(std::string_view Text, std::size_t I, bool WideColumns) {
+  const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.data());
+  if (Bytes[I] < 0x80) return {1, 1};
+  const StrNum::Utf8Sequence Char = StrNum::DecodeUtf8(Bytes + I, Text.size() - I);
+  if (Char.Length == 0) return {1, 1};
+  return {WideColumns && fonts::IsWideCharacter(Char.Code) ? 2 : 1, Char.Length};
+}
+
+}  // namespace
+
+std::size_t Utf8Columns(std::string_view Text, bool WideColumns) {
+  std::size_t Columns = 0;
+  for (std::size_t I = 0; I < Text.size();) {
+    const auto [Width, Length] = Utf8Column(Text, I, WideColumns);
+    Columns += Width;
+    I += Length;
+  }
+  return Columns;
+}
+
+std::size_t WrapUtf8Line(std::string_view Pending, std::size_t Width, bool WideColumns) {
+  if (Width == 0) Width = 1;
+  // Fit: the bytes of the characters that fit in Width columns.
+  std::size_t Fit = 0, Columns = 0;
+  while (Fit < Pending.size()) {
+    const auto [Wide, Length] = Utf8Column(Pending, Fit, WideColumns);
+    if (Columns + Wide > Width) break;
+    Columns += Wide;
+    Fit += Length;
+  }
+  if (Fit == Pending.size()) return Fit;
+  if (Fit == 0) return Utf8Column(Pending, 0, WideColumns).second;  // one character wider than the line
+  const std::size_t Cut = StrNum::LastAnyOf3(Pending.data(), Fit, ' ', '(', ')');
+  return Cut != 0 ? Cut : Fit;
 }
 
 namespace {
@@ -338,6 +460,9 @@ RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks) {
   }
   for (std::size_t K = Setup.MarkFirstCount; K < 3; ++K) Setup.MarkFirsts[K] = Setup.MarkFirsts[0];
   Setup.StyleTags = W.StylerEnabled != 0;
+  Setup.Unicode = W.KeepsUnicode;
+  Setup.Encoding = TextEncoding(W);
+  Setup.WideColumns = W.Embedded != nullptr && W.Embedded->FixedPitch();
   if (W.StylerEnabled) {
     std::size_t Count = 0;
     for (std::string_view Mark : {Marks.CommentOpenMark, Marks.ElementOpenMark, Marks.LineCommentMark}) {
@@ -408,10 +533,14 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
     const std::size_t Piece = std::min(Size, I + CopyPiece);
     char* Write = Out.Room(2 * (Piece - I) + 16);
     char* const Start = Write;
-    I = StrNum::CopyEscapedText(Line.data(), I, Piece, Write, Setup.Openers);
+    I = StrNum::CopyEscapedText(Line.data(), I, Piece, Write, Setup.Openers, true, Setup.Unicode);
     Out.Size += static_cast<std::size_t>(Write - Start);
     if (I == Piece) continue;
     const char C = Line[I];
+    if (Setup.Unicode && static_cast<unsigned char>(C) >= 0x80) {
+      I = ShowCharacter(W, Setup, Line, I, Out, Ops);
+      continue;
+    }
     switch (C) {
       case '\r':
         Result.Rest = I + 1;

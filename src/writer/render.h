@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "_StrNum_/encoding.h"
 #include "_StrNum_/marks.h"
 #include "writer/sink.h"
 #include "writer/state.h"
@@ -22,6 +23,15 @@ std::size_t WrapLine(std::string_view Pending, std::size_t Width);
 /// How far past a word-wrap cut a style tag or directive may end and still be
 /// kept whole by KeepMarksWhole: the text that far past it must be at hand.
 inline constexpr std::size_t MarkReach = 256;
+
+/// WrapLine for UTF-8 text, counting characters, not bytes (each takes one
+/// column, an East Asian wide one two with WideColumns): a cut never falls
+/// inside a character, and a wide character that does not fit goes to the
+/// next line whole. At least one character is taken.
+std::size_t WrapUtf8Line(std::string_view Pending, std::size_t Width, bool WideColumns);
+
+/// Columns the UTF-8 Text takes, counted as WrapUtf8Line counts them.
+std::size_t Utf8Columns(std::string_view Text, bool WideColumns);
 
 struct RenderSetup;
 
@@ -58,6 +68,11 @@ struct RenderSetup {
   char MarkFirsts[3] = {0, 0, 0};
   std::size_t MarkFirstCount = 0;
   bool StyleTags = false;  // the styler is on
+  // The lines are UTF-8 with characters beyond the fonts' encoding: bytes
+  // above 127 begin characters, shown through Encoding or the embedded fonts.
+  bool Unicode = false;
+  StrNum::SingleByte Encoding = StrNum::SingleByte::WinAnsi;
+  bool WideColumns = false;  // East Asian wide characters take two columns (a fixed-pitch font)
   // Only saves reading a FONT tag again; never changes what is written, so it
   // may change under a const setup.
   mutable FontTagMemo FontTags;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,13 @@
 #include "writer/packed_table.h"
 
 namespace writer {
+
+class EmbeddedFonts;
+/// Deletes the embedded fonts where their type is known, so that this
+/// record can hold them without every user of it seeing the font libraries.
+struct EmbeddedFontsDeleter {
+  void operator()(EmbeddedFonts* Fonts) const;
+};
 
 /// How the base font is declared.
 enum class FontKindType : std::uint8_t { Type1 = 0, TrueType = 1 };
@@ -209,6 +217,12 @@ struct Writer {
 
   Utf8Mode Utf8Input = Utf8Mode::Detect;
 
+  /// Characters beyond the text fonts' encoding are drawn from embedded
+  /// subsets of installed fonts (/UF alone turns this off: they show as "?").
+  bool EmbedFonts = true;
+  /// A font file or fontconfig pattern to draw them from first (/UF<font>).
+  std::string UnicodeFont;
+
   std::uint8_t CompressContents = 0;  // /Z: page content streams with FlateDecode
 
   /// Seconds since 1970 (UTC) written as the creation date.
@@ -224,6 +238,15 @@ struct Writer {
   /// The input is UTF-8 text: its characters are transcoded to the fonts'
   /// single-byte encoding (WinAnsi, or MacRoman with /EM) as lines are read.
   std::uint8_t InputIsUtf8 = 0;
+  /// The UTF-8 input holds characters beyond the fonts' encoding: its lines
+  /// are kept as UTF-8, and the renderer shows those characters itself.
+  bool KeepsUnicode = false;
+  /// Where those characters and those of the page title are drawn from; set
+  /// (by BeginDocument) only when the document needs them, and then the
+  /// shared resources are written at the end, with the fonts used.
+  std::unique_ptr<EmbeddedFonts, EmbeddedFontsDeleter> Embedded;
+  bool TitleKeepsUnicode = false;  // the page title is UTF-8 with characters beyond the encoding
+  bool TranscodeTitle = false;     // the page title is UTF-8 shown through the encoding
   EncodingType FontEncoding = EncodingType::None;  // what the text fonts declare
   std::string PageTitleShown;                      // PageTitle in the bytes the text font shows
   bool PageTitleHasFields = false;                 // the title changes from page to page

@@ -121,15 +121,6 @@ std::uint16_t NewPointSize(std::uint16_t Size, PointSizeRule Rule) {
 /// Writes Value in decimal at To (room for ten digits) and returns the end.
 char* PutDigits(char* To, std::uint32_t Value) { return std::to_chars(To, To + 10, Value).ptr; }
 
-/// "/F1 10 Tf" at To; returns the end (at most 12 characters).
-char* PutFontSelection(Writer& W, char* To) {
-  if (W.FontStyle < 1 || W.FontStyle > 3) W.FontStyle = 0;
-  std::memcpy(To, "/F1 ", 4);
-  To[2] = static_cast<char>('1' + W.FontStyle);
-  To = PutDigits(To + 4, W.Layout.FontSize);
-  std::memcpy(To, " Tf", 3);
-  return To + 3;
-}
 
 void AppendFontSelection(Writer& W, Operators& Out) {
   if (char* To = Out.Room(16)) Out.Commit(PutFontSelection(W, To));
@@ -326,6 +317,15 @@ Tag TagOf(std::string_view Content) {
 }
 
 }  // namespace
+
+char* PutFontSelection(Writer& W, char* To) {
+  if (W.FontStyle < 1 || W.FontStyle > 3) W.FontStyle = 0;
+  std::memcpy(To, "/F1 ", 4);
+  To[2] = static_cast<char>('1' + W.FontStyle);
+  To = PutDigits(To + 4, W.Layout.FontSize);
+  std::memcpy(To, " Tf", 3);
+  return To + 3;
+}
 
 bool IsStyleTag(std::string_view Content) { return TagOf(Content) != Tag::None; }
 

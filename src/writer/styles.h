@@ -72,6 +72,10 @@ struct FontTagMemo {
   std::uint8_t Next = 0;  // the slot filled next
 };
 
+/// "/F2 10 Tf" at To: the text font of the current style at the size in
+/// force. Returns the end (at most 16 characters).
+char* PutFontSelection(Writer& W, char* To);
+
 /// True when Content, a mark's content, is a style tag.
 bool IsStyleTag(std::string_view Content);
 

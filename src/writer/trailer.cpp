@@ -5,6 +5,7 @@
 
 #include "_StrNum_/encoding.h"
 #include "_StrNum_/strnum.h"
+#include "writer/embedded_fonts.h"
 #include "writer/header.h"
 #include "writer/objects.h"
 #include "writer/pdf_strings.h"
@@ -31,11 +32,12 @@ void WriteOutlines(Writer& W) {
     std::string Links;
     if (I > 0) Links += " /Prev " + ObjectRef(Entries[I - 1]);
     if (I + 1 < Entries.size()) Links += " /Next " + ObjectRef(Entries[I + 1]);
-    // Titles from UTF-8 text hold the fonts' bytes; beyond ASCII they are read
-    // back to their characters and written as UTF-16.
-    const std::string Title = W.InputIsUtf8 && StrNum::HasNonAscii(Entry.OutlineTitle)
-                                  ? StrNum::Utf16HexStringFrom(Entry.OutlineTitle, TextEncoding(W))
-                                  : LiteralString(Entry.OutlineTitle);
+    // Titles from UTF-8 text beyond ASCII are written as UTF-16: kept as
+    // UTF-8, or as the fonts' bytes, read back to their characters.
+    std::string Title = LiteralString(Entry.OutlineTitle);
+    if (W.InputIsUtf8 && StrNum::HasNonAscii(Entry.OutlineTitle))
+      Title = W.KeepsUnicode ? StrNum::Utf16HexString(Entry.OutlineTitle)
+                             : StrNum::Utf16HexStringFrom(Entry.OutlineTitle, TextEncoding(W));
     // The reader scrolls to the entry's line and keeps its zoom.
     WriteLine(Pdf.Sink, "/Title " + Title + " /Dest [" + ObjectRef(Entry.TargetObject) + " /XYZ " +
                             std::to_string(Entry.Left) + " " + std::to_string(Entry.Top) + " null] /Parent " +
@@ -90,11 +92,19 @@ void AddOutline(Writer& W, std::string_view Title) {
     // The lines written so far in the cell took FillLevel - Bottom points.
     Entry.Top = std::int64_t{Cell.Top} - (std::int64_t{Cell.FillLevel} - Cell.Bottom);
   }
-  Entry.OutlineTitle = std::string(StrNum::Trim(Title).substr(0, MaxOutlineTitle));
+  Title = StrNum::Trim(Title);
+  // Characters, not bytes, where the text is kept as UTF-8.
+  std::size_t Cut = 0;
+  for (std::size_t Count = 0; Cut < Title.size() && Count < MaxOutlineTitle; ++Count) {
+    ++Cut;
+    while (W.KeepsUnicode && Cut < Title.size() && (static_cast<unsigned char>(Title[Cut]) & 0xC0) == 0x80) ++Cut;
+  }
+  Entry.OutlineTitle = std::string(Title.substr(0, Cut));
   W.OutlineEntries.push_back(std::move(Entry));
 }
 
 void FinishDocument(Writer& W) {
+  if (W.Embedded != nullptr) WriteResources(W, W.Embedded->WriteFonts(W.Pdf));
   if (W.PageCountObject != 0) WritePageCount(W);
   if (W.OutlinesObject != 0) WriteOutlines(W);
   WritePageTree(W);

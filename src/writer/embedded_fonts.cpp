@@ -1,0 +1,226 @@
+#include "writer/embedded_fonts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "_StrNum_/strnum.h"
+#include "fonts/font_file.h"
+#include "fonts/font_finder.h"
+#include "writer/compress.h"
+
+namespace writer {
+
+/// One embedded font: the file, and the glyphs drawn from it with their widths.
+struct EmbeddedFonts::Font {
+  fonts::FontFile File;
+  std::string Path;
+  unsigned Index = 0;
+  fonts::UsedGlyphs Used;                     // glyph -> the character it was drawn for
+  std::map<std::uint32_t, std::uint16_t> Widths;  // glyph -> advance
+};
+
+struct EmbeddedFonts::Lookup {
+  fonts::FontFinder Finder;
+};
+
+namespace {
+
+using StrNum::Decimal;
+
+fonts::Style StyleOf(unsigned Style) {
+  switch (Style) {
+    case 1: return fonts::Style::Bold;
+    case 2: return fonts::Style::Italic;
+    case 3: return fonts::Style::BoldItalic;
+    default: return fonts::Style::Regular;
+  }
+}
+
+void AppendHex4(std::string& Out, std::uint32_t Value) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  for (int Shift = 12; Shift >= 0; Shift -= 4) Out.push_back(Hex[(Value >> Shift) & 15]);
+}
+
+/// The character as UTF-16 code units in hexadecimal: two units (a surrogate
+/// pair) beyond the Basic Multilingual Plane.
+void AppendUtf16Hex(std::string& Out, char32_t Code) {
+  if (Code >= 0x10000) {
+    const std::uint32_t Rest = Code - 0x10000;
+    AppendHex4(Out, 0xD800 + (Rest >> 10));
+    AppendHex4(Out, 0xDC00 + (Rest & 0x3FF));
+  } else {
+    AppendHex4(Out, Code);
+  }
+}
+
+/// The /W array: each run of consecutive glyph ids as "first [w w ...]".
+std::string WidthArray(const std::map<std::uint32_t, std::uint16_t>& Widths) {
+  std::string Out = "[";
+  std::uint32_t Next = 0;
+  bool Open = false;
+  for (const auto& [Glyph, Width] : Widths) {
+    if (!Open || Glyph != Next) {
+      if (Open) Out += "]";
+      Out += " " + Decimal(Glyph) + " [";
+      Open = true;
+    } else {
+      Out += ' ';
+    }
+    Out += Decimal(Width);
+    Next = Glyph + 1;
+  }
+  if (Open) Out += "]";
+  Out += " ]";
+  return Out;
+}
+
+/// The CMap that maps each glyph id drawn back to its character, so that
+/// text can be searched and copied. At most 100 entries per block.
+std::string ToUnicodeCMap(const fonts::UsedGlyphs& Used) {
+  std::string Out =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  auto At = Used.begin();
+  while (At != Used.end()) {
+    std::size_t Count = 0;
+    std::string Block;
+    for (; At != Used.end() && Count < 100; ++At, ++Count) {
+      Block += '<';
+      AppendHex4(Block, At->first);
+      Block += "> <";
+      AppendUtf16Hex(Block, At->second);
+      Block += ">\n";
+    }
+    Out += Decimal(Count) + " beginbfchar\n" + Block + "endbfchar\n";
+  }
+  Out += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  return Out;
+}
+
+std::string Compressed(std::string_view Data) {
+  ByteBuffer Out;
+  FlateCompress(Data, Out);
+  return std::string(Out.View());
+}
+
+/// Font descriptor flags: fixed pitch, serif, symbolic (its characters are
+/// not the standard Latin set, which is true of any font drawn from here)
+/// and italic.
+unsigned DescriptorFlags(const fonts::FontMetrics& M) {
+  return (M.FixedPitch ? 1u : 0u) | (M.Serif ? 2u : 0u) | 4u | (M.Italic ? 64u : 0u);
+}
+
+std::string Number(double Value) {
+  const long Rounded = std::lround(Value * 10);
+  std::string Text = std::to_string(Rounded / 10);
+  if (Rounded % 10 != 0) Text = (Rounded < 0 && Rounded > -10 ? "-" : "") + Text + "." + std::to_string(std::labs(Rounded % 10));
+  return Text;
+}
+
+}  // namespace
+
+EmbeddedFonts::EmbeddedFonts(EmbeddedFontRequest R) : Request(std::move(R)) {}
+
+EmbeddedFonts::~EmbeddedFonts() = default;
+
+std::uint16_t EmbeddedFonts::FontFor(const std::string& Path, unsigned Index) {
+  for (std::size_t K = 0; K < Fonts.size(); ++K)
+    if (Fonts[K]->Path == Path && Fonts[K]->Index == Index) return static_cast<std::uint16_t>(K + 1);
+  if (Fonts.size() >= 0xFFFF) return 0;
+  Fonts.push_back(std::make_unique<Font>(Font{fonts::FontFile::Open(Path, Index), Path, Index, {}, {}}));
+  return static_cast<std::uint16_t>(Fonts.size());
+}
+
+const EmbeddedGlyph& EmbeddedFonts::Find(unsigned Style, char32_t Code) {
+  Style = Style <= 3 ? Style : 0;
+  const std::uint64_t Key = (std::uint64_t{Style} << 32) | Code;
+  if (const auto Seen = Known.find(Key); Seen != Known.end()) return Seen->second;
+  EmbeddedGlyph Result;
+  try {
+    if (!Finder && !FinderFailed) {
+      try {
+        Finder = std::make_unique<Lookup>();
+      } catch (const fonts::FontError&) {
+        FinderFailed = true;
+      }
+    }
+    const fonts::FoundFont* Found =
+        Finder ? Finder->Finder.Find({Request.Family, StyleOf(Style), Request.Preferred}, Code) : nullptr;
+    const std::uint16_t Number = Found != nullptr ? FontFor(Found->Path, Found->Index) : 0;
+    Font* F = Number != 0 ? Fonts[Number - 1].get() : nullptr;
+    const std::uint32_t Glyph = F != nullptr ? F->File.Glyph(Code) : 0;
+    if (Glyph != 0) {
+      const int Width = Request.FixedPitch ? (fonts::IsWideCharacter(Code) ? 1200 : 600) : F->File.Advance(Glyph);
+      Result.Font = Number;
+      Result.Glyph = Glyph;
+      Result.Width = static_cast<std::uint16_t>(std::clamp(Width, 0, 0xFFFF));
+      F->Used.emplace(Glyph, Code);
+      F->Widths.emplace(Glyph, Result.Width);
+    }
+  } catch (const fonts::FontError&) {
+    // A font that fontconfig lists but that cannot be read: no glyph from it.
+    Result = EmbeddedGlyph{};
+  }
+  return Known.emplace(Key, Result).first->second;
+}
+
+std::string EmbeddedFonts::WriteFonts(PdfObjects& Pdf) {
+  std::string Resources;
+  for (std::size_t K = 0; K < Fonts.size(); ++K) {
+    const Font& F = *Fonts[K];
+    if (F.Used.empty()) continue;
+    const ObjectId Type0 = ReserveObject(Pdf), Descendant = ReserveObject(Pdf), Descriptor = ReserveObject(Pdf),
+                   Program = ReserveObject(Pdf), Map = ReserveObject(Pdf);
+    const std::string Name = "/" + fonts::SubsetTag(F.Used) + "+" + F.File.PostScriptName();
+    const fonts::FontMetrics M = F.File.Metrics();
+
+    BeginDictionary(Pdf, Type0);
+    WriteLine(Pdf.Sink, "/Type/Font/Subtype/Type0/BaseFont" + Name + "/Encoding/Identity-H\r/DescendantFonts [" +
+                            ObjectRef(Descendant) + "]\r/ToUnicode " + ObjectRef(Map));
+    EndDictionary(Pdf);
+
+    BeginDictionary(Pdf, Descendant);
+    WriteLine(Pdf.Sink, "/Type/Font/Subtype/CIDFontType2/BaseFont" + Name +
+                            "\r/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                            "\r/FontDescriptor " +
+                            ObjectRef(Descriptor) + "\r/CIDToGIDMap/Identity\r/W " + WidthArray(F.Widths));
+    EndDictionary(Pdf);
+
+    BeginDictionary(Pdf, Descriptor);
+    WriteLine(Pdf.Sink, "/Type/FontDescriptor/FontName" + Name + "/Flags " + Decimal(DescriptorFlags(M)) +
+                            "\r/FontBBox [" + std::to_string(M.XMin) + " " + std::to_string(M.YMin) + " " +
+                            std::to_string(M.XMax) + " " + std::to_string(M.YMax) + "]\r/ItalicAngle " +
+                            Number(M.ItalicAngle) + " /Ascent " + std::to_string(M.Ascent) + " /Descent " +
+                            std::to_string(M.Descent) + " /CapHeight " + std::to_string(M.CapHeight) + " /StemV " +
+                            std::to_string(M.StemV) + "\r/FontFile2 " + ObjectRef(Program));
+    EndDictionary(Pdf);
+
+    const std::string Subset = F.File.Subset(F.Used);
+    WriteStreamObject(Pdf, Program, "/Length1 " + Decimal(Subset.size()) + "\r", StreamFilter::Flate,
+                      Compressed(Subset));
+    WriteStreamObject(Pdf, Map, "", StreamFilter::Flate, Compressed(ToUnicodeCMap(F.Used)));
+    Resources += " /U" + Decimal(K + 1) + " " + ObjectRef(Type0);
+  }
+  return Resources;
+}
+
+bool EmbeddedFonts::IsFixedPitchFamily(const std::string& Family) {
+  try {
+    fonts::FontFinder Finder;
+    return Finder.IsFixedPitch(Family);
+  } catch (const fonts::FontError&) {
+    return false;
+  }
+}
+
+void EmbeddedFonts::CheckPreferredFont(const std::string& Preferred) {
+  fonts::FontFinder Finder;
+  // Resolving any character makes the finder read the preferred font first.
+  Finder.Find({"monospace", fonts::Style::Regular, Preferred}, U'A');
+}
+
+}  // namespace writer
