@@ -33,7 +33,7 @@ struct Utf8Check {
   bool Valid = true;
   bool MultiByte = false;
   std::optional<SingleByte> Fits;
-  bool Beyond = false;  // a character that Fits has no byte for
+  bool Beyond = false;          // a character that Fits has no byte for
   unsigned char Carry[4] = {};  // a sequence cut short by the end of the last block
   unsigned CarryCount = 0;
   void Feed(std::string_view Bytes);

@@ -399,8 +399,8 @@ int Run(const std::vector<std::string>& Args, std::string& StdOut, std::string& 
     convert::ConvertFile(W, Line.InputFileName, Line.OutputFileName);
     if (W.Embedded != nullptr && W.Embedded->Missing != 0) {
       StdErr += "vellumet: " + StrNum::Decimal(W.Embedded->Missing) +
-                (W.Embedded->Missing == 1 ? " character has" : " characters have") +
-                " no installed font and " + (W.Embedded->Missing == 1 ? "is" : "are") + " shown as \"?\"\n";
+                (W.Embedded->Missing == 1 ? " character has" : " characters have") + " no installed font and " +
+                (W.Embedded->Missing == 1 ? "is" : "are") + " shown as \"?\"\n";
     }
     return 0;
   } catch (const fonts::FontError& Error) {

@@ -348,9 +348,9 @@ void ConvertFile(writer::Writer& W, const std::string& InputName, const std::str
   if (IsStandardStream(InputName)) {
     // UTF-8 forced is looked at first, for characters beyond the encoding.
     const writer::Utf8Mode Mode = W.Utf8Input;
-    const InputCopy Kind = Mode == writer::Utf8Mode::Off                             ? InputCopy::None
+    const InputCopy Kind = Mode == writer::Utf8Mode::Off                ? InputCopy::None
                            : Mode == writer::Utf8Mode::Forced || Direct ? InputCopy::First
-                                                                                     : InputCopy::AsItIsRead;
+                                                                        : InputCopy::AsItIsRead;
     OpenStandardInput(Input, Kind, Copy);
   } else {
     OpenNamedInput(Input, InputName);

@@ -231,5 +231,4 @@ std::string SubsetTag(const UsedGlyphs& Used) {
   return Tag;
 }
 
-
 }  // namespace fonts

@@ -17,7 +17,7 @@ struct EmbeddedFonts::Font {
   fonts::FontFile File;
   std::string Path;
   unsigned Index = 0;
-  fonts::UsedGlyphs Used;                     // glyph -> the character it was drawn for
+  fonts::UsedGlyphs Used;                         // glyph -> the character it was drawn for
   std::map<std::uint32_t, std::uint16_t> Widths;  // glyph -> advance
 };
 
@@ -117,7 +117,8 @@ unsigned DescriptorFlags(const fonts::FontMetrics& M) {
 std::string Number(double Value) {
   const long Rounded = std::lround(Value * 10);
   std::string Text = std::to_string(Rounded / 10);
-  if (Rounded % 10 != 0) Text = (Rounded < 0 && Rounded > -10 ? "-" : "") + Text + "." + std::to_string(std::labs(Rounded % 10));
+  if (Rounded % 10 != 0)
+    Text = (Rounded < 0 && Rounded > -10 ? "-" : "") + Text + "." + std::to_string(std::labs(Rounded % 10));
   return Text;
 }
 

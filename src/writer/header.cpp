@@ -225,13 +225,11 @@ void BeginDocument(Writer& W, ByteSink Sink) {
   // stand in it.
   const std::string TitleText = W.PageTitleHasFields ? W.PageTitle + W.InputName : W.PageTitle;
   const bool TitleIsUtf8 = StrNum::HasNonAscii(TitleText) && StrNum::IsValidUtf8(TitleText);
-  W.TitleKeepsUnicode =
-      TitleIsUtf8 && W.EmbedFonts && !StrNum::FitsEncoding(TitleText, Utf8TextEncoding(W));
+  W.TitleKeepsUnicode = TitleIsUtf8 && W.EmbedFonts && !StrNum::FitsEncoding(TitleText, Utf8TextEncoding(W));
   W.TranscodeTitle = !W.TitleKeepsUnicode && (TitleIsUtf8 || W.InputIsUtf8);
   W.PageTitleShown = W.TranscodeTitle ? StrNum::TranscodeUtf8(W.PageTitle, Utf8TextEncoding(W)) : W.PageTitle;
   W.Embedded.reset();
-  if (W.EmbedFonts && (W.KeepsUnicode || W.TitleKeepsUnicode))
-    W.Embedded.reset(new EmbeddedFonts(EmbeddedRequest(W)));
+  if (W.EmbedFonts && (W.KeepsUnicode || W.TitleKeepsUnicode)) W.Embedded.reset(new EmbeddedFonts(EmbeddedRequest(W)));
 
   // ActiveDocInfo holds each entry as the string operand to write. Values typed
   // by the user are escaped, or written as UTF-16 when they are UTF-8 beyond

@@ -245,8 +245,8 @@ struct Writer {
   /// (by BeginDocument) only when the document needs them, and then the
   /// shared resources are written at the end, with the fonts used.
   std::unique_ptr<EmbeddedFonts, EmbeddedFontsDeleter> Embedded;
-  bool TitleKeepsUnicode = false;  // the page title is UTF-8 with characters beyond the encoding
-  bool TranscodeTitle = false;     // the page title is UTF-8 shown through the encoding
+  bool TitleKeepsUnicode = false;                  // the page title is UTF-8 with characters beyond the encoding
+  bool TranscodeTitle = false;                     // the page title is UTF-8 shown through the encoding
   EncodingType FontEncoding = EncodingType::None;  // what the text fonts declare
   std::string PageTitleShown;                      // PageTitle in the bytes the text font shows
   bool PageTitleHasFields = false;                 // the title changes from page to page

@@ -121,7 +121,6 @@ std::uint16_t NewPointSize(std::uint16_t Size, PointSizeRule Rule) {
 /// Writes Value in decimal at To (room for ten digits) and returns the end.
 char* PutDigits(char* To, std::uint32_t Value) { return std::to_chars(To, To + 10, Value).ptr; }
 
-
 void AppendFontSelection(Writer& W, Operators& Out) {
   if (char* To = Out.Room(16)) Out.Commit(PutFontSelection(W, To));
 }
