@@ -59,30 +59,6 @@ void AppendUtf16(std::string& Out, std::uint32_t Code) {
 
 }  // namespace
 
-Utf8Sequence DecodeUtf8(const unsigned char* Data, std::size_t Size) {
-  const unsigned char Lead = Data[0];
-  if (Lead < 0x80) return {Lead, 1, false};
-  unsigned Length;
-  std::uint32_t Code, Minimum;
-  if (Lead >= 0xC2 && Lead <= 0xDF) {
-    Length = 2, Code = Lead & 0x1F, Minimum = 0x80;
-  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-    Length = 3, Code = Lead & 0x0F, Minimum = 0x800;
-  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
-    Length = 4, Code = Lead & 0x07, Minimum = 0x10000;
-  } else {
-    return {};
-  }
-  for (unsigned K = 1; K < Length; ++K) {
-    if (K >= Size) return {0, 0, true};
-    const unsigned char Next = Data[K];
-    if ((Next & 0xC0) != 0x80) return {};
-    Code = (Code << 6) | (Next & 0x3F);
-  }
-  if (Code < Minimum || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) return {};
-  return {Code, Length, false};
-}
-
 void Utf8Check::NoteCharacter(std::uint32_t Code) {
   // Once one is seen the answer stands: the rest is only checked.
   if (Fits && !Beyond) Beyond = EncodeCodePoint(Code, *Fits) == '?';
@@ -117,6 +93,14 @@ void Utf8Check::Feed(std::string_view Bytes) {
       ++I;
       continue;
     }
+    // Two-byte sequences (Latin accents, Greek, Cyrillic), the most common
+    // in text, without the general decoding.
+    if (Data[I] >= 0xC2 && Data[I] <= 0xDF && I + 1 < Size && (Data[I + 1] & 0xC0) == 0x80) {
+      MultiByte = true;
+      if (Fits && !Beyond) NoteCharacter((Data[I] & 0x1Fu) << 6 | (Data[I + 1] & 0x3Fu));
+      I += 2;
+      continue;
+    }
     const Utf8Sequence Sequence = DecodeUtf8(Data + I, Size - I);
     if (Sequence.CutShort) {  // fewer bytes than a sequence takes, so fewer than four
       CarryCount = static_cast<unsigned>(std::min(Size - I, sizeof Carry));
@@ -128,7 +112,7 @@ void Utf8Check::Feed(std::string_view Bytes) {
       return;
     }
     MultiByte = true;
-    NoteCharacter(Sequence.Code);
+    if (Fits && !Beyond) NoteCharacter(Sequence.Code);
     I += Sequence.Length;
   }
 }

@@ -22,8 +22,31 @@ struct Utf8Sequence {
 };
 
 /// The sequence at the start of Data[0, Size) (Size at least 1): a code point
-/// of the shortest form, not a surrogate, at most U+10FFFF.
-Utf8Sequence DecodeUtf8(const unsigned char* Data, std::size_t Size);
+/// of the shortest form, not a surrogate, at most U+10FFFF. Inline: it runs
+/// for every character beyond ASCII of UTF-8 text.
+inline Utf8Sequence DecodeUtf8(const unsigned char* Data, std::size_t Size) {
+  const unsigned char Lead = Data[0];
+  if (Lead < 0x80) return {Lead, 1, false};
+  unsigned Length;
+  std::uint32_t Code, Minimum;
+  if (Lead >= 0xC2 && Lead <= 0xDF) {
+    Length = 2, Code = Lead & 0x1F, Minimum = 0x80;
+  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+    Length = 3, Code = Lead & 0x0F, Minimum = 0x800;
+  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+    Length = 4, Code = Lead & 0x07, Minimum = 0x10000;
+  } else {
+    return {};
+  }
+  for (unsigned K = 1; K < Length; ++K) {
+    if (K >= Size) return {0, 0, true};
+    const unsigned char Next = Data[K];
+    if ((Next & 0xC0) != 0x80) return {};
+    Code = (Code << 6) | (Next & 0x3F);
+  }
+  if (Code < Minimum || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) return {};
+  return {Code, Length, false};
+}
 
 /// Incremental check of a byte stream: valid UTF-8 so far, whether a
 /// multi-byte sequence was seen, and whether one of its characters lies

@@ -136,11 +136,18 @@ std::uint16_t EmbeddedFonts::FontFor(const std::string& Path, unsigned Index) {
   return static_cast<std::uint16_t>(Fonts.size());
 }
 
-const EmbeddedGlyph& EmbeddedFonts::Find(unsigned Style, char32_t Code) {
-  Style = Style <= 3 ? Style : 0;
-  const std::uint64_t Key = (std::uint64_t{Style} << 32) | Code;
-  if (const auto Seen = Known.find(Key); Seen != Known.end()) return Seen->second;
-  EmbeddedGlyph Result;
+const EmbeddedGlyph& EmbeddedFonts::FindFirst(unsigned Style, char32_t Code) {
+  static const EmbeddedGlyph None;
+  if (Code > MaxCode) return None;
+  std::unique_ptr<Page>& P = Pages[Style * PagesPerStyle + (Code >> 8)];
+  if (!P) P = std::make_unique<Page>();
+  EmbeddedGlyph& Result = P->Shown[Code & 0xFF];
+  P->Known[Code & 0xFF] = true;
+  const char Byte = StrNum::EncodeCodePoint(Code, Request.Encoding);
+  if (Byte != '?' || Code == '?') {
+    Result.Byte = static_cast<std::uint8_t>(Byte);
+    return Result;
+  }
   try {
     if (!Finder && !FinderFailed) {
       try {
@@ -154,10 +161,11 @@ const EmbeddedGlyph& EmbeddedFonts::Find(unsigned Style, char32_t Code) {
     const std::uint16_t Number = Found != nullptr ? FontFor(Found->Path, Found->Index) : 0;
     Font* F = Number != 0 ? Fonts[Number - 1].get() : nullptr;
     const std::uint32_t Glyph = F != nullptr ? F->File.Glyph(Code) : 0;
-    if (Glyph != 0) {
+    // Glyph ids are written as two bytes (Identity-H): a font has at most 65535.
+    if (Glyph != 0 && Glyph <= 0xFFFF) {
       const int Width = Request.FixedPitch ? (fonts::IsWideCharacter(Code) ? 1200 : 600) : F->File.Advance(Glyph);
       Result.Font = Number;
-      Result.Glyph = Glyph;
+      Result.Glyph = static_cast<std::uint16_t>(Glyph);
       Result.Width = static_cast<std::uint16_t>(std::clamp(Width, 0, 0xFFFF));
       F->Used.emplace(Glyph, Code);
       F->Widths.emplace(Glyph, Result.Width);
@@ -166,7 +174,7 @@ const EmbeddedGlyph& EmbeddedFonts::Find(unsigned Style, char32_t Code) {
     // A font that fontconfig lists but that cannot be read: no glyph from it.
     Result = EmbeddedGlyph{};
   }
-  return Known.emplace(Key, Result).first->second;
+  return Result;
 }
 
 std::string EmbeddedFonts::WriteFonts(PdfObjects& Pdf) {

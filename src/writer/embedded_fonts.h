@@ -10,18 +10,20 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "_StrNum_/encoding.h"
 #include "writer/objects.h"
 
 namespace writer {
 
-/// Where one character is drawn from.
+/// How one character is shown: as a byte of the text fonts' encoding, or
+/// drawn from an embedded font.
 struct EmbeddedGlyph {
-  std::uint16_t Font = 0;   // k of the font resource /Uk; 0: no installed font has the character
+  std::uint8_t Byte = 0;    // its byte in the encoding; 0 when the encoding has none
+  std::uint16_t Font = 0;   // else k of the font resource /Uk; 0: no installed font has the character
   std::uint16_t Width = 0;  // advance in thousandths of the font size
-  std::uint32_t Glyph = 0;  // glyph id in that font, which is also its code in the text
+  std::uint16_t Glyph = 0;  // glyph id in that font, which is also its code in the text
 };
 
 /// What to look for.
@@ -30,6 +32,8 @@ struct EmbeddedFontRequest {
   std::string Family = "monospace";
   /// A font file or fontconfig pattern tried first; empty for none.
   std::string Preferred;
+  /// The encoding of the text fonts: its characters are not drawn from here.
+  StrNum::SingleByte Encoding = StrNum::SingleByte::WinAnsi;
   /// The text font is fixed-pitch: a character takes one column of 600
   /// thousandths, a wide (East Asian) one two, whatever the embedded font's
   /// own widths, so that the text after it stays on the grid.
@@ -45,10 +49,17 @@ class EmbeddedFonts {
   EmbeddedFonts(const EmbeddedFonts&) = delete;
   EmbeddedFonts& operator=(const EmbeddedFonts&) = delete;
 
-  /// The glyph that shows Code in text style Style (0 regular, 1 bold, 2
-  /// italic, 3 bold italic), kept as drawn. The answer for a character is
-  /// looked up once; asking again is a table lookup.
-  const EmbeddedGlyph& Find(unsigned Style, char32_t Code);
+  /// How Code (beyond ASCII) is shown in text style Style (0 regular, 1
+  /// bold, 2 italic, 3 bold italic); a glyph found is kept as drawn. The
+  /// answer for a character is worked out once; asking again is two loads
+  /// from a table, since it is asked for every such character of the text.
+  const EmbeddedGlyph& Find(unsigned Style, char32_t Code) {
+    if (Code <= MaxCode) {
+      const Page* P = Pages[(Style & 3) * PagesPerStyle + (Code >> 8)].get();
+      if (P != nullptr && P->Known[Code & 0xFF]) return P->Shown[Code & 0xFF];
+    }
+    return FindFirst(Style & 3, Code);
+  }
 
   /// The text font is fixed-pitch (see EmbeddedFontRequest).
   bool FixedPitch() const { return Request.FixedPitch; }
@@ -75,11 +86,23 @@ class EmbeddedFonts {
   /// k of /Uk for a font file, opened at its first use; 0 when none is left.
   std::uint16_t FontFor(const std::string& Path, unsigned Index);
 
+  const EmbeddedGlyph& FindFirst(unsigned Style, char32_t Code);
+
+  /// The answers for 256 characters of one style.
+  struct Page {
+    EmbeddedGlyph Shown[256];
+    bool Known[256] = {};
+  };
+  static constexpr char32_t MaxCode = 0x10FFFF;
+  static constexpr std::size_t PagesPerStyle = (MaxCode + 1) / 256;
+
   EmbeddedFontRequest Request;
   std::unique_ptr<Lookup> Finder;  // made at the first lookup
   bool FinderFailed = false;       // fontconfig could not be loaded: every character is missing
   std::vector<std::unique_ptr<Font>> Fonts;
-  std::unordered_map<std::uint64_t, EmbeddedGlyph> Known;  // (Style << 32) | Code
+  // Pages of answers, made as characters of them come: memory grows with the
+  // characters used, not with the text.
+  std::vector<std::unique_ptr<Page>> Pages = std::vector<std::unique_ptr<Page>>(4 * PagesPerStyle);
 };
 
 }  // namespace writer

@@ -131,6 +131,7 @@ void CivilFromDays(std::int64_t Days, std::int64_t& Year, unsigned& Month, unsig
 EmbeddedFontRequest EmbeddedRequest(const Writer& W) {
   EmbeddedFontRequest Request;
   Request.Preferred = W.UnicodeFont;
+  Request.Encoding = Utf8TextEncoding(W);
   if (W.FontKind == FontKindType::TrueType) {
     Request.Family = W.BaseFontName;
     Request.FixedPitch = EmbeddedFonts::IsFixedPitchFamily(W.BaseFontName);

@@ -144,52 +144,59 @@ void PutGlyphHex(char* To, std::uint32_t Glyph) {
 std::size_t ShowCharacter(Writer& W, const RenderSetup& Setup, std::string_view Line, std::size_t I, ByteBuffer& Out,
                           Operands& Ops) {
   const auto* Bytes = reinterpret_cast<const unsigned char*>(Line.data());
-  StrNum::Utf8Sequence Char = StrNum::DecodeUtf8(Bytes + I, Line.size() - I);
+  const std::size_t Size = Line.size();
+  StrNum::Utf8Sequence Char = StrNum::DecodeUtf8(Bytes + I, Size - I);
   if (Char.Length == 0) {  // not UTF-8 after all (an edited line): one byte, as "?"
     Out.Push('?');
     return I + 1;
   }
-  const char Byte = StrNum::EncodeCodePoint(Char.Code, Setup.Encoding);
-  if (Byte != '?' || W.Embedded == nullptr) {
-    Out.Push(Byte);
+  if (W.Embedded == nullptr) {
+    Out.Push(StrNum::EncodeCodePoint(Char.Code, Setup.Encoding));
     return I + Char.Length;
   }
   const unsigned Style = W.FontStyle <= 3 ? W.FontStyle : 0;
   EmbeddedFonts& Fonts = *W.Embedded;
-  const EmbeddedGlyph First = Fonts.Find(Style, Char.Code);
+  const EmbeddedGlyph& First = Fonts.Find(Style, Char.Code);
   if (First.Font == 0) {
-    ++Fonts.Missing;
-    Out.Push('?');
+    if (First.Byte == 0) ++Fonts.Missing;
+    Out.Push(First.Byte != 0 ? static_cast<char>(First.Byte) : '?');
     return I + Char.Length;
   }
-  // The run: the characters that follow from the same font.
+  // The run: the characters that follow from the same font. Room for its
+  // glyph ids is made as it grows; the font change before them is written
+  // once the run is known to stand.
+  const bool Empty = Out.Size == Ops.RunStart;
+  constexpr std::size_t Lead = 5 + 24 + 5;  // ") Tj " "/Uk size Tf <"
+  constexpr std::size_t Tail = 5 + 16 + 2;  // "> Tj " font selection " ("
+  std::size_t Start = Out.Size;
+  char* To = Out.Room(Lead + 4 + Tail) + Lead;
+  PutGlyphHex(To, First.Glyph);
+  std::size_t Ids = 4;  // bytes of glyph ids written after Lead
   std::size_t End = I + Char.Length;
-  std::size_t Count = 1;
-  while (End < Line.size() && Bytes[End] >= 0x80) {
-    Char = StrNum::DecodeUtf8(Bytes + End, Line.size() - End);
-    if (Char.Length == 0 || StrNum::EncodeCodePoint(Char.Code, Setup.Encoding) != '?') break;
-    if (Fonts.Find(Style, Char.Code).Font != First.Font) break;
+  while (End < Size && Bytes[End] >= 0x80) {
+    Char = StrNum::DecodeUtf8(Bytes + End, Size - End);
+    if (Char.Length == 0) break;
+    const EmbeddedGlyph& Next = Fonts.Find(Style, Char.Code);
+    if (Next.Font != First.Font) break;
+    char* Base = Out.Room(Lead + Ids + 4 + Tail);
+    PutGlyphHex(Base + Lead + Ids, Next.Glyph);
+    Ids += 4;
     End += Char.Length;
-    ++Count;
   }
 
-  const bool Empty = Out.Size == Ops.RunStart;
-  char* To = Out.Room(5 + 2 * 24 + 5 * Count + 16 + 2);
-  PutFixed(To, ") Tj ");
-  To += Empty ? -1 : 5;
-  PutFixed(To, "/U");
-  To = std::to_chars(To + 2, To + 8, First.Font).ptr;
-  *To++ = ' ';
-  To = std::to_chars(To, To + 8, W.Layout.FontSize).ptr;
-  PutFixed(To, " Tf <");
-  To += 5;
-  for (std::size_t At = I; At < End;) {
-    Char = StrNum::DecodeUtf8(Bytes + At, End - At);
-    if (At != I) *To++ = ' ';
-    PutGlyphHex(To, Fonts.Find(Style, Char.Code).Glyph);
-    To += 4;
-    At += Char.Length;
-  }
+  char* const Base = Out.Data.get() + Start;
+  char* Head = Base;
+  PutFixed(Head, ") Tj ");
+  Head += Empty ? -1 : 5;
+  PutFixed(Head, "/U");
+  Head = std::to_chars(Head + 2, Head + 8, First.Font).ptr;
+  *Head++ = ' ';
+  Head = std::to_chars(Head, Head + 8, W.Layout.FontSize).ptr;
+  PutFixed(Head, " Tf <");
+  Head += 5;
+  // The ids were written at Lead: move them down to where the head ends.
+  std::memmove(Head, Base + Lead, Ids);
+  To = Head + Ids;
   PutFixed(To, "> Tj ");
   To = PutFontSelection(W, To + 5);
   PutFixed(To, " (");
