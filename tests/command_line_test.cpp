@@ -357,6 +357,28 @@ const OptionCase OptionCases[] = {
        EXPECT_EQ(W.CommandLineOptions.LineNumbers, 0);
        EXPECT_EQ(Line.Ignored.size(), 2u);
      }},
+    // /UF<font> keeps the font as typed; /UF alone turns embedded fonts off
+    {"/UF names the font to draw from first", {"in.txt", "/ufDejaVu Sans Mono:bold"},
+     [](const Writer& W, const CommandLine& Line) {
+       EXPECT_TRUE(W.EmbedFonts);
+       EXPECT_EQ(W.UnicodeFont, "DejaVu Sans Mono:bold");
+       EXPECT_TRUE(Line.Ignored.empty());
+     }},
+    {"/UF takes a font file", {"in.txt", "/UF/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+     [](const Writer& W, const CommandLine&) {
+       EXPECT_EQ(W.UnicodeFont, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+     }},
+    {"/UF alone turns embedding off, the later /UF wins", {"in.txt", "/UFNoto Sans", "/UF"},
+     [](const Writer& W, const CommandLine&) {
+       EXPECT_FALSE(W.EmbedFonts);
+       EXPECT_EQ(W.UnicodeFont, "");
+     }},
+    {"/U8 and /U0 are not fonts", {"in.txt", "/U8", "/U0"},
+     [](const Writer& W, const CommandLine&) {
+       EXPECT_EQ(W.Utf8Input, writer::Utf8Mode::Off);
+       EXPECT_TRUE(W.EmbedFonts);
+       EXPECT_EQ(W.UnicodeFont, "");
+     }},
     // The first argument is the input and goes through the tests too
     {"an input named like an option also sets it", {"/T4", "out.pdf"},
      [](const Writer& W, const CommandLine& Line) {

@@ -55,12 +55,14 @@ void AppendUtf16Hex(std::string& Out, char32_t Code) {
   }
 }
 
-/// The /W array: each run of consecutive glyph ids as "first [w w ...]".
-std::string WidthArray(const std::map<std::uint32_t, std::uint16_t>& Widths) {
+/// The /W array of the widths that are not Default: each run of consecutive
+/// glyph ids as "first [w w ...]".
+std::string WidthArray(const std::map<std::uint32_t, std::uint16_t>& Widths, std::uint16_t Default) {
   std::string Out = "[";
   std::uint32_t Next = 0;
   bool Open = false;
   for (const auto& [Glyph, Width] : Widths) {
+    if (Width == Default) continue;
     if (!Open || Glyph != Next) {
       if (Open) Out += "]";
       Out += " " + Decimal(Glyph) + " [";
@@ -186,6 +188,8 @@ std::string EmbeddedFonts::WriteFonts(PdfObjects& Pdf) {
                    Program = ReserveObject(Pdf), Map = ReserveObject(Pdf);
     const std::string Name = "/" + fonts::SubsetTag(F.Used) + "+" + F.File.PostScriptName();
     const fonts::FontMetrics M = F.File.Metrics();
+    // On the grid of a fixed-pitch text font only the wide characters differ.
+    const std::uint16_t DefaultWidth = Request.FixedPitch ? 600 : 1000;
 
     BeginDictionary(Pdf, Type0);
     WriteLine(Pdf.Sink, "/Type/Font/Subtype/Type0/BaseFont" + Name + "/Encoding/Identity-H\r/DescendantFonts [" +
@@ -196,7 +200,8 @@ std::string EmbeddedFonts::WriteFonts(PdfObjects& Pdf) {
     WriteLine(Pdf.Sink, "/Type/Font/Subtype/CIDFontType2/BaseFont" + Name +
                             "\r/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
                             "\r/FontDescriptor " +
-                            ObjectRef(Descriptor) + "\r/CIDToGIDMap/Identity\r/W " + WidthArray(F.Widths));
+                            ObjectRef(Descriptor) + "\r/CIDToGIDMap/Identity\r/DW " + Decimal(DefaultWidth) + " /W " +
+                            WidthArray(F.Widths, DefaultWidth));
     EndDictionary(Pdf);
 
     BeginDictionary(Pdf, Descriptor);
