@@ -69,8 +69,9 @@ void Utf8Check::Feed(std::string_view Bytes) {
   const auto* Data = reinterpret_cast<const unsigned char*>(Bytes.data());
   const std::size_t Size = Bytes.size();
   std::size_t I = 0;
-  // A sequence cut by the end of the last block is completed a byte at a time.
-  while (CarryCount > 0 && I < Size) {
+  // A sequence cut by the end of the last block is completed a byte at a time
+  // (a sequence is cut short with at most three bytes, so there is room).
+  while (CarryCount > 0 && CarryCount < sizeof Carry && I < Size) {
     Carry[CarryCount++] = Data[I++];
     const Utf8Sequence Sequence = DecodeUtf8(Carry, CarryCount);
     if (Sequence.CutShort) continue;

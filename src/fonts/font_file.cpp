@@ -21,19 +21,21 @@ namespace {
 constexpr hb_tag_t Tag(const char (&Name)[5]) { return HB_TAG(Name[0], Name[1], Name[2], Name[3]); }
 
 struct HbSetDeleter {
-  void operator()(hb_set_t* Set) const { hb_set_destroy(Set); }
+  void operator()(hb_set_t* Set) const { Libraries().hb_set_destroy(Set); }
 };
 struct HbSubsetInputDeleter {
-  void operator()(hb_subset_input_t* Input) const { hb_subset_input_destroy(Input); }
+  void operator()(hb_subset_input_t* Input) const { Libraries().hb_subset_input_destroy(Input); }
 };
 
 /// One table of the face, or an empty blob when the font has none.
-HbBlob Table(hb_face_t* Face, const char (&Name)[5]) { return HbBlob(hb_face_reference_table(Face, Tag(Name))); }
+HbBlob Table(hb_face_t* Face, const char (&Name)[5]) {
+  return HbBlob(Libraries().hb_face_reference_table(Face, Tag(Name)));
+}
 
 /// The big-endian 16-bit number at Offset of a table; 0 past its end.
 int ReadInt16(hb_blob_t* Blob, unsigned Offset) {
   unsigned Length = 0;
-  const char* Data = hb_blob_get_data(Blob, &Length);
+  const char* Data = Libraries().hb_blob_get_data(Blob, &Length);
   if (Offset + 2 > Length) return 0;
   return static_cast<std::int16_t>((static_cast<unsigned char>(Data[Offset]) << 8) |
                                    static_cast<unsigned char>(Data[Offset + 1]));
@@ -41,7 +43,7 @@ int ReadInt16(hb_blob_t* Blob, unsigned Offset) {
 
 unsigned ReadUInt8(hb_blob_t* Blob, unsigned Offset) {
   unsigned Length = 0;
-  const char* Data = hb_blob_get_data(Blob, &Length);
+  const char* Data = Libraries().hb_blob_get_data(Blob, &Length);
   return Offset < Length ? static_cast<unsigned char>(Data[Offset]) : 0;
 }
 
@@ -58,11 +60,11 @@ std::string CleanPostScriptName(std::string_view Name) {
 }
 
 std::string NameEntry(hb_face_t* Face, hb_ot_name_id_t Id) {
-  unsigned Size = hb_ot_name_get_utf8(Face, Id, HB_LANGUAGE_INVALID, nullptr, nullptr);
+  unsigned Size = Libraries().hb_ot_name_get_utf8(Face, Id, HB_LANGUAGE_INVALID, nullptr, nullptr);
   if (Size == 0) return {};
   std::string Out(Size + 1, '\0');
   ++Size;
-  hb_ot_name_get_utf8(Face, Id, HB_LANGUAGE_INVALID, &Size, Out.data());
+  Libraries().hb_ot_name_get_utf8(Face, Id, HB_LANGUAGE_INVALID, &Size, Out.data());
   Out.resize(Size);
   return Out;
 }
@@ -71,21 +73,21 @@ std::string NameEntry(hb_face_t* Face, hb_ot_name_id_t Id) {
 
 FontFile::FontFile(HbBlob FileBlob, const std::string& Name, unsigned Index)
     : FileName(Name), Blob(std::move(FileBlob)) {
-  const unsigned Faces = hb_face_count(Blob.get());
+  const unsigned Faces = Libraries().hb_face_count(Blob.get());
   if (Faces == 0) throw FontError{"\"" + Name + "\" is not a font file"};
   if (Index >= Faces)
     throw FontError{"\"" + Name + "\" has " + std::to_string(Faces) + " fonts; there is none numbered " +
                     std::to_string(Index)};
-  Face.reset(hb_face_create(Blob.get(), Index));
-  if (hb_face_get_glyph_count(Face.get()) == 0) throw FontError{"\"" + Name + "\" is not a font file"};
-  if (hb_blob_get_length(Table(Face.get(), "glyf").get()) == 0) {
-    const bool Cff = hb_blob_get_length(Table(Face.get(), "CFF ").get()) != 0 ||
-                     hb_blob_get_length(Table(Face.get(), "CFF2").get()) != 0;
+  Face.reset(Libraries().hb_face_create(Blob.get(), Index));
+  if (Libraries().hb_face_get_glyph_count(Face.get()) == 0) throw FontError{"\"" + Name + "\" is not a font file"};
+  if (Libraries().hb_blob_get_length(Table(Face.get(), "glyf").get()) == 0) {
+    const bool Cff = Libraries().hb_blob_get_length(Table(Face.get(), "CFF ").get()) != 0 ||
+                     Libraries().hb_blob_get_length(Table(Face.get(), "CFF2").get()) != 0;
     throw FontError{"\"" + Name + "\" has " + (Cff ? "PostScript (CFF)" : "no") +
                     " outlines; only TrueType fonts (glyf outlines) can be embedded"};
   }
-  Upem = hb_face_get_upem(Face.get());
-  Font.reset(hb_font_create(Face.get()));
+  Upem = Libraries().hb_face_get_upem(Face.get());
+  Font.reset(Libraries().hb_font_create(Face.get()));
 }
 
 FontFile FontFile::Open(const std::string& Path, unsigned Index) {
@@ -95,29 +97,29 @@ FontFile FontFile::Open(const std::string& Path, unsigned Index) {
   const int Error = Fd < 0 || ::fstat(Fd, &Status) != 0 ? errno : S_ISDIR(Status.st_mode) ? EISDIR : 0;
   if (Fd >= 0) ::close(Fd);
   if (Error != 0) throw FontError{"cannot read the font file \"" + Path + "\": " + std::strerror(Error)};
-  HbBlob FileBlob(hb_blob_create_from_file_or_fail(Path.c_str()));
+  HbBlob FileBlob(Libraries().hb_blob_create_from_file_or_fail(Path.c_str()));
   if (!FileBlob) throw FontError{"cannot read the font file \"" + Path + "\""};
   return FontFile(std::move(FileBlob), Path, Index);
 }
 
 FontFile FontFile::FromBytes(const std::string& Bytes, const std::string& Name, unsigned Index) {
-  HbBlob Copy(hb_blob_create_or_fail(Bytes.data(), static_cast<unsigned>(Bytes.size()), HB_MEMORY_MODE_DUPLICATE,
-                                     nullptr, nullptr));
+  HbBlob Copy(Libraries().hb_blob_create_or_fail(Bytes.data(), static_cast<unsigned>(Bytes.size()),
+                                                 HB_MEMORY_MODE_DUPLICATE, nullptr, nullptr));
   if (!Copy) throw FontError{"out of memory reading \"" + Name + "\""};
   return FontFile(std::move(Copy), Name, Index);
 }
 
 std::uint32_t FontFile::Glyph(char32_t Code) const {
   hb_codepoint_t Glyph = 0;
-  return hb_font_get_nominal_glyph(Font.get(), Code, &Glyph) ? Glyph : 0;
+  return Libraries().hb_font_get_nominal_glyph(Font.get(), Code, &Glyph) ? Glyph : 0;
 }
 
 int FontFile::Advance(std::uint32_t Glyph) const {
-  const hb_position_t Units = hb_font_get_glyph_h_advance(Font.get(), Glyph);
+  const hb_position_t Units = Libraries().hb_font_get_glyph_h_advance(Font.get(), Glyph);
   return static_cast<int>(std::lround(Units * 1000.0 / Upem));
 }
 
-unsigned FontFile::GlyphCount() const { return hb_face_get_glyph_count(Face.get()); }
+unsigned FontFile::GlyphCount() const { return Libraries().hb_face_get_glyph_count(Face.get()); }
 
 std::string FontFile::PostScriptName() const {
   std::string Name = CleanPostScriptName(NameEntry(Face.get(), HB_OT_NAME_ID_POSTSCRIPT_NAME));
@@ -131,15 +133,15 @@ FontMetrics FontFile::Metrics() const {
   FontMetrics M;
 
   hb_position_t Position = 0;
-  hb_ot_metrics_get_position_with_fallback(F, HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER, &Position);
+  Libraries().hb_ot_metrics_get_position_with_fallback(F, HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER, &Position);
   M.Ascent = Scale(Position);
-  hb_ot_metrics_get_position_with_fallback(F, HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, &Position);
+  Libraries().hb_ot_metrics_get_position_with_fallback(F, HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, &Position);
   M.Descent = Scale(Position);
   // Older OS/2 tables have no cap height: the top of H tells it as well.
   hb_glyph_extents_t H{};
-  if (hb_ot_metrics_get_position(F, HB_OT_METRICS_TAG_CAP_HEIGHT, &Position) && Position > 0)
+  if (Libraries().hb_ot_metrics_get_position(F, HB_OT_METRICS_TAG_CAP_HEIGHT, &Position) && Position > 0)
     M.CapHeight = Scale(Position);
-  else if (const std::uint32_t G = Glyph(U'H'); G != 0 && hb_font_get_glyph_extents(F, G, &H))
+  else if (const std::uint32_t G = Glyph(U'H'); G != 0 && Libraries().hb_font_get_glyph_extents(F, G, &H))
     M.CapHeight = Scale(H.y_bearing);
   else
     M.CapHeight = M.Ascent;
@@ -151,11 +153,11 @@ FontMetrics FontFile::Metrics() const {
   M.XMax = Scale(ReadInt16(Head.get(), 40));
   M.YMax = Scale(ReadInt16(Head.get(), 42));
 
-  M.ItalicAngle = hb_style_get_value(F, HB_STYLE_TAG_SLANT_ANGLE);
-  M.Italic = hb_style_get_value(F, HB_STYLE_TAG_ITALIC) != 0 || M.ItalicAngle != 0;
+  M.ItalicAngle = Libraries().hb_style_get_value(F, HB_STYLE_TAG_SLANT_ANGLE);
+  M.Italic = Libraries().hb_style_get_value(F, HB_STYLE_TAG_ITALIC) != 0 || M.ItalicAngle != 0;
   // Stems are not recorded in a TrueType font; this common estimate from the
   // weight class gives 88 for regular (400) and 166 for bold (700).
-  const double Weight = hb_style_get_value(F, HB_STYLE_TAG_WEIGHT);
+  const double Weight = Libraries().hb_style_get_value(F, HB_STYLE_TAG_WEIGHT);
   M.StemV = static_cast<int>(std::lround(50 + (Weight / 65) * (Weight / 65)));
 
   // post.isFixedPitch is a 32-bit number at offset 12: any bit set counts.
@@ -173,10 +175,10 @@ FontMetrics FontFile::Metrics() const {
     M.Serif = ReadUInt8(Os2.get(), 32) == 2 && ReadUInt8(Os2.get(), 33) >= 2 && ReadUInt8(Os2.get(), 33) <= 10;
 
   // Symbolic: a character beyond Latin-1 and the few that WinAnsi adds.
-  std::unique_ptr<hb_set_t, HbSetDeleter> Codes(hb_set_create());
-  hb_face_collect_unicodes(Face.get(), Codes.get());
+  std::unique_ptr<hb_set_t, HbSetDeleter> Codes(Libraries().hb_set_create());
+  Libraries().hb_face_collect_unicodes(Face.get(), Codes.get());
   hb_codepoint_t Code = 0xFF;
-  while (hb_set_next(Codes.get(), &Code)) {
+  while (Libraries().hb_set_next(Codes.get(), &Code)) {
     if (StrNum::EncodeCodePoint(Code, StrNum::SingleByte::WinAnsi) == '?') {
       M.Symbolic = true;
       break;
@@ -186,30 +188,30 @@ FontMetrics FontFile::Metrics() const {
 }
 
 std::string FontFile::Subset(const UsedGlyphs& Used) const {
-  std::unique_ptr<hb_subset_input_t, HbSubsetInputDeleter> Input(hb_subset_input_create_or_fail());
+  std::unique_ptr<hb_subset_input_t, HbSubsetInputDeleter> Input(Libraries().hb_subset_input_create_or_fail());
   if (!Input) throw FontError{"out of memory subsetting \"" + FileName + "\""};
-  hb_set_t* Glyphs = hb_subset_input_glyph_set(Input.get());
-  hb_set_t* Codes = hb_subset_input_unicode_set(Input.get());
-  hb_set_add(Glyphs, 0);
+  hb_set_t* Glyphs = Libraries().hb_subset_input_glyph_set(Input.get());
+  hb_set_t* Codes = Libraries().hb_subset_input_unicode_set(Input.get());
+  Libraries().hb_set_add(Glyphs, 0);
   for (const auto& [Glyph, Code] : Used) {
-    hb_set_add(Glyphs, Glyph);
-    hb_set_add(Codes, Code);
+    Libraries().hb_set_add(Glyphs, Glyph);
+    Libraries().hb_set_add(Codes, Code);
   }
   // Only the outlines and horizontal metrics are read from an embedded font:
   // layout (the text is laid out already), vertical metrics and hinting only
   // make it bigger.
-  hb_set_t* Drop = hb_subset_input_set(Input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
+  hb_set_t* Drop = Libraries().hb_subset_input_set(Input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
   for (const auto& Name : {"GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "kern", "vhea", "vmtx", "VORG", "gasp",
                            "hdmx", "LTSH", "VDMX", "DSIG"})
-    hb_set_add(Drop, HB_TAG(Name[0], Name[1], Name[2], Name[3]));
-  hb_subset_input_set_flags(Input.get(),
-                            HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
+    Libraries().hb_set_add(Drop, HB_TAG(Name[0], Name[1], Name[2], Name[3]));
+  Libraries().hb_subset_input_set_flags(
+      Input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
 
-  const HbFace Cut(hb_subset_or_fail(Face.get(), Input.get()));
+  const HbFace Cut(Libraries().hb_subset_or_fail(Face.get(), Input.get()));
   if (!Cut) throw FontError{"cannot subset the font \"" + FileName + "\""};
-  const HbBlob Bytes(hb_face_reference_blob(Cut.get()));
+  const HbBlob Bytes(Libraries().hb_face_reference_blob(Cut.get()));
   unsigned Length = 0;
-  const char* Data = hb_blob_get_data(Bytes.get(), &Length);
+  const char* Data = Libraries().hb_blob_get_data(Bytes.get(), &Length);
   if (Length == 0) throw FontError{"cannot subset the font \"" + FileName + "\""};
   return std::string(Data, Length);
 }

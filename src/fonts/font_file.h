@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "fonts/font_libraries.h"
+
 #include "fonts/wide_characters.h"
 
 namespace fonts {
@@ -21,13 +23,13 @@ struct FontError {
 };
 
 struct HbBlobDeleter {
-  void operator()(hb_blob_t* Blob) const { hb_blob_destroy(Blob); }
+  void operator()(hb_blob_t* Blob) const { Libraries().hb_blob_destroy(Blob); }
 };
 struct HbFaceDeleter {
-  void operator()(hb_face_t* Face) const { hb_face_destroy(Face); }
+  void operator()(hb_face_t* Face) const { Libraries().hb_face_destroy(Face); }
 };
 struct HbFontDeleter {
-  void operator()(hb_font_t* Font) const { hb_font_destroy(Font); }
+  void operator()(hb_font_t* Font) const { Libraries().hb_font_destroy(Font); }
 };
 using HbBlob = std::unique_ptr<hb_blob_t, HbBlobDeleter>;
 using HbFace = std::unique_ptr<hb_face_t, HbFaceDeleter>;

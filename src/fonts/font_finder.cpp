@@ -1,7 +1,5 @@
 #include "fonts/font_finder.h"
 
-#include <fontconfig/fcfreetype.h>
-
 #include <algorithm>
 #include <cctype>
 #include <string_view>
@@ -16,7 +14,7 @@ bool IsItalic(Style S) { return S == Style::Italic || S == Style::BoldItalic; }
 
 std::string GetString(const FcPattern* Pattern, const char* Object, int At = 0) {
   FcChar8* Value = nullptr;
-  if (FcPatternGetString(Pattern, Object, At, &Value) != FcResultMatch) return {};
+  if (Libraries().FcPatternGetString(Pattern, Object, At, &Value) != FcResultMatch) return {};
   return reinterpret_cast<const char*>(Value);
 }
 
@@ -27,9 +25,10 @@ bool Embeddable(const FcPattern* Pattern) {
   FcBool Flag = FcFalse;
   int Index = 0;
   if (GetString(Pattern, FC_FONTFORMAT) != "TrueType" || GetString(Pattern, FC_FILE).empty()) return false;
-  if (FcPatternGetBool(Pattern, FC_OUTLINE, 0, &Flag) == FcResultMatch && !Flag) return false;
-  if (FcPatternGetBool(Pattern, FC_COLOR, 0, &Flag) == FcResultMatch && Flag) return false;
-  return FcPatternGetInteger(Pattern, FC_INDEX, 0, &Index) != FcResultMatch || (Index >= 0 && Index <= 0xFFFF);
+  if (Libraries().FcPatternGetBool(Pattern, FC_OUTLINE, 0, &Flag) == FcResultMatch && !Flag) return false;
+  if (Libraries().FcPatternGetBool(Pattern, FC_COLOR, 0, &Flag) == FcResultMatch && Flag) return false;
+  return Libraries().FcPatternGetInteger(Pattern, FC_INDEX, 0, &Index) != FcResultMatch ||
+         (Index >= 0 && Index <= 0xFFFF);
 }
 
 /// The font a pattern names, with what the style asked for and it lacks.
@@ -37,19 +36,21 @@ FoundFont FontOf(const FcPattern* Pattern, Style Asked) {
   FoundFont Font;
   Font.Path = GetString(Pattern, FC_FILE);
   int Value = 0;
-  if (FcPatternGetInteger(Pattern, FC_INDEX, 0, &Value) == FcResultMatch) Font.Index = static_cast<unsigned>(Value);
+  if (Libraries().FcPatternGetInteger(Pattern, FC_INDEX, 0, &Value) == FcResultMatch)
+    Font.Index = static_cast<unsigned>(Value);
   Font.Family = GetString(Pattern, FC_FAMILY);
-  if (FcPatternGetInteger(Pattern, FC_WEIGHT, 0, &Value) == FcResultMatch)
+  if (Libraries().FcPatternGetInteger(Pattern, FC_WEIGHT, 0, &Value) == FcResultMatch)
     Font.SyntheticBold = IsBold(Asked) && Value < FC_WEIGHT_DEMIBOLD;
-  if (FcPatternGetInteger(Pattern, FC_SLANT, 0, &Value) == FcResultMatch)
+  if (Libraries().FcPatternGetInteger(Pattern, FC_SLANT, 0, &Value) == FcResultMatch)
     Font.SyntheticItalic = IsItalic(Asked) && Value == FC_SLANT_ROMAN;
   return Font;
 }
 
 FcCharSetPtr CharsOf(const FcPattern* Pattern) {
   FcCharSet* Chars = nullptr;
-  if (FcPatternGetCharSet(Pattern, FC_CHARSET, 0, &Chars) != FcResultMatch) return FcCharSetPtr(FcCharSetCreate());
-  return FcCharSetPtr(FcCharSetCopy(Chars));
+  if (Libraries().FcPatternGetCharSet(Pattern, FC_CHARSET, 0, &Chars) != FcResultMatch)
+    return FcCharSetPtr(Libraries().FcCharSetCreate());
+  return FcCharSetPtr(Libraries().FcCharSetCopy(Chars));
 }
 
 /// A file, not a pattern: it names a folder or ends like a font file.
@@ -66,17 +67,17 @@ bool LooksLikePath(std::string_view Name) {
 /// fontconfig's substitutions (aliases such as monospace, default values).
 void PrepareForMatch(FcConfig* Config, FcPattern* Pattern, Style Asked) {
   FcValue Unused;
-  if (FcPatternGet(Pattern, FC_WEIGHT, 0, &Unused) != FcResultMatch)
-    FcPatternAddInteger(Pattern, FC_WEIGHT, IsBold(Asked) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  if (FcPatternGet(Pattern, FC_SLANT, 0, &Unused) != FcResultMatch)
-    FcPatternAddInteger(Pattern, FC_SLANT, IsItalic(Asked) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(Config, Pattern, FcMatchPattern);
-  FcDefaultSubstitute(Pattern);
+  if (Libraries().FcPatternGet(Pattern, FC_WEIGHT, 0, &Unused) != FcResultMatch)
+    Libraries().FcPatternAddInteger(Pattern, FC_WEIGHT, IsBold(Asked) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  if (Libraries().FcPatternGet(Pattern, FC_SLANT, 0, &Unused) != FcResultMatch)
+    Libraries().FcPatternAddInteger(Pattern, FC_SLANT, IsItalic(Asked) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  Libraries().FcConfigSubstitute(Config, Pattern, FcMatchPattern);
+  Libraries().FcDefaultSubstitute(Pattern);
 }
 
 }  // namespace
 
-FontFinder::FontFinder() : Config(FcInitLoadConfigAndFonts()) {
+FontFinder::FontFinder() : Config(Libraries().FcInitLoadConfigAndFonts()) {
   if (!Config) throw FontError{"cannot load the font configuration (fontconfig)"};
 }
 
@@ -87,7 +88,7 @@ const FoundFont* FontFinder::Find(const FontRequest& Request, char32_t Code) {
   if (const auto Known = C.Chosen.find(Code); Known != C.Chosen.end()) return Known->second;
   const FoundFont* Found = nullptr;
   for (const Candidate& Font : C.Fonts) {
-    if (FcCharSetHasChar(Font.Chars.get(), Code)) {
+    if (Libraries().FcCharSetHasChar(Font.Chars.get(), Code)) {
       Found = &Font.Font;
       break;
     }
@@ -97,13 +98,13 @@ const FoundFont* FontFinder::Find(const FontRequest& Request, char32_t Code) {
 }
 
 bool FontFinder::IsFixedPitch(const std::string& Family) {
-  const FcPatternPtr Pattern(FcPatternCreate());
-  FcPatternAddString(Pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
+  const FcPatternPtr Pattern(Libraries().FcPatternCreate());
+  Libraries().FcPatternAddString(Pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
   PrepareForMatch(Config.get(), Pattern.get(), Style::Regular);
   FcResult Result = FcResultMatch;
-  const FcPatternPtr Match(FcFontMatch(Config.get(), Pattern.get(), &Result));
+  const FcPatternPtr Match(Libraries().FcFontMatch(Config.get(), Pattern.get(), &Result));
   int Spacing = FC_PROPORTIONAL;
-  if (!Match || FcPatternGetInteger(Match.get(), FC_SPACING, 0, &Spacing) != FcResultMatch) return false;
+  if (!Match || Libraries().FcPatternGetInteger(Match.get(), FC_SPACING, 0, &Spacing) != FcResultMatch) return false;
   return Spacing == FC_MONO || Spacing == FC_CHARCELL;
 }
 
@@ -116,19 +117,19 @@ FontFinder::Chain FontFinder::MakeChain(const FontRequest& Request) {
   // characters a CFF font before it has, so the list is trimmed here, after
   // the fonts that cannot be embedded are left out: a font is kept only if it
   // has a character that none before it has.
-  const FcPatternPtr Pattern(FcPatternCreate());
-  FcPatternAddString(Pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(Request.Family.c_str()));
+  const FcPatternPtr Pattern(Libraries().FcPatternCreate());
+  Libraries().FcPatternAddString(Pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(Request.Family.c_str()));
   PrepareForMatch(Config.get(), Pattern.get(), Request.FontStyle);
   FcResult Result = FcResultMatch;
-  const FcFontSetPtr Sorted(FcFontSort(Config.get(), Pattern.get(), FcFalse, nullptr, &Result));
-  const FcCharSetPtr Seen(FcCharSetCreate());
-  for (const Candidate& Preferred : Made.Fonts) FcCharSetMerge(Seen.get(), Preferred.Chars.get(), nullptr);
+  const FcFontSetPtr Sorted(Libraries().FcFontSort(Config.get(), Pattern.get(), FcFalse, nullptr, &Result));
+  const FcCharSetPtr Seen(Libraries().FcCharSetCreate());
+  for (const Candidate& Preferred : Made.Fonts) Libraries().FcCharSetMerge(Seen.get(), Preferred.Chars.get(), nullptr);
   for (int I = 0; Sorted && I < Sorted->nfont; ++I) {
     const FcPattern* Font = Sorted->fonts[I];
     if (!Embeddable(Font)) continue;
     FcCharSetPtr Chars = CharsOf(Font);
     FcBool Added = FcFalse;
-    FcCharSetMerge(Seen.get(), Chars.get(), &Added);
+    Libraries().FcCharSetMerge(Seen.get(), Chars.get(), &Added);
     if (Added) Made.Fonts.push_back(Candidate{FontOf(Font, Request.FontStyle), std::move(Chars)});
   }
   return Made;
@@ -139,25 +140,27 @@ FontFinder::Candidate FontFinder::PreferredFont(const FontRequest& Request) {
   if (LooksLikePath(Name)) {
     FontFile::Open(Name);  // throws, with the reason, for a file that cannot be embedded
     int Count = 0;
-    const FcPatternPtr Query(FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(Name.c_str()), 0, nullptr, &Count));
+    const FcPatternPtr Query(
+        Libraries().FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(Name.c_str()), 0, nullptr, &Count));
     if (!Query) throw FontError{"\"" + Name + "\" is not a font file"};
     Candidate Font{FontOf(Query.get(), Request.FontStyle), CharsOf(Query.get())};
     Font.Font.Path = Name;
     return Font;
   }
 
-  const FcPatternPtr Pattern(FcNameParse(reinterpret_cast<const FcChar8*>(Name.c_str())));
+  const FcPatternPtr Pattern(Libraries().FcNameParse(reinterpret_cast<const FcChar8*>(Name.c_str())));
   if (!Pattern) throw FontError{"\"" + Name + "\" is not a font name or fontconfig pattern"};
   const std::string Family = GetString(Pattern.get(), FC_FAMILY);
   PrepareForMatch(Config.get(), Pattern.get(), Request.FontStyle);
   FcResult Result = FcResultMatch;
-  const FcPatternPtr Match(FcFontMatch(Config.get(), Pattern.get(), &Result));
+  const FcPatternPtr Match(Libraries().FcFontMatch(Config.get(), Pattern.get(), &Result));
   if (!Match) throw FontError{"no installed font matches \"" + Name + "\""};
   // Fontconfig always offers some font; a family asked for by name must be it.
   bool SameFamily = Family.empty();
   FcChar8* Offered = nullptr;
-  for (int I = 0; !SameFamily && FcPatternGetString(Match.get(), FC_FAMILY, I, &Offered) == FcResultMatch; ++I)
-    SameFamily = FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(Family.c_str()), Offered) == 0;
+  for (int I = 0; !SameFamily && Libraries().FcPatternGetString(Match.get(), FC_FAMILY, I, &Offered) == FcResultMatch;
+       ++I)
+    SameFamily = Libraries().FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(Family.c_str()), Offered) == 0;
   if (!SameFamily) throw FontError{"no installed font matches \"" + Name + "\""};
   if (!Embeddable(Match.get()))
     throw FontError{"the font \"" + Name + "\" (" + GetString(Match.get(), FC_FILE) +

@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fonts/font_libraries.h"
+
 namespace fonts {
 
 /// The four styles of a text font, numbered as the renderer numbers them.
@@ -46,16 +48,16 @@ struct FoundFont {
 };
 
 struct FcConfigDeleter {
-  void operator()(FcConfig* Config) const { FcConfigDestroy(Config); }
+  void operator()(FcConfig* Config) const { Libraries().FcConfigDestroy(Config); }
 };
 struct FcPatternDeleter {
-  void operator()(FcPattern* Pattern) const { FcPatternDestroy(Pattern); }
+  void operator()(FcPattern* Pattern) const { Libraries().FcPatternDestroy(Pattern); }
 };
 struct FcCharSetDeleter {
-  void operator()(FcCharSet* Chars) const { FcCharSetDestroy(Chars); }
+  void operator()(FcCharSet* Chars) const { Libraries().FcCharSetDestroy(Chars); }
 };
 struct FcFontSetDeleter {
-  void operator()(FcFontSet* Set) const { FcFontSetDestroy(Set); }
+  void operator()(FcFontSet* Set) const { Libraries().FcFontSetDestroy(Set); }
 };
 using FcConfigPtr = std::unique_ptr<FcConfig, FcConfigDeleter>;
 using FcPatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
