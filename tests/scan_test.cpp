@@ -331,24 +331,29 @@ const char Pascal[3] = {'(', '{', '/'};
 
 /// One copy by each way there is (plain, vector with and without shuffles),
 /// into room of exactly the promised size; all must stop at the same byte and
-/// write the same bytes, and none outside the room. Returns where they stop.
+/// write the same bytes, and none outside the room. The same again with the
+/// stop at bytes above 127. Returns where the first copies stop.
 std::size_t ExpectSameCopies(const char* Data, std::size_t From, std::size_t To, const char (&Extra)[3],
                              std::size_t OutOffset, const std::string& Where) {
   const std::size_t Room = 2 * (To - From) + 16;
-  const Placed PlainOut(OutOffset, Room);
-  char* Write = PlainOut.data();
-  const std::size_t Stop = StrNum::Plain::CopyEscapedText(Data, From, To, Write, Extra);
-  const std::string Written(PlainOut.data(), Write);
-  for (const bool Shuffle : {true, false}) {
-    const Placed Out(OutOffset, Room);
-    char* VectorWrite = Out.data();
-    EXPECT_EQ(StrNum::CopyEscapedText(Data, From, To, VectorWrite, Extra, Shuffle), Stop)
-        << Where << " shuffle " << Shuffle;
-    EXPECT_EQ(std::string(Out.data(), VectorWrite), Written) << Where << " shuffle " << Shuffle;
-    EXPECT_TRUE(Out.GuardsIntact()) << Where << " shuffle " << Shuffle;
+  std::size_t Result = 0;
+  for (const bool NonAscii : {false, true}) {
+    const Placed PlainOut(OutOffset, Room);
+    char* Write = PlainOut.data();
+    const std::size_t Stop = StrNum::Plain::CopyEscapedText(Data, From, To, Write, Extra, NonAscii);
+    const std::string Written(PlainOut.data(), Write);
+    for (const bool Shuffle : {true, false}) {
+      const std::string How = Where + " shuffle " + std::to_string(Shuffle) + " non-ASCII " + std::to_string(NonAscii);
+      const Placed Out(OutOffset, Room);
+      char* VectorWrite = Out.data();
+      EXPECT_EQ(StrNum::CopyEscapedText(Data, From, To, VectorWrite, Extra, Shuffle, NonAscii), Stop) << How;
+      EXPECT_EQ(std::string(Out.data(), VectorWrite), Written) << How;
+      EXPECT_TRUE(Out.GuardsIntact()) << How;
+    }
+    EXPECT_TRUE(PlainOut.GuardsIntact()) << Where;
+    if (!NonAscii) Result = Stop;
   }
-  EXPECT_TRUE(PlainOut.GuardsIntact()) << Where;
-  return Stop;
+  return Result;
 }
 
 // Known copies: a backslash before "(", ")" and "\\", a stop at a control
@@ -383,6 +388,16 @@ TEST(Scan, EscapedCopyKnownCases) {
     EXPECT_EQ(std::string_view(Out.data(), static_cast<std::size_t>(Write - Out.data())), C.Written);
     ExpectSameCopies(Text.data(), C.From, Text.size(), *C.Extra, 0, "");
   }
+  // UTF-8 text whose characters beyond ASCII are shown another way: the copy
+  // stops at the first byte above 127.
+  const std::string Utf8 = "caf\xC3\xA9 (ok) \xE2\x82\xAC";
+  std::string Out(2 * Utf8.size() + 16, '#');
+  char* Write = Out.data();
+  EXPECT_EQ(StrNum::Plain::CopyEscapedText(Utf8.data(), 0, Utf8.size(), Write, Markup, true), 3u);
+  EXPECT_EQ(std::string_view(Out.data(), static_cast<std::size_t>(Write - Out.data())), "caf");
+  Write = Out.data();
+  EXPECT_EQ(StrNum::Plain::CopyEscapedText(Utf8.data(), 5, Utf8.size(), Write, Markup, true), 11u);
+  EXPECT_EQ(std::string_view(Out.data(), static_cast<std::size_t>(Write - Out.data())), " \\(ok\\) ");
 }
 
 // Escaped copying at every alignment of the text and of the output, with a
@@ -433,6 +448,92 @@ TEST(Scan, EscapedCopyOfEveryByteValue) {
                                  std::to_string(Length) + " from " + std::to_string(From));
           }
         }
+      }
+    }
+  }
+}
+
+// ------------------------------------------------------------ UTF-8 check
+
+// Sequences that are or are not UTF-8 (the shortest form, no surrogate,
+// nothing above U+10FFFF, none cut short), each between ASCII runs of every
+// length around a block so that it stands at every place in a block and
+// across two; the vector check must agree with the plain one and with the
+// expected answer.
+TEST(Scan, Utf8SpanCheckAgreesWithPlainAtEveryPlace) {
+  struct Case {
+    std::string_view Bytes;
+    bool Valid;
+  };
+  const Case Cases[] = {
+      {"\xC3\xA9", true},
+      {"\xD0\x9F\xD1\x80", true},
+      {"\xE2\x82\xAC", true},
+      {"\xE6\x97\xA5\xE6\x9C\xAC", true},
+      {"\xF0\x9F\x98\x80", true},
+      {"\xF4\x8F\xBF\xBF", true},
+      {"\xEF\xBF\xBF", true},
+      {"\xED\x9F\xBF", true},
+      {"\xEE\x80\x80", true},
+      {"\xC0\x80", false},
+      {"\xC1\xBF", false},
+      {"\xE0\x9F\xBF", false},
+      {"\xF0\x8F\xBF\xBF", false},
+      {"\xED\xA0\x80", false},
+      {"\xED\xBF\xBF", false},
+      {"\xF4\x90\x80\x80", false},
+      {"\xF5\x80\x80\x80", false},
+      {"\xF8\x88\x80\x80\x80", false},
+      {"\xFF", false},
+      {"\x80", false},
+      {"\xBF\x80", false},
+      {"\xC3", false},
+      {"\xE2\x82", false},
+      {"\xF0\x9F\x98", false},
+      {"\xC3\xA9\xA9", false},
+      {"\xE2\x82\xAC\x80", false},
+      {"\xC3"
+       "a",
+       false},
+      {"\xE2\x82"
+       "a",
+       false},
+      {"\xF0\x9F\x98"
+       "a",
+       false},
+      {"\xE2"
+       "a\xAC",
+       false},
+  };
+  for (const Case& C : Cases) {
+    for (std::size_t Before = 0; Before <= 34; ++Before) {
+      for (std::size_t After : {0u, 1u, 2u, 3u, 13u, 16u, 17u}) {
+        const std::string Text = std::string(Before, 'a') + std::string(C.Bytes) + std::string(After, 'b');
+        const std::string Where = testing::PrintToString(std::string(C.Bytes)) + " after " + std::to_string(Before) +
+                                  " before " + std::to_string(After);
+        EXPECT_EQ(StrNum::Plain::IsValidUtf8Span(Text.data(), 0, Text.size()), C.Valid) << Where;
+        EXPECT_EQ(StrNum::IsValidUtf8Span(Text.data(), 0, Text.size()), C.Valid) << Where;
+        // Cut off where the sequence begins, the text before it is valid.
+        EXPECT_TRUE(StrNum::IsValidUtf8Span(Text.data(), 0, Before)) << Where;
+      }
+    }
+  }
+}
+
+// Long runs of mixed text with one byte changed at a time: both checks agree
+// on every variant (most stay valid, many do not).
+TEST(Scan, Utf8SpanCheckAgreesWithPlainOnChangedText) {
+  const std::string Base =
+      "Привет, мир! Ελληνικά 日本語 ┌──┐ → ✓ café 😀 plain ASCII text between, and more: Größe naïve 𝄞 end";
+  const unsigned char Changes[] = {0x00, 0x41, 0x80, 0xBF, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+  for (std::size_t At = 0; At < Base.size(); ++At) {
+    for (const unsigned char Byte : Changes) {
+      std::string Text = Base;
+      Text[At] = static_cast<char>(Byte);
+      for (std::size_t From : {0u, 1u}) {
+        EXPECT_EQ(StrNum::IsValidUtf8Span(Text.data(), From, Text.size()),
+                  StrNum::Plain::IsValidUtf8Span(Text.data(), From, Text.size()))
+            << "byte " << int(Byte) << " at " << At << " from " << From;
       }
     }
   }

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "_StrNum_/scan.h"
+
 namespace StrNum {
 namespace {
 
@@ -57,6 +59,20 @@ void AppendUtf16(std::string& Out, std::uint32_t Code) {
   }
 }
 
+/// Bytes at the end of Data[0, Size) that begin a sequence they do not
+/// complete (0 to 3).
+std::size_t OpenAtEnd(const unsigned char* Data, std::size_t Size) {
+  for (std::size_t Back = 1; Back <= 3 && Back <= Size; ++Back) {
+    const unsigned char Byte = Data[Size - Back];
+    if (Byte < 0x80) return 0;
+    if (Byte >= 0xC0) {
+      const std::size_t Length = Byte >= 0xF0 ? 4 : Byte >= 0xE0 ? 3 : 2;
+      return Length > Back ? Back : 0;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 void Utf8Check::NoteCharacter(std::uint32_t Code) {
@@ -80,6 +96,14 @@ void Utf8Check::Feed(std::string_view Bytes) {
     CarryCount = 0;
     if (!Valid) return;
     NoteCharacter(Sequence.Code);
+  }
+  // Once only validity is asked (a multi-byte sequence seen, and the
+  // encoding's answer known or not asked for), the vector check takes the
+  // block up to a sequence its end may cut; the loop below reads the rest, or
+  // finds where an invalid block goes wrong.
+  if (MultiByte && !(Fits && !Beyond)) {
+    const std::size_t End = Size - OpenAtEnd(Data + I, Size - I);
+    if (End > I && IsValidUtf8Span(Bytes.data(), I, End)) I = End;
   }
   while (I < Size) {
     // Runs of ASCII, the bulk of most text, are passed over sixteen bytes at a time.

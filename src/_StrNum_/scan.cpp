@@ -240,6 +240,85 @@ std::size_t FindNonAsciiOr(const char* Data, std::size_t From, std::size_t To, c
   return Plain::FindNonAsciiOr(Data, I, To, C);
 }
 
+namespace {
+
+/// The error classes of one byte and the one before it (one bit each;
+/// TooLarge1000 and Overlong4 share one: the lookups never set both for one pair).
+namespace Utf8Class {
+constexpr char TooShort = 1 << 0, TooLong = 1 << 1, Overlong3 = 1 << 2, TooLarge = 1 << 3, Surrogate = 1 << 4,
+               Overlong2 = 1 << 5, TooLarge1000 = 1 << 6, Overlong4 = 1 << 6, TwoConts = static_cast<char>(1 << 7);
+constexpr char Carry = TooShort | TooLong | TwoConts;
+constexpr char Large = Carry | TooLarge | TooLarge1000;
+constexpr char Cont80 = TooLong | Overlong2 | TwoConts | Overlong3 | TooLarge1000 | Overlong4;
+constexpr char Cont90 = TooLong | Overlong2 | TwoConts | Overlong3 | TooLarge;
+constexpr char ContA0 = TooLong | Overlong2 | TwoConts | Surrogate | TooLarge;
+}  // namespace Utf8Class
+
+/// The state of the check between blocks: the last block, and the errors so far.
+struct Utf8Blocks {
+  __m128i Previous = _mm_setzero_si128();
+  __m128i Error = _mm_setzero_si128();
+};
+
+/// Checks one block of sixteen bytes after Blocks.Previous, by the table
+/// method of Keiser and Lemire ("Validating UTF-8 in less than one
+/// instruction per byte"): each byte and the one before it are classified by
+/// three lookups of their nibbles, and a class they share names an error; a
+/// byte that must be the third or fourth of a sequence is told by the bytes
+/// two and three before it.
+__attribute__((target("ssse3"), always_inline)) inline void CheckUtf8Block(Utf8Blocks& Blocks, __m128i Bytes) {
+  using namespace Utf8Class;
+  if (_mm_movemask_epi8(Bytes) == 0) {
+    // ASCII: only a sequence the block before left open is wrong, a lead
+    // byte among its last three that they do not complete.
+    const __m128i LastLeads = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xEF),
+                                            static_cast<char>(0xDF), static_cast<char>(0xBF));
+    Blocks.Error = _mm_or_si128(Blocks.Error, _mm_subs_epu8(Blocks.Previous, LastLeads));
+    Blocks.Previous = Bytes;
+    return;
+  }
+  // By the high nibble of the byte before, its low nibble, and the high nibble of the byte.
+  const __m128i FirstHigh = _mm_setr_epi8(
+      TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TwoConts, TwoConts, TwoConts, TwoConts,
+      TooShort | Overlong2, TooShort, TooShort | Overlong3 | Surrogate, TooShort | TooLarge | TooLarge1000 | Overlong4);
+  const __m128i FirstLow =
+      _mm_setr_epi8(Carry | Overlong3 | Overlong2 | Overlong4, Carry | Overlong2, Carry, Carry, Carry | TooLarge, Large,
+                    Large, Large, Large, Large, Large, Large, Large, Large | Surrogate, Large, Large);
+  const __m128i SecondHigh =
+      _mm_setr_epi8(TooShort, TooShort, TooShort, TooShort, TooShort, TooShort, TooShort, TooShort, Cont80, Cont90,
+                    ContA0, ContA0, TooShort, TooShort, TooShort, TooShort);
+  const __m128i Nibble = _mm_set1_epi8(0x0F);
+  const __m128i Before1 = _mm_alignr_epi8(Bytes, Blocks.Previous, 15);
+  const __m128i Classes =
+      _mm_and_si128(_mm_and_si128(_mm_shuffle_epi8(FirstHigh, _mm_and_si128(_mm_srli_epi16(Before1, 4), Nibble)),
+                                  _mm_shuffle_epi8(FirstLow, _mm_and_si128(Before1, Nibble))),
+                    _mm_shuffle_epi8(SecondHigh, _mm_and_si128(_mm_srli_epi16(Bytes, 4), Nibble)));
+  // Third bytes follow a byte of 0xE0 or more two places back, fourth bytes
+  // one of 0xF0 or more three places back: they must be continuations, which
+  // the lookups alone take for two in a row.
+  const __m128i Third = _mm_subs_epu8(_mm_alignr_epi8(Bytes, Blocks.Previous, 14), _mm_set1_epi8(0xE0 - 0x80));
+  const __m128i Fourth = _mm_subs_epu8(_mm_alignr_epi8(Bytes, Blocks.Previous, 13), _mm_set1_epi8(0xF0 - 0x80));
+  const __m128i Must = _mm_and_si128(_mm_or_si128(Third, Fourth), _mm_set1_epi8(static_cast<char>(0x80)));
+  Blocks.Error = _mm_or_si128(Blocks.Error, _mm_xor_si128(Must, Classes));
+  Blocks.Previous = Bytes;
+}
+
+__attribute__((target("ssse3"))) bool ValidUtf8Shuffled(const char* Data, std::size_t From, std::size_t To) {
+  Utf8Blocks Blocks;
+  std::size_t I = From;
+  for (; I + 16 <= To; I += 16) CheckUtf8Block(Blocks, _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I)));
+  if (I < To) CheckUtf8Block(Blocks, LoadShort(Data + I, static_cast<unsigned>(To - I)));  // padded with zeros
+  CheckUtf8Block(Blocks, _mm_setzero_si128());  // nothing may be left open at the end
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(Blocks.Error, _mm_setzero_si128())) == 0xFFFF;
+}
+
+}  // namespace
+
+bool IsValidUtf8Span(const char* Data, std::size_t From, std::size_t To) {
+  static const bool CanShuffle = __builtin_cpu_supports("ssse3");
+  return CanShuffle ? ValidUtf8Shuffled(Data, From, To) : Plain::IsValidUtf8Span(Data, From, To);
+}
+
 std::size_t LastAnyOf3(const char* Data, std::size_t To, char A, char B, char C) {
   if (To >= 16) {
     // Forward, a block at a time, keeping the last block with a hit: the bytes
@@ -398,6 +477,10 @@ std::size_t FindNonAsciiOr(const char* Data, std::size_t From, std::size_t To, c
 
 std::size_t LastAnyOf3(const char* Data, std::size_t To, char A, char B, char C) {
   return Plain::LastAnyOf3(Data, To, A, B, C);
+}
+
+bool IsValidUtf8Span(const char* Data, std::size_t From, std::size_t To) {
+  return Plain::IsValidUtf8Span(Data, From, To);
 }
 
 std::size_t FindLetterPairs(const char* Data, std::size_t From, std::size_t To, char A1, char B1, char A2, char B2) {

@@ -43,4 +43,10 @@ std::size_t FindLetterPairs(const char* Data, std::size_t From, std::size_t To, 
 std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, char*& Out, const char (&Extra)[3],
                             bool Shuffle = true, bool StopAtNonAscii = false);
 
+/// True when Data[From, To) is valid UTF-8 on its own: every sequence of the
+/// shortest form, no surrogate, nothing above U+10FFFF, and none cut short at
+/// either end. Processors with byte shuffles (SSSE3) check sixteen bytes at a
+/// time through three table lookups; the others take the plain loop.
+bool IsValidUtf8Span(const char* Data, std::size_t From, std::size_t To);
+
 }  // namespace StrNum

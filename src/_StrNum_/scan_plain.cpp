@@ -1,5 +1,7 @@
 #include "_StrNum_/scan_plain.h"
 
+#include "_StrNum_/encoding.h"
+
 namespace StrNum::Plain {
 
 std::size_t FindByte(const char* Data, std::size_t From, std::size_t To, char C) {
@@ -58,6 +60,20 @@ std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, 
   }
   Out = O;
   return I;
+}
+
+bool IsValidUtf8Span(const char* Data, std::size_t From, std::size_t To) {
+  const auto* Bytes = reinterpret_cast<const unsigned char*>(Data);
+  for (std::size_t I = From; I < To;) {
+    if (Bytes[I] < 0x80) {
+      ++I;
+      continue;
+    }
+    const Utf8Sequence Sequence = DecodeUtf8(Bytes + I, To - I);
+    if (Sequence.Length == 0) return false;
+    I += Sequence.Length;
+  }
+  return true;
 }
 
 }  // namespace StrNum::Plain

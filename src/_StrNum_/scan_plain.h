@@ -25,4 +25,6 @@ std::size_t FindLetterPairs(const char* Data, std::size_t From, std::size_t To, 
 std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, char*& Out, const char (&Extra)[3],
                             bool StopAtNonAscii = false);
 
+bool IsValidUtf8Span(const char* Data, std::size_t From, std::size_t To);
+
 }  // namespace StrNum::Plain
