@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -205,6 +206,7 @@ struct StreamFound {
 string CheckBody(string_view Pdf, size_t From, size_t To) {
   std::unordered_map<std::uint64_t, std::uint64_t> IntegerObjects;
   std::vector<StreamFound> Streams;
+  std::unordered_set<std::uint64_t> ContentObjects;
   std::optional<std::uint64_t> Object;
   bool ExpectInteger = false;
   // The /Length of the current object: found, a reference, its number; and
@@ -229,6 +231,11 @@ string CheckBody(string_view Pdf, size_t From, size_t To) {
       ExpectInteger = false;
       if (const auto Value = WholeNumber(Line); Value && Object) IntegerObjects[*Object] = *Value;
     }
+    // Page contents are named by their page, which comes before them.
+    if (const size_t Key = FindOutsideStrings(Line, "/Contents "); Key != string_view::npos) {
+      size_t At = Key + 10;
+      if (const auto Contents = ReadNumber(Line, At)) ContentObjects.insert(*Contents);
+    }
     if (const size_t Key = FindOutsideStrings(Line, "/Length "); Key != string_view::npos) {
       size_t At = Key + 8;
       const auto Value = ReadNumber(Line, At);
@@ -244,9 +251,24 @@ string CheckBody(string_view Pdf, size_t From, size_t To) {
       if (End >= To || !StartsAt(Pdf, End, "\r\n")) return Where + ": \"stream\" is not followed by CR LF";
       if (!HasLength) return Where + ": no /Length";
       const size_t DataStart = End + 2;
+      if (Flate && !ContentObjects.contains(*Object) && !LengthIsReference) {
+        // A font program or map: any bytes, framed by the length alone, then
+        // a line end unless the data ends with one, and "endstream".
+        const size_t DataEnd = DataStart + LengthValue;
+        const bool EndsLine =
+            LengthValue > 0 && DataEnd <= To && (Pdf[DataEnd - 1] == '\r' || Pdf[DataEnd - 1] == '\n');
+        if (DataEnd > To ||
+            !(StartsAt(Pdf, DataEnd, "\rendstream\r") || (EndsLine && StartsAt(Pdf, DataEnd, "endstream\r"))))
+          return Where + ": no endstream after /Length " + Num(LengthValue) + " bytes";
+        if (!Inflate(Pdf.substr(DataStart, LengthValue))) return Where + ": the FlateDecode data does not inflate";
+        Streams.push_back({*Object, false, LengthValue, LengthValue});
+        Pos = Pdf.find("endstream\r", DataEnd) + 10;
+        HasLength = Flate = false;
+        continue;
+      }
       if (Flate) {
-        // Compressed data may hold any byte: it ends at the end of line
-        // before "endstream", which the length does not count.
+        // Compressed page contents may hold any byte: they end at the end of
+        // line before "endstream", which the length does not count.
         const size_t DataEnd = Pdf.substr(0, To).find("\rendstream\r", DataStart);
         if (DataEnd == string_view::npos) return Where + ": no endstream";
         const auto Text = Inflate(Pdf.substr(DataStart, DataEnd - DataStart));

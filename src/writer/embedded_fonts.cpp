@@ -21,11 +21,22 @@ struct EmbeddedFonts::Font {
   std::map<std::uint32_t, std::uint16_t> Widths;  // glyph -> advance
 };
 
-struct EmbeddedFonts::Lookup {
-  fonts::FontFinder Finder;
-};
-
 namespace {
+
+/// Fontconfig's view of the installed fonts, loaded once per process (some
+/// milliseconds: it reads the caches of every installed font) and shared by
+/// the documents converted in it; what it answers does not depend on the
+/// document. Null when fontconfig cannot be loaded.
+fonts::FontFinder* SharedFinder() {
+  static fonts::FontFinder* const Finder = []() -> fonts::FontFinder* {
+    try {
+      return new fonts::FontFinder();  // kept to the end of the process
+    } catch (const fonts::FontError&) {
+      return nullptr;
+    }
+  }();
+  return Finder;
+}
 
 using StrNum::Decimal;
 
@@ -151,15 +162,9 @@ const EmbeddedGlyph& EmbeddedFonts::FindFirst(unsigned Style, char32_t Code) {
     return Result;
   }
   try {
-    if (!Finder && !FinderFailed) {
-      try {
-        Finder = std::make_unique<Lookup>();
-      } catch (const fonts::FontError&) {
-        FinderFailed = true;
-      }
-    }
+    fonts::FontFinder* Finder = SharedFinder();
     const fonts::FoundFont* Found =
-        Finder ? Finder->Finder.Find({Request.Family, StyleOf(Style), Request.Preferred}, Code) : nullptr;
+        Finder ? Finder->Find({Request.Family, StyleOf(Style), Request.Preferred}, Code) : nullptr;
     const std::uint16_t Number = Found != nullptr ? FontFor(Found->Path, Found->Index) : 0;
     Font* F = Number != 0 ? Fonts[Number - 1].get() : nullptr;
     const std::uint32_t Glyph = F != nullptr ? F->File.Glyph(Code) : 0;
@@ -223,18 +228,15 @@ std::string EmbeddedFonts::WriteFonts(PdfObjects& Pdf) {
 }
 
 bool EmbeddedFonts::IsFixedPitchFamily(const std::string& Family) {
-  try {
-    fonts::FontFinder Finder;
-    return Finder.IsFixedPitch(Family);
-  } catch (const fonts::FontError&) {
-    return false;
-  }
+  fonts::FontFinder* Finder = SharedFinder();
+  return Finder != nullptr && Finder->IsFixedPitch(Family);
 }
 
 void EmbeddedFonts::CheckPreferredFont(const std::string& Preferred) {
-  fonts::FontFinder Finder;
+  fonts::FontFinder* Finder = SharedFinder();
+  if (Finder == nullptr) throw fonts::FontError{"cannot load the font configuration (fontconfig)"};
   // Resolving any character makes the finder read the preferred font first.
-  Finder.Find({"monospace", fonts::Style::Regular, Preferred}, U'A');
+  Finder->Find({"monospace", fonts::Style::Regular, Preferred}, U'A');
 }
 
 }  // namespace writer

@@ -41,7 +41,8 @@ struct EmbeddedFontRequest {
 };
 
 /// The fonts of one document. Fontconfig is loaded at the first character
-/// looked up, not before: a document that never needs it does not pay for it.
+/// looked up, not before (and once per process): a document that never needs
+/// it does not pay for it. A character is missing when it cannot be loaded.
 class EmbeddedFonts {
  public:
   explicit EmbeddedFonts(EmbeddedFontRequest Request);
@@ -82,7 +83,6 @@ class EmbeddedFonts {
 
  private:
   struct Font;
-  struct Lookup;
   /// k of /Uk for a font file, opened at its first use; 0 when none is left.
   std::uint16_t FontFor(const std::string& Path, unsigned Index);
 
@@ -97,8 +97,6 @@ class EmbeddedFonts {
   static constexpr std::size_t PagesPerStyle = (MaxCode + 1) / 256;
 
   EmbeddedFontRequest Request;
-  std::unique_ptr<Lookup> Finder;  // made at the first lookup
-  bool FinderFailed = false;       // fontconfig could not be loaded: every character is missing
   std::vector<std::unique_ptr<Font>> Fonts;
   // Pages of answers, made as characters of them come: memory grows with the
   // characters used, not with the text.
