@@ -216,9 +216,13 @@ std::string FontFile::Subset(const UsedGlyphs& Used) const {
   return std::string(Data, Length);
 }
 
-std::string SubsetTag(const UsedGlyphs& Used) {
-  // FNV-1a over the glyph ids, then six base-26 digits of the hash.
+std::string SubsetTag(const UsedGlyphs& Used, std::string_view Salt) {
+  // FNV-1a over the salt and the glyph ids, then six base-26 digits of the hash.
   std::uint64_t Hash = 14695981039346656037ull;
+  for (const char C : Salt) {
+    Hash ^= static_cast<unsigned char>(C);
+    Hash *= 1099511628211ull;
+  }
   for (const auto& Entry : Used) {
     for (int Shift = 0; Shift < 32; Shift += 8) {
       Hash ^= (Entry.first >> Shift) & 0xFF;

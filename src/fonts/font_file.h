@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "fonts/font_libraries.h"
 
@@ -100,6 +101,7 @@ class FontFile {
 
 /// Six capital letters from a hash of the glyph ids of Used, to tell one
 /// subset of a font from another: the same glyphs always give the same tag.
-std::string SubsetTag(const UsedGlyphs& Used);
+/// Salt tells apart subsets with the same glyph ids (the font's name, say).
+std::string SubsetTag(const UsedGlyphs& Used, std::string_view Salt = {});
 
 }  // namespace fonts

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "_StrNum_/strnum.h"
@@ -40,13 +41,9 @@ fonts::FontFinder* SharedFinder() {
 
 using StrNum::Decimal;
 
-fonts::Style StyleOf(unsigned Style) {
-  switch (Style) {
-    case 1: return fonts::Style::Bold;
-    case 2: return fonts::Style::Italic;
-    case 3: return fonts::Style::BoldItalic;
-    default: return fonts::Style::Regular;
-  }
+fonts::Style StyleOf(const EmbeddedFace& Face) {
+  if (Face.Bold) return Face.Italic ? fonts::Style::BoldItalic : fonts::Style::Bold;
+  return Face.Italic ? fonts::Style::Italic : fonts::Style::Regular;
 }
 
 void AppendHex4(std::string& Out, std::uint32_t Value) {
@@ -163,8 +160,9 @@ const EmbeddedGlyph& EmbeddedFonts::FindFirst(unsigned Style, char32_t Code) {
   }
   try {
     fonts::FontFinder* Finder = SharedFinder();
+    const EmbeddedFace& Face = Request.Faces[Style];
     const fonts::FoundFont* Found =
-        Finder ? Finder->Find({Request.Family, StyleOf(Style), Request.Preferred}, Code) : nullptr;
+        Finder ? Finder->Find({Face.Family, StyleOf(Face), Request.Preferred}, Code) : nullptr;
     const std::uint16_t Number = Found != nullptr ? FontFor(Found->Path, Found->Index) : 0;
     Font* F = Number != 0 ? Fonts[Number - 1].get() : nullptr;
     const std::uint32_t Glyph = F != nullptr ? F->File.Glyph(Code) : 0;
@@ -186,12 +184,17 @@ const EmbeddedGlyph& EmbeddedFonts::FindFirst(unsigned Style, char32_t Code) {
 
 std::string EmbeddedFonts::WriteFonts(PdfObjects& Pdf) {
   std::string Resources;
+  std::set<std::string> Tags;  // each subset of a document has a tag of its own
   for (std::size_t K = 0; K < Fonts.size(); ++K) {
     const Font& F = *Fonts[K];
     if (F.Used.empty()) continue;
     const ObjectId Type0 = ReserveObject(Pdf), Descendant = ReserveObject(Pdf), Descriptor = ReserveObject(Pdf),
                    Program = ReserveObject(Pdf), Map = ReserveObject(Pdf);
-    const std::string Name = "/" + fonts::SubsetTag(F.Used) + "+" + F.File.PostScriptName();
+    const std::string FontName = F.File.PostScriptName();
+    std::string Tag = fonts::SubsetTag(F.Used, FontName);
+    for (unsigned Again = 1; !Tags.insert(Tag).second; ++Again)
+      Tag = fonts::SubsetTag(F.Used, FontName + "#" + std::to_string(Again));
+    const std::string Name = "/" + Tag + "+" + FontName;
     const fonts::FontMetrics M = F.File.Metrics();
     // On the grid of a fixed-pitch text font only the wide characters differ.
     const std::uint16_t DefaultWidth = Request.FixedPitch ? 600 : 1000;

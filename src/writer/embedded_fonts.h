@@ -6,6 +6,7 @@
 // and the map back to Unicode).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,10 +27,18 @@ struct EmbeddedGlyph {
   std::uint16_t Glyph = 0;  // glyph id in that font, which is also its code in the text
 };
 
-/// What to look for.
-struct EmbeddedFontRequest {
+/// The kind of font to draw from for one text font.
+struct EmbeddedFace {
   /// A fontconfig family: "monospace", "sans-serif", "serif" or a name.
   std::string Family = "monospace";
+  bool Bold = false, Italic = false;
+};
+
+/// What to look for.
+struct EmbeddedFontRequest {
+  /// For each text font /F1 to /F4 (the styles 0 to 3), the face that
+  /// matches it.
+  std::array<EmbeddedFace, 4> Faces{};
   /// A font file or fontconfig pattern tried first; empty for none.
   std::string Preferred;
   /// The encoding of the text fonts: its characters are not drawn from here.

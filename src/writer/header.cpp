@@ -94,13 +94,18 @@ void WriteFont(Writer& W, std::string_view Subtype, std::string_view BaseFont, s
   EndDictionary(W.Pdf);
 }
 
+/// The standard font of text font /FK (K = 1 to 4): the base font and the
+/// three after it. Past the end of the table the style fonts continue from
+/// its start.
+std::string_view StandardTextFont(const Writer& W, int K) {
+  return StandardFontNames[(StandardFontIndex(W.BaseFontName) + K - 1) % StandardFontNames.size()];
+}
+
 void WriteTextFonts(Writer& W) {
   const int Count = W.StylerEnabled ? 4 : 1;
   if (W.FontKind == FontKindType::Type1) {
-    std::size_t Base = StandardFontIndex(W.BaseFontName);
     for (int K = 1; K <= Count; ++K) {
-      // Past the end of the table the style fonts continue from its start.
-      std::string_view Name = StandardFontNames[(Base + K - 1) % StandardFontNames.size()];
+      std::string_view Name = StandardTextFont(W, K);
       WriteFont(W, "Type1", Name, FontTail(W, !HasBuiltInEncoding(Name)));
     }
   } else {
@@ -126,20 +131,29 @@ void CivilFromDays(std::int64_t Days, std::int64_t& Year, unsigned& Month, unsig
   Year = YearOfEra + Era * 400 + (Month <= 2 ? 1 : 0);
 }
 
-/// Where the characters beyond the encoding come from: fonts of the kind of
-/// the base font (a TrueType base font's own family first), in its pitch.
+/// Where the characters beyond the encoding come from: for each text font,
+/// fonts of its kind in its weight and slant (a TrueType base font's own
+/// family first), in the pitch of the base font.
 EmbeddedFontRequest EmbeddedRequest(const Writer& W) {
   EmbeddedFontRequest Request;
   Request.Preferred = W.UnicodeFont;
   Request.Encoding = Utf8TextEncoding(W);
   if (W.FontKind == FontKindType::TrueType) {
-    Request.Family = W.BaseFontName;
+    // /F1 to /F4 are the name, then ",Bold", ",Italic" and ",BoldItalic".
+    for (std::size_t K = 0; K < 4; ++K) Request.Faces[K] = {W.BaseFontName, (K & 1) != 0, (K & 2) != 0};
     Request.FixedPitch = EmbeddedFonts::IsFixedPitchFamily(W.BaseFontName);
     return Request;
   }
-  const std::size_t Base = StandardFontIndex(W.BaseFontName);
-  Request.FixedPitch = Base <= 3;
-  Request.Family = Base <= 3 ? "monospace" : Base >= 9 && Base <= 12 ? "serif" : "sans-serif";
+  for (int K = 1; K <= 4; ++K) {
+    const std::string_view Name = StandardTextFont(W, K);
+    const std::string_view Family = Name.starts_with("Courier")                     ? "monospace"
+                                    : Name.starts_with("Times") || Name == "Symbol" ? "serif"
+                                                                                    : "sans-serif";
+    Request.Faces[K - 1] = {
+        std::string(Family), Name.find("Bold") != std::string_view::npos,
+        Name.find("Oblique") != std::string_view::npos || Name.find("Italic") != std::string_view::npos};
+  }
+  Request.FixedPitch = StandardTextFont(W, 1).starts_with("Courier");
   return Request;
 }
 
