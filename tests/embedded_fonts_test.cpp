@@ -1,0 +1,945 @@
+// Characters beyond the one-byte encoding of the text fonts, drawn from
+// embedded subsets of installed TrueType fonts, seen end to end through the
+// readers: qpdf, poppler (pdftotext, pdffonts, pdftoppm), MuPDF and
+// Ghostscript. The tests rely on the DejaVu fonts and Droid Sans Fallback
+// (CJK) being installed; anything else they need they check for first.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "test_util.h"
+
+namespace {
+
+using namespace testutil;
+namespace fs = std::filesystem;
+
+// ---- Text ----
+
+/// The code points of valid UTF-8.
+std::u32string Decode(std::string_view Utf8) {
+  std::u32string Out;
+  for (std::size_t I = 0; I < Utf8.size();) {
+    const auto Lead = static_cast<unsigned char>(Utf8[I]);
+    const std::size_t Size = Lead < 0x80 ? 1 : Lead < 0xE0 ? 2 : Lead < 0xF0 ? 3 : 4;
+    char32_t Code = Size == 1 ? Lead : Lead & (0x7F >> Size);
+    for (std::size_t K = 1; K < Size && I + K < Utf8.size(); ++K)
+      Code = (Code << 6) | (static_cast<unsigned char>(Utf8[I + K]) & 0x3F);
+    Out += Code;
+    I += Size;
+  }
+  return Out;
+}
+
+std::string Encode(std::u32string_view Codes) {
+  std::string Out;
+  for (const char32_t C : Codes) {
+    if (C < 0x80) {
+      Out += static_cast<char>(C);
+    } else if (C < 0x800) {
+      Out += static_cast<char>(0xC0 | (C >> 6));
+      Out += static_cast<char>(0x80 | (C & 0x3F));
+    } else if (C < 0x10000) {
+      Out += static_cast<char>(0xE0 | (C >> 12));
+      Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+      Out += static_cast<char>(0x80 | (C & 0x3F));
+    } else {
+      Out += static_cast<char>(0xF0 | (C >> 18));
+      Out += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
+      Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+      Out += static_cast<char>(0x80 | (C & 0x3F));
+    }
+  }
+  return Out;
+}
+
+/// Columns a character takes in a fixed-pitch line: two for the East Asian
+/// wide ones these tests use (CJK, kana, fullwidth forms, emoji), else one.
+std::size_t Columns(char32_t C) {
+  const bool Wide = (C >= 0x2E80 && C <= 0xA4CF) || (C >= 0xAC00 && C <= 0xD7A3) || (C >= 0xF900 && C <= 0xFAFF) ||
+                    (C >= 0xFF00 && C <= 0xFF60) || (C >= 0xFFE0 && C <= 0xFFE6) || (C >= 0x1F300 && C <= 0x1F64F) ||
+                    (C >= 0x20000 && C <= 0x3FFFD);
+  return Wide ? 2 : 1;
+}
+
+std::size_t Columns(std::u32string_view Text) {
+  std::size_t N = 0;
+  for (const char32_t C : Text) N += Columns(C);
+  return N;
+}
+
+/// The non-empty lines of a reader's text, form feeds and trailing blanks gone.
+std::vector<std::string> TextLines(std::string_view Text) {
+  std::vector<std::string> Out;
+  std::istringstream In{std::string(Text)};
+  for (std::string Line; std::getline(In, Line);) {
+    std::erase(Line, '\f');
+    while (!Line.empty() && (Line.back() == ' ' || Line.back() == '\r')) Line.pop_back();
+    if (!Line.empty()) Out.push_back(Line);
+  }
+  return Out;
+}
+
+/// Text with every blank, tab and line end taken out.
+std::string Squeezed(std::string_view Text) {
+  std::string Out;
+  for (const char C : Text)
+    if (C != ' ' && C != '\n' && C != '\r' && C != '\t' && C != '\f') Out += C;
+  return Out;
+}
+
+// A line of many scripts: Cyrillic, Greek, CJK, box drawing, arrows, a check
+// mark, a letter WinAnsi has, and a character beyond the BMP (DejaVu Sans has
+// U+1F600).
+const std::string Mixed = "Привет, мир! Ελληνικά 日本語 ┌──┐ → ✓ café 😀";
+
+// ---- Running the program and the readers ----
+
+RunResult Tool(const ProgramDir& F, const std::vector<std::string>& Argv) {
+  return RunProcess(Argv, F.Dir, F.Tmp.Path, 120);
+}
+
+/// The program run by the shell with Command, in which "$V" is the program.
+RunResult Shell(const ProgramDir& F, const std::string& Command) {
+  return RunProcess({"sh", "-c", "V=\"$0\"; " + Command, Binary}, F.Dir, F.Tmp.Path, 120);
+}
+
+/// Options as words of a shell command (none of them holds a quote).
+std::string Quoted(const std::vector<std::string>& Options) {
+  std::string Out;
+  for (const std::string& Option : Options) Out += " '" + Option + "'";
+  return Out;
+}
+
+/// Writes Text to in.txt and converts it to Output with Options.
+RunResult Convert(const ProgramDir& F, std::string_view Text, std::vector<std::string> Options,
+                  const std::string& Output = "out.pdf") {
+  WriteFile(F.Dir / "in.txt", Text);
+  std::vector<std::string> Args{"in.txt", Output};
+  Args.insert(Args.end(), Options.begin(), Options.end());
+  return F.Run(Args);
+}
+
+/// The file of the installed font that fontconfig matches for Pattern.
+std::string FontFile(const ProgramDir& F, const std::string& Pattern) {
+  const RunResult R = Tool(F, {"fc-match", "-f", "%{file}", Pattern});
+  return R.ExitCode == 0 ? R.Out : "";
+}
+
+/// True when no installed font has Code, as fontconfig's charsets tell.
+bool NoFontHas(const ProgramDir& F, char32_t Code) {
+  char Hex[16];
+  std::snprintf(Hex, sizeof Hex, "%x", static_cast<unsigned>(Code));
+  const RunResult R = Tool(F, {"fc-list", std::string(":charset=") + Hex, "file"});
+  return R.ExitCode == 0 && R.Out.empty();
+}
+
+struct FontRow {
+  std::string Name, Type, Encoding;
+  bool Embedded = false, Subset = false, Unicode = false;
+};
+
+/// pdffonts' table, cut at the columns its line of dashes marks.
+std::vector<FontRow> PdfFonts(const ProgramDir& F, const std::string& Pdf) {
+  const RunResult R = Tool(F, {"pdffonts", Pdf});
+  EXPECT_EQ(R.ExitCode, 0) << R.Err;
+  EXPECT_EQ(R.Err, "");
+  std::vector<std::string> Lines;
+  std::istringstream In(R.Out);
+  for (std::string Line; std::getline(In, Line);) Lines.push_back(Line);
+  std::vector<FontRow> Rows;
+  if (Lines.size() < 2) return Rows;
+  std::vector<std::pair<std::size_t, std::size_t>> Cols;
+  for (std::size_t At = 0; (At = Lines[1].find('-', At)) != std::string::npos;) {
+    const std::size_t End = std::min(Lines[1].find(' ', At), Lines[1].size());
+    Cols.emplace_back(At, End - At);
+    At = End;
+  }
+  if (Cols.size() < 6) return Rows;
+  for (std::size_t L = 2; L < Lines.size(); ++L) {
+    auto Cell = [&](std::size_t C) {
+      std::string S = Lines[L].size() > Cols[C].first ? Lines[L].substr(Cols[C].first, Cols[C].second) : "";
+      while (!S.empty() && S.back() == ' ') S.pop_back();
+      return S;
+    };
+    Rows.push_back({Cell(0), Cell(1), Cell(2), Cell(3) == "yes", Cell(4) == "yes", Cell(5) == "yes"});
+  }
+  return Rows;
+}
+
+/// The names of the embedded fonts, without their subset tags, after checking
+/// each is a subset of a TrueType font shown through Identity-H with a map
+/// back to Unicode, with a tag no other subset of the file has, and that
+/// every other font is a standard one, not embedded.
+std::set<std::string> EmbeddedFontNames(const std::vector<FontRow>& Rows) {
+  static const std::regex Tagged("([A-Z]{6})\\+(.+)");
+  std::set<std::string> Names, Tags;
+  for (const FontRow& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    if (!Row.Embedded) {
+      EXPECT_EQ(Row.Type, "Type 1");
+      continue;
+    }
+    std::smatch M;
+    EXPECT_TRUE(std::regex_match(Row.Name, M, Tagged));
+    EXPECT_EQ(Row.Type, "CID TrueType");
+    EXPECT_EQ(Row.Encoding, "Identity-H");
+    EXPECT_TRUE(Row.Subset);
+    EXPECT_TRUE(Row.Unicode);
+    if (M.size() < 3) continue;
+    EXPECT_TRUE(Tags.insert(M[1]).second) << "a second subset tagged " << M[1];
+    Names.insert(M[2]);
+  }
+  return Names;
+}
+
+/// What the readers make of a PDF in the work folder.
+struct Reading {
+  std::string Text;    // pdftotext -raw
+  std::string MuText;  // mutool draw -F txt
+  std::set<std::string> Fonts;
+};
+
+/// Checks Name as every PDF of these tests is checked (its structure, qpdf
+/// --check, pdfinfo), has MuPDF and Ghostscript draw every page without a
+/// word, and returns the text poppler and MuPDF find and the embedded fonts.
+Reading ReadAll(const ProgramDir& F, const std::string& Name, std::size_t Pages) {
+  Reading Result;
+  ExpectSoundPdf(ReadFile(F.Dir / Name), Pages);
+  Result.Fonts = EmbeddedFontNames(PdfFonts(F, Name));
+  const RunResult Text = Tool(F, {"pdftotext", "-raw", Name, "-"});
+  EXPECT_EQ(Text.ExitCode, 0);
+  EXPECT_EQ(Text.Err, "");
+  Result.Text = Text.Out;
+  const RunResult Drawn = Tool(F, {"mutool", "draw", "-q", "-N", "-o", "/dev/null", Name});
+  EXPECT_EQ(Drawn.ExitCode, 0);
+  EXPECT_EQ(Drawn.Out + Drawn.Err, "");
+  const RunResult MuText = Tool(F, {"mutool", "draw", "-q", "-N", "-F", "txt", "-o", "-", Name});
+  EXPECT_EQ(MuText.ExitCode, 0);
+  EXPECT_EQ(MuText.Err, "");
+  Result.MuText = MuText.Out;
+  const RunResult Gs = Tool(F, {"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=nullpage", Name});
+  EXPECT_EQ(Gs.ExitCode, 0);
+  EXPECT_EQ(Gs.Out + Gs.Err, "");
+  return Result;
+}
+
+/// One character as MuPDF places it: its font, pen position (points, y down
+/// from the top of the page, at the baseline) and code.
+struct Placed {
+  std::string Font;
+  double X = 0, Y = 0;
+  char32_t Code = 0;
+};
+
+/// The characters of page Page, blanks that MuPDF makes up for gaps left out.
+std::vector<Placed> PlacedChars(const ProgramDir& F, const std::string& Pdf, int Page = 1) {
+  const RunResult R = Tool(F, {"mutool", "draw", "-q", "-N", "-F", "stext", "-o", "-", Pdf, std::to_string(Page)});
+  EXPECT_EQ(R.ExitCode, 0);
+  EXPECT_EQ(R.Err, "");
+  static const std::regex FontTag(R"re(<font name="([^"]*)")re");
+  static const std::regex CharTag(R"re(<char [^>]*x="([-0-9.]+)" y="([-0-9.]+)"[^>]* c="([^"]*)")re");
+  std::vector<Placed> Out;
+  std::string Font;
+  std::istringstream In(R.Out);
+  for (std::string Line; std::getline(In, Line);) {
+    std::smatch M;
+    if (std::regex_search(Line, M, FontTag)) Font = M[1];
+    if (!std::regex_search(Line, M, CharTag)) continue;
+    const std::string C = M[3];
+    char32_t Code = 0;
+    if (C.starts_with("&#x"))
+      Code = static_cast<char32_t>(std::strtoul(C.c_str() + 3, nullptr, 16));
+    else if (C == "&lt;")
+      Code = '<';
+    else if (C == "&gt;")
+      Code = '>';
+    else if (C == "&amp;")
+      Code = '&';
+    else if (C == "&quot;")
+      Code = '"';
+    else if (C == "&apos;")
+      Code = '\'';
+    else if (!C.empty())
+      Code = Decode(C)[0];
+    if (Code != ' ') Out.push_back({Font, std::stod(M[1]), std::stod(M[2]), Code});
+  }
+  return Out;
+}
+
+/// The font of the first character Code as MuPDF names it, "" if none.
+std::string FontOf(const std::vector<Placed>& Chars, char32_t Code) {
+  for (const Placed& P : Chars)
+    if (P.Code == Code) return P.Font;
+  return "";
+}
+
+/// Font as MuPDF names it: it keeps 31 bytes of the name, the subset tag
+/// ("ABCDEF+") included, then drops the tag.
+std::string MuName(const std::string& Font) { return Font.substr(0, 31 - 7); }
+
+// ---- Every reader reads the text back ----
+
+struct ReaderCase {
+  const char* Name;
+  std::string Text;
+  std::vector<std::string> Options;
+  std::size_t Pages;
+  std::vector<std::string> Lines;  // what pdftotext finds
+  std::set<std::string> Fonts;     // the embedded fonts, without subset tags
+};
+
+void PrintTo(const ReaderCase& C, std::ostream* Out) { *Out << C.Name; }
+
+const std::set<std::string> MixedFonts = {"DejaVuSansMono", "DroidSansFallback", "DejaVuSans"};
+
+const ReaderCase ReaderCases[] = {
+    // Courier asks for a fixed-pitch font: DejaVu Sans Mono, then whatever
+    // font has the rest (CJK only in Droid, the emoji only in DejaVu Sans).
+    {"MixedScripts", Mixed + "\nplain ASCII line\n", {}, 1, {Mixed, "plain ASCII line"}, MixedFonts},
+    {"Compressed", Mixed + "\nplain ASCII line\n", {"/Z"}, 1, {Mixed, "plain ASCII line"}, MixedFonts},
+    // MacRoman as PDF defines it has none of these.
+    {"MacRoman", "Ω π ∑ € Жж\n", {"/EM"}, 1, {"Ω π ∑ € Жж"}, {"DejaVuSansMono"}},
+    {"Helvetica",
+     "Привет Ελληνικά 日本語\n",
+     {"/FHelvetica"},
+     1,
+     {"Привет Ελληνικά 日本語"},
+     {"DejaVuSans", "DroidSansFallback"}},
+    {"Times", "Привет Ελληνικά\n", {"/FTimes-Roman"}, 1, {"Привет Ελληνικά"}, {"DejaVuSerif"}},
+    // The fonts are written once, after the last page, for every page.
+    {"TwoPagesShareTheFonts", "Жук\fΩμέγα 日\n", {}, 2, {"Жук", "Ωμέγα 日"}, {"DejaVuSansMono", "DroidSansFallback"}},
+    {"GridOfFourCells",
+     "Один\fДва\fТри 三\fЧетыре\fПять\n",
+     {"/C2", "/R2", "/CB"},
+     2,
+     {"Один Два", "Три 三 Четыре", "Пять"},
+     {"DejaVuSansMono", "DroidSansFallback"}},
+    {"WordWrapLineNumbersLandscape",
+     "Ёлка " + Repeat("日本 ", 10) + "\n",
+     {"/WW", "/N", "/A4", "/L"},
+     1,
+     {"1 Ёлка " + Repeat("日本 ", 9) + "日本"},
+     {"DejaVuSansMono", "DroidSansFallback"}},
+};
+
+class ReadersAgree : public testing::TestWithParam<ReaderCase> {};
+
+TEST_P(ReadersAgree, OnTheTextAndTheFonts) {
+  const ReaderCase& C = GetParam();
+  ProgramDir F;
+  const RunResult R = Convert(F, C.Text, C.Options);
+  ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  EXPECT_EQ(R.Out + R.Err, "");
+  const Reading Back = ReadAll(F, "out.pdf", C.Pages);
+  EXPECT_EQ(TextLines(Back.Text), C.Lines) << Back.Text;
+  // MuPDF puts a blank in the gap a wide glyph leaves in its two columns.
+  std::string Expected;
+  for (const std::string& Line : C.Lines) Expected += Line;
+  EXPECT_EQ(Squeezed(Back.MuText), Squeezed(Expected)) << Back.MuText;
+  EXPECT_EQ(Back.Fonts, C.Fonts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ReadersAgree, testing::ValuesIn(ReaderCases),
+                         [](const testing::TestParamInfo<ReaderCase>& Info) { return std::string(Info.param.Name); });
+
+// ---- The encoding's own characters ----
+
+// Text that the encoding holds whole needs no font of its own: the PDF is the
+// one written with embedding off, byte for byte.
+TEST(EmbeddedFonts, TextTheEncodingHoldsEmbedsNothing) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::vector<std::string> Options;
+  };
+  const Case Cases[] = {
+      {"WinAnsi", "café naïve € “quoted” — ½ Š\n", {}},
+      {"MacRoman", "café naïve “quoted” ‰ ß\n", {"/EM"}},
+      {"WinAnsiWithStyles", "<B>café</B> <I>€ “x”</I>\n", {"/S"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ProgramDir F;
+    const RunResult R = Convert(F, C.Text, C.Options);
+    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    const Reading Back = ReadAll(F, "out.pdf", 1);
+    EXPECT_EQ(Back.Fonts, std::set<std::string>{});
+    std::string Shown = C.Text;
+    for (const std::string_view Tag : {"<B>", "</B>", "<I>", "</I>"})
+      for (std::size_t At; (At = Shown.find(Tag)) != std::string::npos;) Shown.erase(At, Tag.size());
+    EXPECT_EQ(TextLines(Back.Text), TextLines(Shown));
+    std::vector<std::string> Off = C.Options;
+    Off.push_back("/UF");
+    ASSERT_EQ(Convert(F, C.Text, Off, "off.pdf").ExitCode, 0);
+    EXPECT_TRUE(ReadFile(F.Dir / "out.pdf") == ReadFile(F.Dir / "off.pdf")) << "the PDFs differ";
+  }
+}
+
+// "/UF" alone: no embedded font, every character beyond the encoding a "?",
+// silently (not even for characters no font has).
+TEST(EmbeddedFonts, UfAloneTurnsEmbeddingOff) {
+  ProgramDir F;
+  const RunResult R = Convert(F, Mixed + " \xEE\x80\x80\n", {"/UF"});
+  ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  EXPECT_EQ(R.Out + R.Err, "");
+  const Reading Back = ReadAll(F, "out.pdf", 1);
+  EXPECT_EQ(Back.Fonts, std::set<std::string>{});
+  // "\?" keeps "??!" from being read as a trigraph.
+  EXPECT_EQ(TextLines(Back.Text), std::vector<std::string>{"??????, ??\?! ???????? ??? ???? ? ? café ? ?"});
+}
+
+// ---- The font asked for first ----
+
+TEST(EmbeddedFonts, PreferredFontDrawsFirst) {
+  ProgramDir Probe;
+  const std::string Serif = FontFile(Probe, "DejaVu Serif");
+  ASSERT_TRUE(Serif.ends_with("DejaVuSerif.ttf")) << Serif;
+  struct Case {
+    const char* Name;
+    std::string Option;
+    std::string Font;  // the font MuPDF names for the Cyrillic
+  };
+  const Case Cases[] = {
+      {"AbsolutePath", "/UF" + Serif, "DejaVuSerif"},
+      // Copied into the work folder by the test.
+      {"RelativePathWithABlank", "/UFmy serif.ttf", "DejaVuSerif"},
+      {"Pattern", "/UFDejaVu Sans", "DejaVuSans"},
+      {"PatternWithStyle", "/UFDejaVu Serif:bold", "DejaVuSerif-Bold"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ProgramDir F;
+    fs::copy_file(Serif, F.Dir / "my serif.ttf");
+    const RunResult R = Convert(F, "Жук 日本\n", {C.Option});
+    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    EXPECT_EQ(R.Out + R.Err, "");
+    const Reading Back = ReadAll(F, "out.pdf", 1);
+    EXPECT_EQ(TextLines(Back.Text), std::vector<std::string>{"Жук 日本"});
+    // The preferred font lacks CJK: those come from the next font that has it.
+    EXPECT_EQ(Back.Fonts, (std::set<std::string>{C.Font, "DroidSansFallback"}));
+    const std::vector<Placed> Chars = PlacedChars(F, "out.pdf");
+    EXPECT_EQ(FontOf(Chars, U'Ж'), C.Font);
+    EXPECT_EQ(FontOf(Chars, U'日'), "DroidSansFallback");
+  }
+}
+
+// A font that cannot be used is refused with one line on standard output and
+// exit code 1 before anything is written; an older PDF of that name stays.
+TEST(EmbeddedFonts, UnusableFontIsRefusedBeforeAnyOutput) {
+  ProgramDir Probe;
+  const std::string Sans = FontFile(Probe, "DejaVu Sans");
+  ASSERT_TRUE(Sans.ends_with("DejaVuSans.ttf")) << Sans;
+  const std::string Font = ReadFile(Sans);
+  struct Case {
+    const char* Name;
+    std::string Option;
+  };
+  std::vector<Case> Cases = {
+      {"MissingFile", "/UFnothing here.ttf"},
+      {"TextFileNamedTtf", "/UFx.ttf"},
+      {"EmptyFile", "/UFempty.ttf"},
+      {"FirstHalfOfAFont", "/UFhalf.ttf"},
+      {"Folder", "/UF" + fs::path(Sans).parent_path().string()},
+      {"PatternNoFontMatches", "/UFNo Such Family Qxz"},
+  };
+  // A font with PostScript outlines cannot be embedded as TrueType.
+  const RunResult Cff = Tool(Probe, {"fc-list", ":fontformat=CFF", "file"});
+  const std::string CffFile = Cff.Out.substr(0, Cff.Out.find(':'));
+  if (CffFile.ends_with(".otf")) Cases.push_back({"CffOpenType", "/UF" + CffFile});
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ProgramDir F;
+    WriteFile(F.Dir / "x.ttf", "not a font\n");
+    WriteFile(F.Dir / "empty.ttf", "");
+    WriteFile(F.Dir / "half.ttf", Font.substr(0, Font.size() / 2));
+    const std::set<fs::path> Before = {F.Dir / "in.txt", F.Dir / "x.ttf", F.Dir / "empty.ttf", F.Dir / "half.ttf"};
+    const RunResult R = Convert(F, "Жук\n", {C.Option});
+    EXPECT_EQ(R.ExitCode, 1);
+    EXPECT_TRUE(R.Out.starts_with("vellumet: ")) << R.Out;
+    EXPECT_EQ(std::count(R.Out.begin(), R.Out.end(), '\n'), 1) << R.Out;
+    EXPECT_TRUE(R.Out.ends_with("\n")) << R.Out;
+    EXPECT_EQ(R.Err, "");
+    std::set<fs::path> After;
+    for (const auto& Entry : fs::directory_iterator(F.Dir)) After.insert(Entry.path());
+    EXPECT_EQ(After, Before);
+    // Refused also when the input needs no font, and an older PDF is kept.
+    WriteFile(F.Dir / "out.pdf", "older");
+    const RunResult Ascii = Convert(F, "plain\n", {C.Option});
+    EXPECT_EQ(Ascii.ExitCode, 1);
+    EXPECT_EQ(ReadFile(F.Dir / "out.pdf"), "older");
+    // With the PDF going to standard output, the reason goes to standard error.
+    const RunResult Piped = Shell(F, "\"$V\" in.txt -" + Quoted({C.Option}) + " | cat > piped.pdf");
+    EXPECT_EQ(ReadFile(F.Dir / "piped.pdf"), "");
+    EXPECT_TRUE(Piped.Err.starts_with("vellumet: ")) << Piped.Err;
+  }
+}
+
+// ---- Characters no font has ----
+
+// They become "?", and one line on standard error gives their count; the PDF
+// is written and the exit code is 0.
+TEST(EmbeddedFonts, CharactersNoFontHasAreCounted) {
+  ProgramDir Probe;
+  for (const char32_t Code : {U'\uE000', U'\uE001', U'\uE002'}) {
+    if (!NoFontHas(Probe, Code)) GTEST_SKIP() << "an installed font has U+" << std::hex << static_cast<unsigned>(Code);
+  }
+  const std::string E0 = "\xEE\x80\x80", E1 = "\xEE\x80\x81", E2 = "\xEE\x80\x82";
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::vector<std::string> Options;
+    std::size_t Pages;
+    std::vector<std::string> Lines;
+    std::string Count;
+    std::set<std::string> Fonts;
+  };
+  const Case Cases[] = {
+      {"AmongCyrillic", "Жук " + E0 + " x " + E1 + E2 + "\n", {}, 1, {"Жук ? x ??"}, "3", {"DejaVuSansMono"}},
+      // The one character beyond WinAnsi has no font: none is embedded.
+      {"AloneInAscii", "a" + E0 + "b\n", {}, 1, {"a?b"}, "1", {}},
+      {"SameOneTwice", E0 + E0 + "\n", {}, 1, {"??"}, "2", {}},
+      // The title is drawn on each of the three pages.
+      {"InThePageTitle", "a\fb\fc\n", {"/PTT" + E1 + " {page}"}, 3, {"T? 1", "a", "T? 2", "b", "T? 3", "c"}, "3", {}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ProgramDir F;
+    const RunResult R = Convert(F, C.Text, C.Options);
+    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    EXPECT_EQ(R.Out, "");
+    EXPECT_EQ(std::count(R.Err.begin(), R.Err.end(), '\n'), 1) << R.Err;
+    EXPECT_TRUE(std::regex_search(R.Err, std::regex("^vellumet: .*\\b" + C.Count + "\\b"))) << R.Err;
+    const Reading Back = ReadAll(F, "out.pdf", C.Pages);
+    EXPECT_EQ(TextLines(Back.Text), C.Lines) << Back.Text;
+    EXPECT_EQ(Back.Fonts, C.Fonts);
+    // The same count when the PDF goes to standard output.
+    const RunResult Piped = Shell(F, "\"$V\" in.txt -" + Quoted(C.Options) + " | cat > piped.pdf");
+    EXPECT_EQ(Piped.ExitCode, 0);
+    EXPECT_EQ(Piped.Err, R.Err);
+    EXPECT_TRUE(ReadFile(F.Dir / "piped.pdf") == ReadFile(F.Dir / "out.pdf")) << "the PDFs differ";
+  }
+}
+
+// ---- Determinism and size ----
+
+/// A page of Cyrillic, Greek and CJK words in turn, the same every time: 60
+/// lines of 8 words of 4 letters, the CJK ones from 1,000 ideographs.
+std::string MixedPage() {
+  std::uint32_t Seed = 12345;
+  auto Next = [&Seed](std::uint32_t Below) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 8) % Below;
+  };
+  std::string Page;
+  for (int Line = 0; Line < 60; ++Line) {
+    std::u32string Text;
+    for (int Word = 0; Word < 8; ++Word) {
+      if (Word != 0) Text += U' ';
+      for (int K = 0; K < 4; ++K) {
+        switch (Word % 3) {
+          case 0: Text += static_cast<char32_t>(0x430 + Next(32)); break;
+          case 1: Text += static_cast<char32_t>(0x3B1 + Next(25)); break;
+          default: Text += static_cast<char32_t>(0x4E00 + Next(1000)); break;
+        }
+      }
+    }
+    Page += Encode(Text) + "\n";
+  }
+  return Page;
+}
+
+// With a fixed date two runs give the same bytes, and only the glyphs used are
+// embedded: a page of such text stays far below the size of the fonts.
+TEST(EmbeddedFonts, SameBytesEveryRunAndSmallSubsets) {
+  ProgramDir F;
+  const std::string Droid = FontFile(F, "Droid Sans Fallback");
+  ASSERT_GT(fs::file_size(Droid), 1'000'000u) << Droid;
+  const std::string Page = MixedPage();
+  WriteFile(F.Dir / "in.txt", Page);
+  for (const char* Name : {"one.pdf", "two.pdf"}) {
+    const RunResult R = Shell(F, std::string("SOURCE_DATE_EPOCH=1700000000 \"$V\" in.txt ") + Name);
+    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  }
+  const std::string One = ReadFile(F.Dir / "one.pdf");
+  EXPECT_TRUE(One == ReadFile(F.Dir / "two.pdf")) << "the PDFs differ";
+  EXPECT_LT(One.size(), 100'000u);
+  const Reading Back = ReadAll(F, "one.pdf", 1);
+  EXPECT_EQ(TextLines(Back.Text), TextLines(Page));
+  EXPECT_EQ(Back.Fonts, (std::set<std::string>{"DejaVuSansMono", "DroidSansFallback"}));
+}
+
+// ---- Layout ----
+
+// With Courier a wide character takes two columns and any other one: the
+// text after it stays on Courier's grid, and word wrap fills a line to the
+// columns ASCII fills, never cutting a character in two.
+TEST(EmbeddedFonts, WideCharactersTakeTwoColumns) {
+  ProgramDir F;
+  ASSERT_EQ(Convert(F, "ab日cЖd\n", {}).ExitCode, 0);
+  const std::vector<Placed> Chars = PlacedChars(F, "out.pdf");
+  ASSERT_EQ(Chars.size(), 6u);
+  const double Step = Chars[1].X - Chars[0].X;
+  EXPECT_NEAR(Step, 6, 0.01);  // Courier at 10 points
+  const double Grid[] = {0, 1, 2, 4, 5, 6};
+  for (std::size_t I = 0; I < 6; ++I) EXPECT_NEAR(Chars[I].X - Chars[0].X, Grid[I] * Step, 0.01) << I;
+
+  // How many ASCII characters word wrap puts on a line.
+  ASSERT_EQ(Convert(F, std::string(200, 'x') + "\n", {"/WW"}).ExitCode, 0);
+  const std::vector<std::string> Ascii = TextLines(ReadAll(F, "out.pdf", 1).Text);
+  ASSERT_FALSE(Ascii.empty());
+  const std::size_t Width = Ascii[0].size();
+  ASSERT_GT(Width, 40u);
+
+  std::u32string Cjk, Cyrillic;
+  for (char32_t I = 0; I < 60; ++I) Cjk += 0x4E00 + I;
+  for (char32_t I = 0; I < 200; ++I) Cyrillic += 0x430 + I % 32;
+  const std::u32string Inputs[] = {Cjk, U"a" + Cjk, Cyrillic, U"ЖЖ" + Cjk + U"ЖЖЖ" + Cjk};
+  for (const std::u32string& Input : Inputs) {
+    SCOPED_TRACE(Encode(Input));
+    ASSERT_EQ(Convert(F, Encode(Input) + "\n", {"/WW"}).ExitCode, 0);
+    const std::vector<std::string> Lines = TextLines(ReadAll(F, "out.pdf", 1).Text);
+    std::u32string Joined;
+    for (std::size_t L = 0; L < Lines.size(); ++L) {
+      const std::u32string Line = Decode(Lines[L]);
+      EXPECT_LE(Columns(Line), Width) << Lines[L];
+      // A line ends only where the next character would not fit.
+      if (L + 1 < Lines.size() && Joined.size() + Line.size() < Input.size()) {
+        EXPECT_GT(Columns(Line) + Columns(Input[Joined.size() + Line.size()]), Width) << Lines[L];
+      }
+      Joined += Line;
+    }
+    EXPECT_EQ(Encode(Joined), Encode(Input));
+  }
+}
+
+// ---- Outlines, page title, styles ----
+
+// Titles are cut to 60 characters, not bytes.
+TEST(EmbeddedFonts, OutlineTitlesKeepEveryCharacter) {
+  ProgramDir F;
+  const RunResult R =
+      Convert(F,
+              "<OUTLINE=\"Второй\">\nfirst\n<PAGEBREAK>\n<OUTLINE=\"日本 – ✓ 😀\">\nsecond\n<OUTLINE=\"" +
+                  Repeat("Ж", 70) + "\">\n",
+              {"/OUTL"});
+  ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  ReadAll(F, "out.pdf", 2);
+  const RunResult Json = Tool(F, {"qpdf", "--json", "--json-key=outlines", "out.pdf"});
+  ASSERT_EQ(Json.ExitCode, 0) << Json.Err;
+  EXPECT_EQ(OutlinesFromQpdfJson(Json.Out),
+            (std::vector<std::string>{"1 Второй", "2 日本 – ✓ 😀", "2 " + Repeat("Ж", 60)}));
+  const RunResult Mu = Tool(F, {"mutool", "show", "out.pdf", "outline"});
+  EXPECT_NE(Mu.Out.find("\"Второй\"\t#page=1"), std::string::npos) << Mu.Out;
+  EXPECT_NE(Mu.Out.find("\"日本 – ✓ 😀\"\t#page=2"), std::string::npos) << Mu.Out;
+}
+
+// The page title comes from the command line as UTF-8; an ASCII input then
+// takes fonts for it alone.
+TEST(EmbeddedFonts, PageTitleShowsEveryCharacter) {
+  struct Case {
+    const char* Name;
+    std::string Option;
+    std::vector<std::string> Lines;
+    std::set<std::string> Fonts;
+  };
+  const Case Cases[] = {
+      {"WinAnsi", "/PTCafé – Übersicht", {"Café – Übersicht", "first", "Café – Übersicht", "second"}, {}},
+      {"CyrillicAndCjk",
+       "/PTОтчёт 日本",
+       {"Отчёт 日本", "first", "Отчёт 日本", "second"},
+       {"DejaVuSansMono", "DroidSansFallback"}},
+      {"WithPageFields",
+       "/PTСтр. {page} из {pages}",
+       {"Стр. 1 из 2", "first", "Стр. 2 из 2", "second"},
+       {"DejaVuSansMono"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ProgramDir F;
+    const RunResult R = Convert(F, "first\fsecond\n", {C.Option});
+    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    EXPECT_EQ(R.Out + R.Err, "");
+    const Reading Back = ReadAll(F, "out.pdf", 2);
+    EXPECT_EQ(TextLines(Back.Text), C.Lines) << Back.Text;
+    EXPECT_EQ(Back.Fonts, C.Fonts);
+  }
+}
+
+// A character drawn from an embedded font takes the face of the text around
+// it: the style tags', or the base font's own weight and slant.
+TEST(EmbeddedFonts, GlyphsTakeTheFaceOfTheText) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::vector<std::string> Options;
+    std::vector<std::pair<std::u32string, std::string>> Faces;  // in order: characters and their font
+  };
+  const std::string Mono = "DejaVuSansMono";
+  const Case Cases[] = {
+      // Droid Sans Fallback has no bold: the CJK character stays in it.
+      {"StyleTags",
+       "Жир <B>Быт</B> <I>Курс</I> <B><I>Оба</I></B> <B>日</B>\n",
+       {"/S"},
+       {{U"Жир", Mono},
+        {U"Быт", Mono + "-Bold"},
+        {U"Курс", Mono + "-Oblique"},
+        {U"Оба", Mono + "-BoldOblique"},
+        {U"日", "DroidSansFallback"}}},
+      {"SameLettersInThreeFaces",
+       "Жук <B>Жук</B> <I>Жук</I>\n",
+       {"/S"},
+       {{U"Жук", Mono}, {U"Жук", Mono + "-Bold"}, {U"Жук", Mono + "-Oblique"}}},
+      {"BoldBaseFont", "Жир\n", {"/FCourier-Bold"}, {{U"Жир", Mono + "-Bold"}}},
+      {"ObliqueBaseFont", "Жир\n", {"/FHelvetica-Oblique"}, {{U"Жир", "DejaVuSans-Oblique"}}},
+      {"BoldItalicBaseFont", "Жир\n", {"/FTimes-BoldItalic"}, {{U"Жир", "DejaVuSerif-BoldItalic"}}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ProgramDir F;
+    const RunResult R = Convert(F, C.Text, C.Options);
+    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    const Reading Back = ReadAll(F, "out.pdf", 1);
+    std::vector<Placed> Drawn;
+    for (const Placed& P : PlacedChars(F, "out.pdf"))
+      if (P.Code >= 0x80) Drawn.push_back(P);
+    std::size_t K = 0;
+    for (const auto& [Word, Font] : C.Faces) {
+      EXPECT_EQ(Back.Fonts.count(Font), 1u) << Font;
+      ASSERT_LE(K + Word.size(), Drawn.size());
+      std::u32string Codes;
+      std::set<std::string> Used;
+      for (std::size_t I = 0; I < Word.size(); ++I, ++K) {
+        Codes += Drawn[K].Code;
+        Used.insert(Drawn[K].Font);
+      }
+      EXPECT_EQ(Encode(Codes), Encode(Word));
+      EXPECT_EQ(Used, std::set<std::string>{MuName(Font)}) << Encode(Word);
+    }
+    EXPECT_EQ(K, Drawn.size());
+  }
+}
+
+// ---- Standard input and output ----
+
+TEST(EmbeddedFonts, StandardStreamsGiveTheFilesPdf) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::string FileCommand;    // writes file.pdf from in.txt
+    std::string StreamCommand;  // writes stream.pdf through standard input or output
+    std::size_t Pages;
+    std::set<std::string> Fonts;
+  };
+  const std::string Text = Mixed + "\nsecond line Ж\n";
+  // UTF-8 found only after more than the first block the program looks at.
+  const std::string Filler = Repeat(std::string(60, 'x') + "\n", 12000);
+  const std::string Late = Filler + Mixed + "\n";
+  // UTF-8 that WinAnsi holds at first, a character beyond it only late.
+  const std::string LateBeyond = "café\n" + Filler + Mixed + "\n";
+  const std::string WinAnsiOnly = "café\n" + Filler + "naïve €\n";
+  const Case Cases[] = {
+      {"PipeIn", Text, "\"$V\" in.txt file.pdf /dtT", "cat in.txt | \"$V\" - stream.pdf /dtT", 1, MixedFonts},
+      {"RedirectedInAndOut", Text, "\"$V\" in.txt file.pdf /dtT", "\"$V\" - /dtT < in.txt > stream.pdf", 1, MixedFonts},
+      {"PipeInU8", Text, "\"$V\" in.txt file.pdf /dtT /U8", "cat in.txt | \"$V\" - stream.pdf /dtT /U8", 1, MixedFonts},
+      {"FileInPipeOut", Text, "\"$V\" in.txt file.pdf /Z", "\"$V\" in.txt - /Z | cat > stream.pdf", 1, MixedFonts},
+      {"LateUtf8PipeIn", Late, "\"$V\" in.txt file.pdf /dtT", "cat in.txt | \"$V\" - stream.pdf /dtT", 201, MixedFonts},
+      {"LateUtf8PipeInPipeOut", Late, "\"$V\" in.txt file.pdf /dtT", "cat in.txt | \"$V\" - /dtT | cat > stream.pdf",
+       201, MixedFonts},
+      {"LateBeyondWinAnsiPipeInPipeOut", LateBeyond, "\"$V\" in.txt file.pdf /dtT",
+       "cat in.txt | \"$V\" - /dtT | cat > stream.pdf", 201, MixedFonts},
+      // Nothing beyond the encoding: the bytes of embedding off.
+      {"WinAnsiOnlyPipeInPipeOut",
+       WinAnsiOnly,
+       "\"$V\" in.txt file.pdf /dtT /UF",
+       "cat in.txt | \"$V\" - /dtT | cat > stream.pdf",
+       201,
+       {}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ProgramDir F;
+    WriteFile(F.Dir / "in.txt", C.Text);
+    const RunResult ByFile = Shell(F, C.FileCommand);
+    ASSERT_EQ(ByFile.ExitCode, 0) << ByFile.Out << ByFile.Err;
+    const RunResult ByStream = Shell(F, C.StreamCommand);
+    ASSERT_EQ(ByStream.ExitCode, 0) << ByStream.Out << ByStream.Err;
+    EXPECT_EQ(ByStream.Err, "");
+    EXPECT_TRUE(ReadFile(F.Dir / "stream.pdf") == ReadFile(F.Dir / "file.pdf")) << "the PDFs differ";
+    const Reading Back = ReadAll(F, "stream.pdf", C.Pages);
+    EXPECT_EQ(TextLines(Back.Text), TextLines(C.Text));
+    EXPECT_EQ(Back.Fonts, C.Fonts);
+  }
+}
+
+// ---- Ink ----
+
+/// A grey image, one byte a pixel, from binary PGM (P5, maxval 255).
+struct Gray {
+  int W = 0, H = 0;
+  std::string Px;
+  bool Ink(int X, int Y) const { return static_cast<unsigned char>(Px[static_cast<std::size_t>(Y * W + X)]) < 128; }
+};
+
+Gray ReadPgm(const std::string& Bytes) {
+  Gray G;
+  std::size_t At = 0;
+  auto Token = [&] {
+    for (;;) {
+      while (At < Bytes.size() && std::isspace(static_cast<unsigned char>(Bytes[At]))) ++At;
+      if (At < Bytes.size() && Bytes[At] == '#') {
+        At = Bytes.find('\n', At);
+        if (At == std::string::npos) At = Bytes.size();
+        continue;
+      }
+      break;
+    }
+    const std::size_t Begin = At;
+    while (At < Bytes.size() && !std::isspace(static_cast<unsigned char>(Bytes[At]))) ++At;
+    return Bytes.substr(Begin, At - Begin);
+  };
+  if (Token() != "P5") return G;
+  const int W = std::atoi(Token().c_str()), H = std::atoi(Token().c_str());
+  if (Token() != "255" || W <= 0 || H <= 0) return G;
+  ++At;  // the one blank before the pixels
+  if (Bytes.size() - At < static_cast<std::size_t>(W) * static_cast<std::size_t>(H)) return G;
+  G.W = W;
+  G.H = H;
+  G.Px = Bytes.substr(At, static_cast<std::size_t>(W) * static_cast<std::size_t>(H));
+  return G;
+}
+
+constexpr int Dpi = 288;
+constexpr double Scale = Dpi / 72.0;
+
+/// Page 1 of Pdf drawn by poppler without smoothing, the band from Top to
+/// Bottom points below the top of the page, the whole width.
+Gray Render(const ProgramDir& F, const std::string& Pdf, double Top, double Bottom) {
+  const int Y = static_cast<int>(Top * Scale), H = static_cast<int>((Bottom - Top) * Scale);
+  const RunResult R = Tool(F, {"pdftoppm",
+                               "-f",
+                               "1",
+                               "-l",
+                               "1",
+                               "-r",
+                               std::to_string(Dpi),
+                               "-gray",
+                               "-aa",
+                               "no",
+                               "-aaVector",
+                               "no",
+                               "-y",
+                               std::to_string(Y),
+                               "-H",
+                               std::to_string(H),
+                               "-W",
+                               std::to_string(612 * Dpi / 72),
+                               "-singlefile",
+                               Pdf,
+                               "band"});
+  EXPECT_EQ(R.ExitCode, 0);
+  EXPECT_EQ(R.Err, "");
+  const Gray G = ReadPgm(ReadFile(F.Dir / "band.pgm"));
+  EXPECT_EQ(G.H, H);
+  return G;
+}
+
+/// The ink of a cell from X0 to X1 points across a band, as a string of 0s
+/// and 1s, trimmed to the cell's inked rows and columns when Trim is set.
+std::string CellInk(const Gray& G, double X0, double X1, bool Trim) {
+  const int Left = static_cast<int>(X0 * Scale), Right = std::min(G.W, static_cast<int>(X1 * Scale));
+  int MinX = Right, MaxX = Left - 1, MinY = G.H, MaxY = -1;
+  for (int Y = 0; Y < G.H; ++Y)
+    for (int X = Left; X < Right; ++X)
+      if (G.Ink(X, Y)) {
+        MinX = std::min(MinX, X), MaxX = std::max(MaxX, X), MinY = std::min(MinY, Y), MaxY = std::max(MaxY, Y);
+      }
+  if (!Trim) MinX = Left, MaxX = Right - 1, MinY = 0, MaxY = G.H - 1;
+  std::string Bits;
+  for (int Y = MinY; Y <= MaxY; ++Y) {
+    for (int X = MinX; X <= MaxX; ++X) Bits += G.Ink(X, Y) ? '1' : '0';
+    Bits += '\n';
+  }
+  return Bits;
+}
+
+/// Of the pixels inked in either of two cells of the same size, the share
+/// inked in only one.
+double Mismatch(const std::string& A, const std::string& B) {
+  if (A.size() != B.size()) return 1;
+  std::size_t Either = 0, One = 0;
+  for (std::size_t I = 0; I < A.size(); ++I) {
+    Either += A[I] == '1' || B[I] == '1';
+    One += (A[I] == '1') != (B[I] == '1');
+  }
+  return Either == 0 ? 0 : static_cast<double>(One) / static_cast<double>(Either);
+}
+
+// Every embedded glyph puts ink in its own cell, each a different shape (the
+// empty box of a missing glyph would be the same in all); and a glyph is the
+// one the font has for its character: it covers the same pixels as the glyph
+// MuPDF's own PDF writer draws from the same font file at the same place.
+TEST(EmbeddedFonts, GlyphsAreDrawnNotBoxes) {
+  ProgramDir F;
+  ASSERT_EQ(Convert(F, "Ж Ω 日 ┌ → ✓ 😀 本 ─ ∑ ж\n", {}).ExitCode, 0);
+  ReadAll(F, "out.pdf", 1);
+  std::vector<Placed> Chars = PlacedChars(F, "out.pdf");
+  ASSERT_EQ(Chars.size(), 11u);
+  const double Baseline = Chars[0].Y;
+  const Gray Row = Render(F, "out.pdf", Baseline - 12, Baseline + 4);
+  ASSERT_GT(Row.W, 0);
+  std::vector<std::string> Shapes;
+  for (std::size_t I = 0; I < Chars.size(); ++I) {
+    SCOPED_TRACE(Encode(std::u32string(1, Chars[I].Code)));
+    const double Right = I + 1 < Chars.size() ? Chars[I + 1].X : Chars[I].X + 12;
+    const std::string Shape = CellInk(Row, Chars[I].X, Right, /*Trim=*/true);
+    EXPECT_GE(std::count(Shape.begin(), Shape.end(), '1'), 20) << "no ink";
+    for (std::size_t J = 0; J < Shapes.size(); ++J) EXPECT_NE(Shape, Shapes[J]) << "drawn as character " << J;
+    Shapes.push_back(Shape);
+  }
+
+  // The reference: each Greek letter placed where the program put it, from
+  // the font MuPDF names, in a simple font with ISO 8859-7 codes.
+  const std::u32string Greek = U"αβγδΩ";
+  ASSERT_EQ(Convert(F, Encode(Greek) + "\n", {}).ExitCode, 0);
+  Chars = PlacedChars(F, "out.pdf");
+  ASSERT_EQ(Chars.size(), Greek.size());
+  ASSERT_EQ(Chars[0].Font, "DejaVuSansMono");
+  const std::string Mono = FontFile(F, "DejaVu Sans Mono");
+  std::string Page = "%%MediaBox 0 0 612 792\n%%Font F1 " + Mono + " Greek\n";
+  for (const Placed& P : Chars) {
+    char Hex[8];
+    std::snprintf(Hex, sizeof Hex, "%02X", static_cast<unsigned>(P.Code - 0x2D0));
+    Page += "BT /F1 10 Tf " + std::to_string(P.X) + " " + std::to_string(792 - P.Y) + " Td <" + Hex + "> Tj ET\n";
+  }
+  WriteFile(F.Dir / "page.txt", Page);
+  const RunResult Made = Tool(F, {"mutool", "create", "-o", "reference.pdf", "page.txt"});
+  ASSERT_EQ(Made.ExitCode, 0) << Made.Err;
+  EXPECT_EQ(Squeezed(Tool(F, {"pdftotext", "reference.pdf", "-"}).Out), Encode(Greek));
+  const Gray Drawn = Render(F, "out.pdf", Chars[0].Y - 12, Chars[0].Y + 4);
+  const Gray Reference = Render(F, "reference.pdf", Chars[0].Y - 12, Chars[0].Y + 4);
+  for (std::size_t I = 0; I < Chars.size(); ++I) {
+    SCOPED_TRACE(Encode(Greek.substr(I, 1)));
+    const std::string Mine = CellInk(Drawn, Chars[I].X, Chars[I].X + 6, false);
+    EXPECT_LT(Mismatch(Mine, CellInk(Reference, Chars[I].X, Chars[I].X + 6, false)), 0.05);
+    // The comparison tells letters apart: against the next letter's cell.
+    const std::size_t Next = (I + 1) % Chars.size();
+    const std::string Other = CellInk(Reference, Chars[Next].X, Chars[Next].X + 6, false);
+    EXPECT_GT(Mismatch(Mine, Other), 0.3);
+  }
+}
+
+}  // namespace
