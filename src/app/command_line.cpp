@@ -400,7 +400,10 @@ int Run(const std::vector<std::string>& Args, std::string& StdOut, std::string& 
     if (W.Embedded != nullptr && W.Embedded->Missing != 0) {
       StdErr += "vellumet: " + StrNum::Decimal(W.Embedded->Missing) +
                 (W.Embedded->Missing == 1 ? " character has" : " characters have") + " no installed font and " +
-                (W.Embedded->Missing == 1 ? "is" : "are") + " shown as \"?\"\n";
+                (W.Embedded->Missing == 1 ? "is" : "are") + " shown as \"?\"";
+      // Where no font could be looked for at all, say why.
+      const std::string Problem = writer::EmbeddedFonts::LoadProblem();
+      StdErr += Problem.empty() ? "\n" : " (" + Problem + ")\n";
     }
     return 0;
   } catch (const fonts::FontError& Error) {

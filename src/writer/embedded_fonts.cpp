@@ -24,20 +24,29 @@ struct EmbeddedFonts::Font {
 
 namespace {
 
-/// Fontconfig's view of the installed fonts, loaded once per process (some
-/// milliseconds: it reads the caches of every installed font) and shared by
-/// the documents converted in it; what it answers does not depend on the
-/// document. Null when fontconfig cannot be loaded.
-fonts::FontFinder* SharedFinder() {
-  static fonts::FontFinder* const Finder = []() -> fonts::FontFinder* {
+/// Fontconfig's view of the installed fonts, or why there is none.
+struct Fontconfig {
+  fonts::FontFinder* Finder = nullptr;  // kept to the end of the process
+  std::string Problem;
+};
+
+/// Loaded once per process (some milliseconds: it reads the caches of every
+/// installed font) and shared by the documents converted in it; what it
+/// answers does not depend on the document.
+const Fontconfig& SharedFontconfig() {
+  static const Fontconfig Loaded = [] {
+    Fontconfig Made;
     try {
-      return new fonts::FontFinder();  // kept to the end of the process
-    } catch (const fonts::FontError&) {
-      return nullptr;
+      Made.Finder = new fonts::FontFinder();
+    } catch (const fonts::FontError& Error) {
+      Made.Problem = Error.Message;
     }
+    return Made;
   }();
-  return Finder;
+  return Loaded;
 }
+
+fonts::FontFinder* SharedFinder() { return SharedFontconfig().Finder; }
 
 using StrNum::Decimal;
 
@@ -230,6 +239,8 @@ std::string EmbeddedFonts::WriteFonts(PdfObjects& Pdf) {
   return Resources;
 }
 
+std::string EmbeddedFonts::LoadProblem() { return SharedFinder() == nullptr ? SharedFontconfig().Problem : ""; }
+
 bool EmbeddedFonts::IsFixedPitchFamily(const std::string& Family) {
   fonts::FontFinder* Finder = SharedFinder();
   return Finder != nullptr && Finder->IsFixedPitch(Family);
@@ -237,7 +248,7 @@ bool EmbeddedFonts::IsFixedPitchFamily(const std::string& Family) {
 
 void EmbeddedFonts::CheckPreferredFont(const std::string& Preferred) {
   fonts::FontFinder* Finder = SharedFinder();
-  if (Finder == nullptr) throw fonts::FontError{"cannot load the font configuration (fontconfig)"};
+  if (Finder == nullptr) throw fonts::FontError{SharedFontconfig().Problem};
   // Resolving any character makes the finder read the preferred font first.
   Finder->Find({"monospace", fonts::Style::Regular, Preferred}, U'A');
 }

@@ -82,6 +82,10 @@ class EmbeddedFonts {
   /// Throws fonts::FontError when a font cannot be subset.
   std::string WriteFonts(PdfObjects& Pdf);
 
+  /// Why no font can be found at all (the font libraries or fontconfig's
+  /// configuration could not be loaded), or "" when fonts can be looked for.
+  static std::string LoadProblem();
+
   /// True when a request is for a fixed-pitch family (asks fontconfig).
   static bool IsFixedPitchFamily(const std::string& Family);
 
