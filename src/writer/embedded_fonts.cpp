@@ -180,6 +180,8 @@ const EmbeddedGlyph& EmbeddedFonts::FindFirst(unsigned Style, char32_t Code) {
       const int Width = Request.FixedPitch ? (fonts::IsWideCharacter(Code) ? 1200 : 600) : F->File.Advance(Glyph);
       Result.Font = Number;
       Result.Glyph = static_cast<std::uint16_t>(Glyph);
+      static constexpr char Digits[] = "0123456789ABCDEF";
+      for (int K = 0; K < 4; ++K) Result.Hex[K] = Digits[(Glyph >> (12 - 4 * K)) & 15];
       Result.Width = static_cast<std::uint16_t>(std::clamp(Width, 0, 0xFFFF));
       F->Used.emplace(Glyph, Code);
       F->Widths.emplace(Glyph, Result.Width);

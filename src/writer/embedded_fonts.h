@@ -25,6 +25,7 @@ struct EmbeddedGlyph {
   std::uint16_t Font = 0;   // else k of the font resource /Uk; 0: no installed font has the character
   std::uint16_t Width = 0;  // advance in thousandths of the font size
   std::uint16_t Glyph = 0;  // glyph id in that font, which is also its code in the text
+  char Hex[4] = {};         // the glyph id as written in the text: four hexadecimal digits
 };
 
 /// The kind of font to draw from for one text font.

@@ -125,13 +125,13 @@ std::size_t ReplaceMark(Writer& W, const RenderSetup& Setup, std::string_view Li
   return std::max<std::size_t>(1, std::min(Mark.MarkLength, Line.size() - I));
 }
 
-/// Writes the four hexadecimal digits of a glyph id at To.
-void PutGlyphHex(char* To, std::uint32_t Glyph) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  To[0] = Hex[(Glyph >> 12) & 15];
-  To[1] = Hex[(Glyph >> 8) & 15];
-  To[2] = Hex[(Glyph >> 4) & 15];
-  To[3] = Hex[Glyph & 15];
+/// DecodeUtf8, with the two-byte sequences of most alphabets (Greek,
+/// Cyrillic, ...) taken at once.
+StrNum::Utf8Sequence DecodeCharacter(const unsigned char* Data, std::size_t Size) {
+  const unsigned char Lead = Data[0];
+  if (Lead >= 0xC2 && Lead <= 0xDF && Size >= 2 && (Data[1] & 0xC0) == 0x80)
+    return {static_cast<std::uint32_t>((Lead & 0x1F) << 6 | (Data[1] & 0x3F)), 2, false};
+  return StrNum::DecodeUtf8(Data, Size);
 }
 
 /// Shows the UTF-8 character that begins at Line[I] (a byte above 127) and
@@ -145,7 +145,7 @@ std::size_t ShowCharacter(Writer& W, const RenderSetup& Setup, std::string_view 
                           Operands& Ops) {
   const auto* Bytes = reinterpret_cast<const unsigned char*>(Line.data());
   const std::size_t Size = Line.size();
-  StrNum::Utf8Sequence Char = StrNum::DecodeUtf8(Bytes + I, Size - I);
+  StrNum::Utf8Sequence Char = DecodeCharacter(Bytes + I, Size - I);
   if (Char.Length == 0) {  // not UTF-8 after all (an edited line): one byte, as "?"
     Out.Push('?');
     return I + 1;
@@ -162,30 +162,37 @@ std::size_t ShowCharacter(Writer& W, const RenderSetup& Setup, std::string_view 
     Out.Push(First.Byte != 0 ? static_cast<char>(First.Byte) : '?');
     return I + Char.Length;
   }
-  // The run: the characters that follow from the same font. Room for its
-  // glyph ids is made as it grows; the font change before them is written
-  // once the run is known to stand.
+  // The run: the characters that follow from the same font. Their glyph ids
+  // are written first, after room for the font change before them, which is
+  // written once the run is known. Room is made for a few thousand ids at a
+  // time (a character takes two bytes of UTF-8 at least and four of ids).
   const bool Empty = Out.Size == Ops.RunStart;
   constexpr std::size_t Lead = 5 + 24 + 5;  // ") Tj " "/Uk size Tf <"
   constexpr std::size_t Tail = 5 + 16 + 2;  // "> Tj " font selection " ("
-  std::size_t Start = Out.Size;
-  char* To = Out.Room(Lead + 4 + Tail) + Lead;
-  PutGlyphHex(To, First.Glyph);
-  std::size_t Ids = 4;  // bytes of glyph ids written after Lead
+  constexpr std::size_t RoomStep = 1 << 14;
+  const std::size_t Start = Out.Size;
+  std::size_t Reserved = std::min(2 * (Size - I), RoomStep);
+  char* IdsAt = Out.Room(Lead + Reserved + Tail) + Lead;
+  std::memcpy(IdsAt, First.Hex, 4);
+  std::size_t Ids = 4;  // bytes of glyph ids written
   std::size_t End = I + Char.Length;
   while (End < Size && Bytes[End] >= 0x80) {
-    Char = StrNum::DecodeUtf8(Bytes + End, Size - End);
+    Char = DecodeCharacter(Bytes + End, Size - End);
     if (Char.Length == 0) break;
     const EmbeddedGlyph& Next = Fonts.Find(Style, Char.Code);
     if (Next.Font != First.Font) break;
-    char* Base = Out.Room(Lead + Ids + 4 + Tail);
-    PutGlyphHex(Base + Lead + Ids, Next.Glyph);
+    if (Ids + 4 > Reserved) {
+      Reserved = Ids + RoomStep;
+      IdsAt = Out.Room(Lead + Reserved + Tail) + Lead;
+    }
+    std::memcpy(IdsAt + Ids, Next.Hex, 4);
     Ids += 4;
     End += Char.Length;
   }
 
   char* const Base = Out.Data.get() + Start;
   char* Head = Base;
+  char* To = nullptr;
   PutFixed(Head, ") Tj ");
   Head += Empty ? -1 : 5;
   PutFixed(Head, "/U");
