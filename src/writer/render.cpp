@@ -162,18 +162,43 @@ std::size_t ShowCharacter(Writer& W, const RenderSetup& Setup, std::string_view 
     Out.Push(First.Byte != 0 ? static_cast<char>(First.Byte) : '?');
     return I + Char.Length;
   }
-  // The run: the characters that follow from the same font. Their glyph ids
-  // are written first, after room for the font change before them, which is
-  // written once the run is known. Room is made for a few thousand ids at a
+  // The operators around the run, made again only when the font, the size
+  // or the style changed since the last run.
+  RenderSetup::EmbeddedRunFrame& Frame = Setup.RunFrame;
+  if (Frame.Font != First.Font || Frame.Size != W.Layout.FontSize || Frame.Style != W.FontStyle) {
+    Frame.Font = First.Font;
+    Frame.Size = W.Layout.FontSize;
+    Frame.Style = W.FontStyle;
+    char* Head = Frame.Head;
+    PutFixed(Head, "/U");
+    Head = std::to_chars(Head + 2, Head + 7, First.Font).ptr;
+    *Head++ = ' ';
+    Head = std::to_chars(Head, Head + 5, W.Layout.FontSize).ptr;
+    PutFixed(Head, " Tf <");
+    Frame.HeadLength = static_cast<std::uint8_t>(Head + 5 - Frame.Head);
+    char* Tail = Frame.Tail;
+    PutFixed(Tail, "> Tj ");
+    Tail = PutFontSelection(W, Tail + 5);
+    PutFixed(Tail, " (");
+    Frame.TailLength = static_cast<std::uint8_t>(Tail + 2 - Frame.Tail);
+  }
+
+  // The run: the characters that follow from the same font, their glyph ids
+  // written in place after the head. Room is made for a few thousand at a
   // time (a character takes two bytes of UTF-8 at least and four of ids).
   const bool Empty = Out.Size == Ops.RunStart;
-  constexpr std::size_t Lead = 5 + 24 + 5;  // ") Tj " "/Uk size Tf <"
-  constexpr std::size_t Tail = 5 + 16 + 2;  // "> Tj " font selection " ("
   constexpr std::size_t RoomStep = 1 << 14;
-  const std::size_t Start = Out.Size;
+  // Head and tail are copied whole (a copy of a size known when compiling
+  // takes no call), then the text goes on at their ends.
+  constexpr std::size_t Around = 5 + sizeof Frame.Head + sizeof Frame.Tail;
   std::size_t Reserved = std::min(2 * (Size - I), RoomStep);
-  char* IdsAt = Out.Room(Lead + Reserved + Tail) + Lead;
-  std::memcpy(IdsAt, First.Hex, 4);
+  char* To = Out.Room(Around + Reserved);
+  PutFixed(To, ") Tj ");
+  To += Empty ? -1 : 5;
+  std::memcpy(To, Frame.Head, sizeof Frame.Head);
+  To += Frame.HeadLength;
+  const std::size_t IdsStart = static_cast<std::size_t>(To - Out.Data.get());
+  std::memcpy(To, First.Hex, 4);
   std::size_t Ids = 4;  // bytes of glyph ids written
   std::size_t End = I + Char.Length;
   while (End < Size && Bytes[End] >= 0x80) {
@@ -183,31 +208,15 @@ std::size_t ShowCharacter(Writer& W, const RenderSetup& Setup, std::string_view 
     if (Next.Font != First.Font) break;
     if (Ids + 4 > Reserved) {
       Reserved = Ids + RoomStep;
-      IdsAt = Out.Room(Lead + Reserved + Tail) + Lead;
+      Out.Room(Around + Reserved);
     }
-    std::memcpy(IdsAt + Ids, Next.Hex, 4);
+    std::memcpy(Out.Data.get() + IdsStart + Ids, Next.Hex, 4);
     Ids += 4;
     End += Char.Length;
   }
-
-  char* const Base = Out.Data.get() + Start;
-  char* Head = Base;
-  char* To = nullptr;
-  PutFixed(Head, ") Tj ");
-  Head += Empty ? -1 : 5;
-  PutFixed(Head, "/U");
-  Head = std::to_chars(Head + 2, Head + 8, First.Font).ptr;
-  *Head++ = ' ';
-  Head = std::to_chars(Head, Head + 8, W.Layout.FontSize).ptr;
-  PutFixed(Head, " Tf <");
-  Head += 5;
-  // The ids were written at Lead: move them down to where the head ends.
-  std::memmove(Head, Base + Lead, Ids);
-  To = Head + Ids;
-  PutFixed(To, "> Tj ");
-  To = PutFontSelection(W, To + 5);
-  PutFixed(To, " (");
-  To += 2;
+  To = Out.Data.get() + IdsStart + Ids;
+  std::memcpy(To, Frame.Tail, sizeof Frame.Tail);
+  To += Frame.TailLength;
   Out.Size = static_cast<std::size_t>(To - Out.Data.get());
   Ops.OpenBefore = true;
   Ops.Shown = true;
