@@ -113,9 +113,7 @@ RunResult Tool(const ProgramDir& F, const std::vector<std::string>& Argv) {
 }
 
 /// The program run by the shell with Command, in which "$V" is the program.
-RunResult Shell(const ProgramDir& F, const std::string& Command) {
-  return RunProcess({"sh", "-c", "V=\"$0\"; " + Command, Binary}, F.Dir, F.Tmp.Path, 120);
-}
+RunResult Shell(const ProgramDir& F, const std::string& Command) { return F.Shell(Command, 120); }
 
 /// Options as words of a shell command (none of them holds a quote).
 std::string Quoted(const std::vector<std::string>& Options) {
@@ -220,20 +218,17 @@ Reading ReadAll(const ProgramDir& F, const std::string& Name, std::size_t Pages)
   Reading Result;
   ExpectSoundPdf(ReadFile(F.Dir / Name), Pages);
   Result.Fonts = EmbeddedFontNames(PdfFonts(F, Name));
-  const RunResult Text = Tool(F, {"pdftotext", "-raw", Name, "-"});
-  EXPECT_EQ(Text.ExitCode, 0);
-  EXPECT_EQ(Text.Err, "");
-  Result.Text = Text.Out;
-  const RunResult Drawn = Tool(F, {"mutool", "draw", "-q", "-N", "-o", "/dev/null", Name});
-  EXPECT_EQ(Drawn.ExitCode, 0);
-  EXPECT_EQ(Drawn.Out + Drawn.Err, "");
-  const RunResult MuText = Tool(F, {"mutool", "draw", "-q", "-N", "-F", "txt", "-o", "-", Name});
-  EXPECT_EQ(MuText.ExitCode, 0);
-  EXPECT_EQ(MuText.Err, "");
-  Result.MuText = MuText.Out;
-  const RunResult Gs = Tool(F, {"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=nullpage", Name});
-  EXPECT_EQ(Gs.ExitCode, 0);
-  EXPECT_EQ(Gs.Out + Gs.Err, "");
+  // A reader that succeeds without a word on standard error; its output.
+  const auto Read = [&](const std::vector<std::string>& Argv) {
+    const RunResult R = Tool(F, Argv);
+    EXPECT_EQ(R.ExitCode, 0) << Argv.front();
+    EXPECT_EQ(R.Err, "") << Argv.front();
+    return R.Out;
+  };
+  Result.Text = Read({"pdftotext", "-raw", Name, "-"});
+  EXPECT_EQ(Read({"mutool", "draw", "-q", "-N", "-o", "/dev/null", Name}), "");
+  Result.MuText = Read({"mutool", "draw", "-q", "-N", "-F", "txt", "-o", "-", Name});
+  EXPECT_EQ(Read({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=nullpage", Name}), "");
   return Result;
 }
 
@@ -772,13 +767,7 @@ TEST(EmbeddedFonts, StandardStreamsGiveTheFilesPdf) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     ProgramDir F;
-    WriteFile(F.Dir / "in.txt", C.Text);
-    const RunResult ByFile = Shell(F, C.FileCommand);
-    ASSERT_EQ(ByFile.ExitCode, 0) << ByFile.Out << ByFile.Err;
-    const RunResult ByStream = Shell(F, C.StreamCommand);
-    ASSERT_EQ(ByStream.ExitCode, 0) << ByStream.Out << ByStream.Err;
-    EXPECT_EQ(ByStream.Err, "");
-    EXPECT_TRUE(ReadFile(F.Dir / "stream.pdf") == ReadFile(F.Dir / "file.pdf")) << "the PDFs differ";
+    ASSERT_TRUE(ExpectStreamGivesTheFilePdf(F, C.Text, C.FileCommand, C.StreamCommand));
     const Reading Back = ReadAll(F, "stream.pdf", C.Pages);
     EXPECT_EQ(TextLines(Back.Text), TextLines(C.Text));
     EXPECT_EQ(Back.Fonts, C.Fonts);

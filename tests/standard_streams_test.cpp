@@ -13,10 +13,7 @@ namespace {
 
 using namespace testutil;
 
-/// The program run by the shell with Command, in which "$V" is the program.
-RunResult Shell(const ProgramDir& F, const std::string& Command) {
-  return RunProcess({"sh", "-c", "V=\"$0\"; " + Command, Binary}, F.Dir, F.Tmp.Path, 60);
-}
+RunResult Shell(const ProgramDir& F, const std::string& Command) { return F.Shell(Command); }
 
 struct StreamCase {
   const char* Name;
@@ -60,15 +57,8 @@ class StandardStreams : public testing::TestWithParam<StreamCase> {};
 TEST_P(StandardStreams, GiveTheBytesOfTheFileForm) {
   const StreamCase& C = GetParam();
   ProgramDir F;
-  WriteFile(F.Dir / "in.txt", C.Text);
-  const RunResult ByFile = Shell(F, C.FileCommand);
-  ASSERT_EQ(ByFile.ExitCode, 0) << ByFile.Out << ByFile.Err;
-  const RunResult ByStream = Shell(F, C.StreamCommand);
-  ASSERT_EQ(ByStream.ExitCode, 0) << ByStream.Out << ByStream.Err;
-  EXPECT_EQ(ByStream.Err, "");
-  const std::string Pdf = ReadFile(F.Dir / "stream.pdf");
-  EXPECT_TRUE(Pdf == ReadFile(F.Dir / "file.pdf")) << "the PDFs differ";
-  ExpectSoundPdf(Pdf, C.Text == Ascii ? 2 : 1);
+  ASSERT_TRUE(ExpectStreamGivesTheFilePdf(F, C.Text, C.FileCommand, C.StreamCommand));
+  ExpectSoundPdf(ReadFile(F.Dir / "stream.pdf"), C.Text == Ascii ? 2 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, StandardStreams, testing::ValuesIn(StreamCases),

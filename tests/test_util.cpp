@@ -157,6 +157,23 @@ RunResult ProgramDir::Run(const std::vector<std::string>& Args, int TimeoutSecon
   return RunProcess(Argv, Dir, Tmp.Path, TimeoutSeconds);
 }
 
+RunResult ProgramDir::Shell(const std::string& Command, int TimeoutSeconds) const {
+  return RunProcess({"sh", "-c", "V=\"$0\"; " + Command, Binary}, Dir, Tmp.Path, TimeoutSeconds);
+}
+
+bool ExpectStreamGivesTheFilePdf(const ProgramDir& F, std::string_view Text, const std::string& FileCommand,
+                                 const std::string& StreamCommand) {
+  WriteFile(F.Dir / "in.txt", Text);
+  const RunResult ByFile = F.Shell(FileCommand);
+  EXPECT_EQ(ByFile.ExitCode, 0) << ByFile.Out << ByFile.Err;
+  const RunResult ByStream = F.Shell(StreamCommand);
+  EXPECT_EQ(ByStream.ExitCode, 0) << ByStream.Out << ByStream.Err;
+  if (ByFile.ExitCode != 0 || ByStream.ExitCode != 0) return false;
+  EXPECT_EQ(ByStream.Err, "");
+  EXPECT_TRUE(ReadFile(F.Dir / "stream.pdf") == ReadFile(F.Dir / "file.pdf")) << "the PDFs differ";
+  return true;
+}
+
 // ---- Sizes and text ----
 
 bool BigInputs() {

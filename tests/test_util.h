@@ -68,7 +68,17 @@ struct ProgramDir {
   std::filesystem::path Dir;
   ProgramDir();
   RunResult Run(const std::vector<std::string>& Args, int TimeoutSeconds = 60) const;
+  /// Command run by the shell in Dir, "$V" standing for the program.
+  RunResult Shell(const std::string& Command, int TimeoutSeconds = 60) const;
 };
+
+/// Writes Text to in.txt in F, runs FileCommand (which writes file.pdf) and
+/// StreamCommand (which writes stream.pdf through standard input or output)
+/// by the shell, and expects both to succeed, the second without a word on
+/// standard error, and the two PDFs to be the same bytes. False when a
+/// command failed.
+bool ExpectStreamGivesTheFilePdf(const ProgramDir& F, std::string_view Text, const std::string& FileCommand,
+                                 const std::string& StreamCommand);
 
 // ---- Sizes and text ----
 
