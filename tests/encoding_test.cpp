@@ -45,6 +45,43 @@ TEST(EncodingUtf8, DetectsValidTextWithMultiByteSequences) {
   }
 }
 
+// The check that decides UTF-8 also finds whether a character lies beyond the
+// fonts' encoding, whichever way the text is cut into pieces; once it has,
+// the rest is only checked for validity (the vector way, on long text), and
+// an invalid sequence far after it still counts.
+TEST(EncodingUtf8, FindsCharactersBeyondTheEncodingInPieces) {
+  using StrNum::SingleByte;
+  const std::string Long = std::string(70, 'a');
+  struct Case {
+    std::string Text;
+    SingleByte Encoding;
+    bool Valid, Beyond;
+  };
+  const Case Cases[] = {
+      {"caf\xC3\xA9 \xE2\x82\xAC", SingleByte::WinAnsi, true, false},  // all in WinAnsi
+      {"caf\xC3\xA9 \xE2\x82\xAC", SingleByte::MacRoman, true, true},  // no euro in MacRoman
+      {"\xD0\x96", SingleByte::WinAnsi, true, true},                   // Cyrillic
+      {"ok \xF0\x9F\x98\x80", SingleByte::WinAnsi, true, true},        // beyond the BMP
+      {"\xC2\x81", SingleByte::WinAnsi, true, true},                   // a C1 control: no byte
+      {"\xD0\x96" + Long + "\xE6\xBC\xA2" + Long, SingleByte::WinAnsi, true, true},
+      {"\xD0\x96" + Long + "\xC0\xAF" + Long, SingleByte::WinAnsi, false, true},  // overlong, late
+      {"\xD0\x96" + Long + "\xED\xA0\x80", SingleByte::WinAnsi, false, true},     // a surrogate at the end
+      {"\xD0\x96" + Long + "\xE2\x82", SingleByte::WinAnsi, false, true},         // cut short at the end
+      {Long + "\xC3\xA9" + Long + "\xE2\x80\x94", SingleByte::WinAnsi, true, false},
+  };
+  for (const Case& C : Cases) {
+    EXPECT_EQ(StrNum::FitsEncoding(C.Text, C.Encoding), C.Valid && !C.Beyond) << testing::PrintToString(C.Text);
+    for (const std::size_t Piece : {1u, 2u, 3u, 4u, 64u, 1000u}) {
+      StrNum::Utf8Check Check;
+      Check.Fits = C.Encoding;
+      for (std::size_t At = 0; At < C.Text.size(); At += Piece) Check.Feed(std::string_view(C.Text).substr(At, Piece));
+      const std::string Where = testing::PrintToString(C.Text) + " in pieces of " + std::to_string(Piece);
+      EXPECT_EQ(Check.Finish(), C.Valid) << Where;
+      EXPECT_EQ(Check.Beyond, C.Beyond) << Where;
+    }
+  }
+}
+
 TEST(EncodingUtf8, TranscodesToWinAnsiAndMacRoman) {
   struct Case {
     std::string Utf8;
