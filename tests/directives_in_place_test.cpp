@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "_StrNum_/marks.h"
+#include "strnum/marks.h"
 #include "test_util.h"
 #include "writer/render.h"
 #include "writer/state.h"

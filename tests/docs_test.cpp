@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "_StrNum_/strnum.h"
-#include "pdfSign/symbols.h"
+#include "strnum/strnum.h"
+#include "symbols/symbols.h"
 #include "test_util.h"
 #include "writer/state.h"
 #include "writer/styles.h"

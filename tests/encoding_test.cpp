@@ -8,15 +8,15 @@
 #include <sstream>
 #include <string>
 
-#include "_StrNum_/encoding.h"
 #include "app/command_line.h"
 #include "convert/convert.h"
 #include "convert/line_reader.h"
+#include "text/encoding.h"
 #include "writer/state.h"
 
 namespace {
 
-using StrNum::SingleByte;
+using text::SingleByte;
 
 TEST(EncodingUtf8, DetectsValidTextWithMultiByteSequences) {
   const std::pair<std::string, bool> Cases[] = {
@@ -38,7 +38,7 @@ TEST(EncodingUtf8, DetectsValidTextWithMultiByteSequences) {
   for (const auto& [Text, Utf8] : Cases) {
     const std::string_view Read = std::string_view(Text).substr(0, Text.find('\x1a'));
     for (std::size_t Piece = 1; Piece <= 4; ++Piece) {
-      StrNum::Utf8Check Check;
+      text::Utf8Check Check;
       for (std::size_t At = 0; At < Read.size(); At += Piece) Check.Feed(Read.substr(At, Piece));
       EXPECT_EQ(Check.Finish(), Utf8) << testing::PrintToString(Text) << " in pieces of " << Piece;
     }
@@ -50,7 +50,7 @@ TEST(EncodingUtf8, DetectsValidTextWithMultiByteSequences) {
 // the rest is only checked for validity (the vector way, on long text), and
 // an invalid sequence far after it still counts.
 TEST(EncodingUtf8, FindsCharactersBeyondTheEncodingInPieces) {
-  using StrNum::SingleByte;
+  using text::SingleByte;
   const std::string Long = std::string(70, 'a');
   struct Case {
     std::string Text;
@@ -70,9 +70,9 @@ TEST(EncodingUtf8, FindsCharactersBeyondTheEncodingInPieces) {
       {Long + "\xC3\xA9" + Long + "\xE2\x80\x94", SingleByte::WinAnsi, true, false},
   };
   for (const Case& C : Cases) {
-    EXPECT_EQ(StrNum::FitsEncoding(C.Text, C.Encoding), C.Valid && !C.Beyond) << testing::PrintToString(C.Text);
+    EXPECT_EQ(text::FitsEncoding(C.Text, C.Encoding), C.Valid && !C.Beyond) << testing::PrintToString(C.Text);
     for (const std::size_t Piece : {1u, 2u, 3u, 4u, 64u, 1000u}) {
-      StrNum::Utf8Check Check;
+      text::Utf8Check Check;
       Check.Fits = C.Encoding;
       for (std::size_t At = 0; At < C.Text.size(); At += Piece) Check.Feed(std::string_view(C.Text).substr(At, Piece));
       const std::string Where = testing::PrintToString(C.Text) + " in pieces of " + std::to_string(Piece);
@@ -107,30 +107,30 @@ TEST(EncodingUtf8, TranscodesToWinAnsiAndMacRoman) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Utf8);
-    EXPECT_EQ(StrNum::TranscodeUtf8(C.Utf8, SingleByte::WinAnsi), C.WinAnsi);
-    EXPECT_EQ(StrNum::TranscodeUtf8(C.Utf8, SingleByte::MacRoman), C.MacRoman);
+    EXPECT_EQ(text::TranscodeUtf8(C.Utf8, SingleByte::WinAnsi), C.WinAnsi);
+    EXPECT_EQ(text::TranscodeUtf8(C.Utf8, SingleByte::MacRoman), C.MacRoman);
   }
 }
 
 TEST(EncodingUtf8, EveryByteWithACharacterRoundTrips) {
   for (SingleByte Encoding : {SingleByte::WinAnsi, SingleByte::MacRoman}) {
     for (int Byte = 0; Byte < 256; ++Byte) {
-      const std::uint32_t Code = StrNum::DecodeByte(static_cast<unsigned char>(Byte), Encoding);
+      const std::uint32_t Code = text::DecodeByte(static_cast<unsigned char>(Byte), Encoding);
       if (Code == 0xFFFD) continue;
-      EXPECT_EQ(static_cast<unsigned char>(StrNum::EncodeCodePoint(Code, Encoding)), Byte) << Byte;
+      EXPECT_EQ(static_cast<unsigned char>(text::EncodeCodePoint(Code, Encoding)), Byte) << Byte;
     }
   }
   // The five holes of Windows-1252 have no character.
   for (int Byte : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
-    EXPECT_EQ(StrNum::DecodeByte(static_cast<unsigned char>(Byte), SingleByte::WinAnsi), 0xFFFDu);
+    EXPECT_EQ(text::DecodeByte(static_cast<unsigned char>(Byte), SingleByte::WinAnsi), 0xFFFDu);
 }
 
 TEST(EncodingUtf16, HexStringsWithByteOrderMark) {
-  EXPECT_EQ(StrNum::Utf16HexString("Caf\xC3\xA9"), "<FEFF00430061006600E9>");
-  EXPECT_EQ(StrNum::Utf16HexString("\xF0\x9F\x98\x80"), "<FEFFD83DDE00>");
-  EXPECT_EQ(StrNum::Utf16HexString(""), "<FEFF>");
-  EXPECT_EQ(StrNum::Utf16HexStringFrom("\x80\xE9", SingleByte::WinAnsi), "<FEFF20AC00E9>");
-  EXPECT_EQ(StrNum::Utf16HexStringFrom("\x8E?", SingleByte::MacRoman), "<FEFF00E9003F>");
+  EXPECT_EQ(text::Utf16HexString("Caf\xC3\xA9"), "<FEFF00430061006600E9>");
+  EXPECT_EQ(text::Utf16HexString("\xF0\x9F\x98\x80"), "<FEFFD83DDE00>");
+  EXPECT_EQ(text::Utf16HexString(""), "<FEFF>");
+  EXPECT_EQ(text::Utf16HexStringFrom("\x80\xE9", SingleByte::WinAnsi), "<FEFF20AC00E9>");
+  EXPECT_EQ(text::Utf16HexStringFrom("\x8E?", SingleByte::MacRoman), "<FEFF00E9003F>");
 }
 
 std::string Convert(writer::Writer& W, std::string_view Text) {

@@ -1,5 +1,5 @@
 // The font layer: finding installed fonts for characters (fontconfig), glyphs,
-// widths and metrics, subsets (HarfBuzz), and the East Asian width table.
+// widths and metrics and subsets (HarfBuzz).
 // Uses the fonts scripts/setup installs: DejaVu Sans, Sans Mono and Serif, and
 // Droid Sans Fallback for CJK.
 #include <gtest/gtest.h>
@@ -341,24 +341,6 @@ TEST(FontFile, SubsetTagIsSixCapitalsThatFollowTheGlyphs) {
     EXPECT_EQ(std::count(Tags.begin(), Tags.end(), Other), 0) << Other;
     Tags.push_back(Other);
   }
-}
-
-TEST(EastAsianWidth, WideAndFullwidthCharacters) {
-  const std::pair<char32_t, bool> Cases[] = {
-      {U'A', false},   {0x00E9, false},  {0x0416, false},  {0x2500, false},  // Latin, Cyrillic, box drawing
-      {0x10FF, false}, {0x1100, true},   {0x115F, true},   {0x1160, false},  // Hangul leading jamo
-      {0x231A, true},  {0x231C, false},  {0x2E7F, false},  {0x2E80, true},   // watch; CJK radicals
-      {0x3000, true},  {0x303E, true},   {0x303F, false},  {0x3041, true},   // ideographic space, kana
-      {0x30FF, true},  {0x3400, true},   {0x4DBF, true},   {0x4DC0, false},  // ext. A, hexagrams
-      {0x4E00, true},  {0x9FFF, true},   {0xA48C, true},   {0xA4D0, false},  // unified ideographs, Yi
-      {0xABFF, false}, {0xAC00, true},   {0xD7A3, true},   {0xD7A4, false},  // Hangul syllables
-      {0xF900, true},  {0xFAFF, true},   {0xFF00, false},  {0xFF01, true},   // compatibility, fullwidth
-      {0xFF60, true},  {0xFF61, false},  {0xFFE0, true},   {0xFFE6, true},   // halfwidth forms are not wide
-      {0xFFE7, false}, {0x1F600, true},  {0x1F6FF, false}, {0x1F90C, true},  // emoji
-      {0x20000, true}, {0x2FFFD, true},  {0x2FFFE, false}, {0x30000, true},  // planes 2 and 3
-      {0x3FFFD, true}, {0x3FFFE, false}, {0xE0001, false}, {0x10FFFF, false},
-  };
-  for (const auto& [Code, Wide] : Cases) EXPECT_EQ(fonts::IsWideCharacter(Code), Wide) << Hex(Code);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Tests of the mark scanner: the three mark sets, the choice of a set by file
 // extension, FindMark with and without its close-mark cache, and GetAttribute.
-#include "_StrNum_/marks.h"
+#include "strnum/marks.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "_StrNum_/marks.h"
-#include "_StrNum_/strnum.h"
+#include "strnum/marks.h"
+#include "strnum/strnum.h"
 #include "test_util.h"
 #include "writer/render.h"
 #include "writer/state.h"

@@ -1,5 +1,5 @@
 // Tests of the number and string helpers.
-#include "_StrNum_/strnum.h"
+#include "strnum/strnum.h"
 
 #include <gtest/gtest.h>
 

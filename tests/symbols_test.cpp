@@ -1,5 +1,5 @@
 // Tests of the symbol-name table.
-#include "pdfSign/symbols.h"
+#include "symbols/symbols.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "_StrNum_/marks.h"
+#include "strnum/marks.h"
 #include "writer/render.h"
 #include "writer/state.h"
 

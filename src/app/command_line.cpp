@@ -10,9 +10,9 @@
 #include <system_error>
 #include <utility>
 
-#include "_StrNum_/strnum.h"
 #include "convert/convert.h"
 #include "fonts/font_file.h"
+#include "strnum/strnum.h"
 #include "writer/embedded_fonts.h"
 #include "writer/sink.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <functional>
 
-#include "_StrNum_/strnum.h"
+#include "strnum/strnum.h"
 #include "writer/header.h"
 #include "writer/pages.h"
 #include "writer/render.h"

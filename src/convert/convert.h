@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "_StrNum_/marks.h"
 #include "convert/line_reader.h"
+#include "strnum/marks.h"
 #include "writer/state.h"
 
 namespace convert {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "_StrNum_/scan.h"
+#include "text/search.h"
 #include "writer/sink.h"
 
 namespace convert {
@@ -18,7 +18,7 @@ constexpr char CtrlZ = 26;
 /// turn out to be UTF-8: up to the first byte above 127 it is plain ASCII,
 /// whatever follows. At that byte the rest of the file decides, once.
 void WatchForUtf8(LineReader& R, const char* Bytes, std::size_t Count) {
-  const std::size_t High = StrNum::FindNonAsciiOr(Bytes, 0, Count, CtrlZ);
+  const std::size_t High = text::FindNonAsciiOr(Bytes, 0, Count, CtrlZ);
   if (High == Count) return;
   if (Bytes[High] == CtrlZ) {
     R.WatchForUtf8 = false;  // the text ends before any such byte: ASCII
@@ -70,7 +70,7 @@ bool Refill(LineReader& R, std::size_t Keep) {
 
 /// Index of the first CR, LF or Ctrl-Z in [From, To), or To.
 std::size_t FindLineEnd(const char* Data, std::size_t From, std::size_t To) {
-  return StrNum::FindAnyOf3(Data, From, To, '\r', '\n', CtrlZ);
+  return text::FindAnyOf3(Data, From, To, '\r', '\n', CtrlZ);
 }
 
 }  // namespace
@@ -91,26 +91,26 @@ LineReader ReaderForText(std::string_view Text) {
 }
 
 bool LooksLikeUtf8(std::string_view Text) {
-  StrNum::Utf8Check Check;
+  text::Utf8Check Check;
   Check.Feed(Text.substr(0, Text.find(CtrlZ)));
   return Check.Finish();
 }
 
 namespace {
 
-Utf8Scan ScanResult(const StrNum::Utf8Check& Check) { return {Check.Finish(), Check.Finish() && Check.Beyond}; }
+Utf8Scan ScanResult(const text::Utf8Check& Check) { return {Check.Finish(), Check.Finish() && Check.Beyond}; }
 
-Utf8Scan ScanText(std::string_view Text, StrNum::SingleByte Encoding) {
-  StrNum::Utf8Check Check;
+Utf8Scan ScanText(std::string_view Text, text::SingleByte Encoding) {
+  text::Utf8Check Check;
   Check.Fits = Encoding;
   Check.Feed(Text.substr(0, Text.find(CtrlZ)));
   return ScanResult(Check);
 }
 
 /// ScanText for the bytes of a regular file from Offset on.
-Utf8Scan ScanFileFrom(int Fd, std::uint64_t Offset, const std::string& FileName, StrNum::SingleByte Encoding) {
+Utf8Scan ScanFileFrom(int Fd, std::uint64_t Offset, const std::string& FileName, text::SingleByte Encoding) {
   std::vector<char> Block(ReadBlockSize);
-  StrNum::Utf8Check Check;
+  text::Utf8Check Check;
   Check.Fits = Encoding;
   for (;;) {
     const ssize_t N = ::pread(Fd, Block.data(), Block.size(), static_cast<off_t>(Offset));
@@ -160,7 +160,7 @@ namespace {
 
 /// UTF-8 lines become the fonts' single bytes; pure ASCII lines stay as they are.
 void TranscodeLine(LineReader& R, char*& Data, std::size_t& Size) {
-  Size = StrNum::TranscodeUtf8InPlace(Data, Size, R.Encoding);
+  Size = text::TranscodeUtf8InPlace(Data, Size, R.Encoding);
 }
 
 /// Drops a UTF-8 byte-order mark that starts the input, before any line is

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "_StrNum_/encoding.h"
+#include "text/encoding.h"
 #include "writer/sink.h"
 
 namespace convert {
@@ -34,7 +34,7 @@ struct LineReader {
   bool AtEnd = false;                    // no more lines (end of input or Ctrl-Z)
   bool Utf8 = false;                     // UTF-8 input: a byte-order mark that starts it is dropped
   bool Transcode = false;                // UTF-8 lines are transcoded to Encoding (else kept as they are)
-  StrNum::SingleByte Encoding = StrNum::SingleByte::WinAnsi;
+  text::SingleByte Encoding = text::SingleByte::WinAnsi;
   bool FirstLine = true;  // no line handed out yet (a byte-order mark may come first)
   // An input read as bytes while it may still prove to be UTF-8: at its first
   // byte above 127 the rest of it is checked, and when the whole input is

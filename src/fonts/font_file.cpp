@@ -13,7 +13,7 @@
 #include <cstring>
 #include <utility>
 
-#include "_StrNum_/encoding.h"
+#include "text/encoding.h"
 
 namespace fonts {
 namespace {
@@ -179,7 +179,7 @@ FontMetrics FontFile::Metrics() const {
   Libraries().hb_face_collect_unicodes(Face.get(), Codes.get());
   hb_codepoint_t Code = 0xFF;
   while (Libraries().hb_set_next(Codes.get(), &Code)) {
-    if (StrNum::EncodeCodePoint(Code, StrNum::SingleByte::WinAnsi) == '?') {
+    if (text::EncodeCodePoint(Code, text::SingleByte::WinAnsi) == '?') {
       M.Symbolic = true;
       break;
     }

@@ -14,8 +14,6 @@
 
 #include "fonts/font_libraries.h"
 
-#include "fonts/wide_characters.h"
-
 namespace fonts {
 
 /// A font could not be used. Message is one line for the user.

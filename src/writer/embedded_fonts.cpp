@@ -6,9 +6,10 @@
 #include <set>
 #include <utility>
 
-#include "_StrNum_/strnum.h"
 #include "fonts/font_file.h"
 #include "fonts/font_finder.h"
+#include "strnum/strnum.h"
+#include "text/columns.h"
 #include "writer/compress.h"
 
 namespace writer {
@@ -162,7 +163,7 @@ const EmbeddedGlyph& EmbeddedFonts::FindFirst(unsigned Style, char32_t Code) {
   if (!P) P = std::make_unique<Page>();
   EmbeddedGlyph& Result = P->Shown[Code & 0xFF];
   P->Known[Code & 0xFF] = true;
-  const char Byte = StrNum::EncodeCodePoint(Code, Request.Encoding);
+  const char Byte = text::EncodeCodePoint(Code, Request.Encoding);
   if (Byte != '?' || Code == '?') {
     Result.Byte = static_cast<std::uint8_t>(Byte);
     return Result;
@@ -177,7 +178,7 @@ const EmbeddedGlyph& EmbeddedFonts::FindFirst(unsigned Style, char32_t Code) {
     const std::uint32_t Glyph = F != nullptr ? F->File.Glyph(Code) : 0;
     // Glyph ids are written as two bytes (Identity-H): a font has at most 65535.
     if (Glyph != 0 && Glyph <= 0xFFFF) {
-      const int Width = Request.FixedPitch ? (fonts::IsWideCharacter(Code) ? 1200 : 600) : F->File.Advance(Glyph);
+      const int Width = Request.FixedPitch ? (text::IsWideCharacter(Code) ? 1200 : 600) : F->File.Advance(Glyph);
       Result.Font = Number;
       Result.Glyph = static_cast<std::uint16_t>(Glyph);
       static constexpr char Digits[] = "0123456789ABCDEF";

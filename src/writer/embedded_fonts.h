@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "_StrNum_/encoding.h"
+#include "text/encoding.h"
 #include "writer/objects.h"
 
 namespace writer {
@@ -43,7 +43,7 @@ struct EmbeddedFontRequest {
   /// A font file or fontconfig pattern tried first; empty for none.
   std::string Preferred;
   /// The encoding of the text fonts: its characters are not drawn from here.
-  StrNum::SingleByte Encoding = StrNum::SingleByte::WinAnsi;
+  text::SingleByte Encoding = text::SingleByte::WinAnsi;
   /// The text font is fixed-pitch: a character takes one column of 600
   /// thousandths, a wide (East Asian) one two, whatever the embedded font's
   /// own widths, so that the text after it stays on the grid.

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "_StrNum_/encoding.h"
-#include "_StrNum_/strnum.h"
+#include "strnum/strnum.h"
+#include "text/encoding.h"
 #include "writer/embedded_fonts.h"
 #include "writer/geometry.h"
 #include "writer/objects.h"
@@ -239,10 +239,10 @@ void BeginDocument(Writer& W, ByteSink Sink) {
   // other characters drawn from the embedded fonts. The input's name may
   // stand in it.
   const std::string TitleText = W.PageTitleHasFields ? W.PageTitle + W.InputName : W.PageTitle;
-  const bool TitleIsUtf8 = StrNum::HasNonAscii(TitleText) && StrNum::IsValidUtf8(TitleText);
-  W.TitleKeepsUnicode = TitleIsUtf8 && W.EmbedFonts && !StrNum::FitsEncoding(TitleText, Utf8TextEncoding(W));
+  const bool TitleIsUtf8 = text::HasNonAscii(TitleText) && text::IsValidUtf8(TitleText);
+  W.TitleKeepsUnicode = TitleIsUtf8 && W.EmbedFonts && !text::FitsEncoding(TitleText, Utf8TextEncoding(W));
   W.TranscodeTitle = !W.TitleKeepsUnicode && (TitleIsUtf8 || W.InputIsUtf8);
-  W.PageTitleShown = W.TranscodeTitle ? StrNum::TranscodeUtf8(W.PageTitle, Utf8TextEncoding(W)) : W.PageTitle;
+  W.PageTitleShown = W.TranscodeTitle ? text::TranscodeUtf8(W.PageTitle, Utf8TextEncoding(W)) : W.PageTitle;
   W.Embedded.reset();
   if (W.EmbedFonts && (W.KeepsUnicode || W.TitleKeepsUnicode)) W.Embedded.reset(new EmbeddedFonts(EmbeddedRequest(W)));
 
@@ -274,12 +274,12 @@ void BeginDocument(Writer& W, ByteSink Sink) {
   }
 }
 
-StrNum::SingleByte TextEncoding(const Writer& W) {
-  return W.FontEncoding == EncodingType::MacRoman ? StrNum::SingleByte::MacRoman : StrNum::SingleByte::WinAnsi;
+text::SingleByte TextEncoding(const Writer& W) {
+  return W.FontEncoding == EncodingType::MacRoman ? text::SingleByte::MacRoman : text::SingleByte::WinAnsi;
 }
 
-StrNum::SingleByte Utf8TextEncoding(const Writer& W) {
-  return W.EncodingKind == EncodingType::MacRoman ? StrNum::SingleByte::MacRoman : StrNum::SingleByte::WinAnsi;
+text::SingleByte Utf8TextEncoding(const Writer& W) {
+  return W.EncodingKind == EncodingType::MacRoman ? text::SingleByte::MacRoman : text::SingleByte::WinAnsi;
 }
 
 void WriteDocumentHeader(Writer& W) {

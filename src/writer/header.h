@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "_StrNum_/encoding.h"
+#include "text/encoding.h"
 #include "writer/state.h"
 
 namespace writer {
@@ -26,11 +26,11 @@ void WriteDocumentHeader(Writer& W);
 void WriteResources(Writer& W, std::string_view EmbeddedFonts);
 
 /// The single-byte encoding the text fonts show: MacRoman with /EM, else WinAnsi.
-StrNum::SingleByte TextEncoding(const Writer& W);
+text::SingleByte TextEncoding(const Writer& W);
 
 /// The encoding UTF-8 text is shown through, known before the document is
 /// begun: MacRoman when /EM asks for it, else WinAnsi.
-StrNum::SingleByte Utf8TextEncoding(const Writer& W);
+text::SingleByte Utf8TextEncoding(const Writer& W);
 
 /// Index 0..13 in StandardFontNames of the font whose name equals Name in
 /// any letter case; Courier (0) when there is none.

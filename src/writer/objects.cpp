@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <thread>
 
-#include "_StrNum_/strnum.h"
+#include "strnum/strnum.h"
 
 namespace writer {
 namespace {

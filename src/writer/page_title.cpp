@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "_StrNum_/strnum.h"
+#include "strnum/strnum.h"
 #include "writer/header.h"
 
 namespace writer {

@@ -4,7 +4,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "_StrNum_/strnum.h"
+#include "strnum/strnum.h"
+#include "text/columns.h"
 #include "writer/embedded_fonts.h"
 #include "writer/geometry.h"
 #include "writer/header.h"
@@ -110,7 +111,7 @@ std::string PageTitleText(const Writer& W) {
   const std::string Date = TitleDate(W.CreationTime);
   const std::string Title =
       ExpandTitle(W.PageTitle, {W.Layout.PageCount, W.InputName, Date}, StrNum::Decimal(MostPages).size());
-  return W.TranscodeTitle ? StrNum::TranscodeUtf8(Title, Utf8TextEncoding(W)) : Title;
+  return W.TranscodeTitle ? text::TranscodeUtf8(Title, Utf8TextEncoding(W)) : Title;
 }
 
 /// Operators that show the title text Title (or a part of it) with Operator,
@@ -119,7 +120,7 @@ std::string PageTitleText(const Writer& W) {
 std::string ShowTitle(Writer& W, std::string_view Title, std::string_view Operator) {
   if (!W.TitleKeepsUnicode) return LiteralString(Title) + std::string(Operator);
   const std::string Size = StrNum::Decimal(W.Layout.TitleFontSize);
-  const StrNum::SingleByte Encoding = Utf8TextEncoding(W);
+  const text::SingleByte Encoding = Utf8TextEncoding(W);
   std::string Out = Operator == "'" ? "T*" : "";
   std::string Run;  // text for the text font
   auto EndRun = [&] {
@@ -129,10 +130,10 @@ std::string ShowTitle(Writer& W, std::string_view Title, std::string_view Operat
   };
   const auto* Bytes = reinterpret_cast<const unsigned char*>(Title.data());
   for (std::size_t I = 0; I < Title.size();) {
-    const StrNum::Utf8Sequence Char = StrNum::DecodeUtf8(Bytes + I, Title.size() - I);
+    const text::Utf8Sequence Char = text::DecodeUtf8(Bytes + I, Title.size() - I);
     const std::uint32_t Code = Char.Length == 0 ? '?' : Char.Code;
     I += Char.Length == 0 ? 1 : Char.Length;
-    const char Byte = StrNum::EncodeCodePoint(Code, Encoding);
+    const char Byte = text::EncodeCodePoint(Code, Encoding);
     const EmbeddedGlyph Glyph = Byte == '?' && Code != '?' ? W.Embedded->Find(0, Code) : EmbeddedGlyph{};
     if (Glyph.Font == 0) {
       if (Byte == '?' && Code != '?') ++W.Embedded->Missing;
@@ -159,7 +160,7 @@ std::string CenterTitle(const Writer& W, std::string_view Title, std::size_t Wid
   while (Cut < Title.size()) {
     std::size_t Next = Cut + 1;
     while (Next < Title.size() && (static_cast<unsigned char>(Title[Next]) & 0xC0) == 0x80) ++Next;
-    const std::size_t Taken = Utf8Columns(Title.substr(Cut, Next - Cut), Wide);
+    const std::size_t Taken = text::Utf8Columns(Title.substr(Cut, Next - Cut), Wide);
     if (Columns + Taken > Width) break;
     Columns += Taken;
     Cut = Next;
@@ -186,7 +187,7 @@ void WriteTitleWithCount(Writer& W, std::string_view Title) {
   // Characters, not bytes, for a title kept as UTF-8.
   const auto X = [&](std::size_t Bytes) {
     const std::size_t Chars =
-        W.TitleKeepsUnicode ? Utf8Columns(Title.substr(0, Bytes), W.Embedded->FixedPitch()) : Bytes;
+        W.TitleKeepsUnicode ? text::Utf8Columns(Title.substr(0, Bytes), W.Embedded->FixedPitch()) : Bytes;
     return Tenths(10 * std::int64_t{L.TextLeft} + 6 * std::int64_t{L.TitleFontSize} * static_cast<std::int64_t>(Chars));
   };
   std::size_t Mark = Title.find(PageCountMark);

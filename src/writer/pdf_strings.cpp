@@ -1,6 +1,6 @@
 #include "writer/pdf_strings.h"
 
-#include "_StrNum_/encoding.h"
+#include "text/encoding.h"
 
 namespace writer {
 
@@ -27,7 +27,7 @@ std::string LiteralString(std::string_view Text) {
 
 std::string UserTextString(std::string_view Value) {
   if (Value.empty()) return "";
-  if (StrNum::HasNonAscii(Value) && StrNum::IsValidUtf8(Value)) return StrNum::Utf16HexString(Value);
+  if (text::HasNonAscii(Value) && text::IsValidUtf8(Value)) return text::Utf16HexString(Value);
   return LiteralString(Value);
 }
 

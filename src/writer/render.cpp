@@ -4,9 +4,9 @@
 #include <cstring>
 #include <utility>
 
-#include "_StrNum_/scan.h"
-#include "_StrNum_/strnum.h"
-#include "fonts/wide_characters.h"
+#include "strnum/strnum.h"
+#include "text/columns.h"
+#include "text/search.h"
 #include "writer/embedded_fonts.h"
 #include "writer/header.h"
 #include "writer/pages.h"
@@ -39,8 +39,8 @@ bool StartsWith(std::string_view Text, std::size_t At, std::string_view Mark) {
 std::size_t FindDirectiveName(std::string_view Text, std::size_t From, std::size_t& Length) {
   constexpr std::size_t Pair = 2;
   const std::size_t Size = Text.size();
-  for (std::size_t At = StrNum::FindLetterPairs(Text.data(), From + Pair, Size, 'G', 'E', 'T', 'L'); At + 2 <= Size;
-       At = StrNum::FindLetterPairs(Text.data(), At + 1, Size, 'G', 'E', 'T', 'L')) {
+  for (std::size_t At = text::FindLetterPairs(Text.data(), From + Pair, Size, 'G', 'E', 'T', 'L'); At + 2 <= Size;
+       At = text::FindLetterPairs(Text.data(), At + 1, Size, 'G', 'E', 'T', 'L')) {
     for (std::string_view Name : {std::string_view("PAGEBREAK"), std::string_view("OUTLINE")}) {
       if (StrNum::StartsWithUpper(Text.substr(At - Pair), Name)) {
         Length = Name.size();
@@ -125,15 +125,6 @@ std::size_t ReplaceMark(Writer& W, const RenderSetup& Setup, std::string_view Li
   return std::max<std::size_t>(1, std::min(Mark.MarkLength, Line.size() - I));
 }
 
-/// DecodeUtf8, with the two-byte sequences of most alphabets (Greek,
-/// Cyrillic, ...) taken at once.
-StrNum::Utf8Sequence DecodeCharacter(const unsigned char* Data, std::size_t Size) {
-  const unsigned char Lead = Data[0];
-  if (Lead >= 0xC2 && Lead <= 0xDF && Size >= 2 && (Data[1] & 0xC0) == 0x80)
-    return {static_cast<std::uint32_t>((Lead & 0x1F) << 6 | (Data[1] & 0x3F)), 2, false};
-  return StrNum::DecodeUtf8(Data, Size);
-}
-
 /// Shows the UTF-8 character that begins at Line[I] (a byte above 127) and
 /// returns where the text after it begins. A character the encoding has goes
 /// into the open string as its byte. The others are drawn from the embedded
@@ -145,13 +136,13 @@ std::size_t ShowCharacter(Writer& W, const RenderSetup& Setup, std::string_view 
                           Operands& Ops) {
   const auto* Bytes = reinterpret_cast<const unsigned char*>(Line.data());
   const std::size_t Size = Line.size();
-  StrNum::Utf8Sequence Char = DecodeCharacter(Bytes + I, Size - I);
+  text::Utf8Sequence Char = text::DecodeUtf8Fast(Bytes + I, Size - I);
   if (Char.Length == 0) {  // not UTF-8 after all (an edited line): one byte, as "?"
     Out.Push('?');
     return I + 1;
   }
   if (W.Embedded == nullptr) {
-    Out.Push(StrNum::EncodeCodePoint(Char.Code, Setup.Encoding));
+    Out.Push(text::EncodeCodePoint(Char.Code, Setup.Encoding));
     return I + Char.Length;
   }
   const unsigned Style = W.FontStyle <= 3 ? W.FontStyle : 0;
@@ -202,7 +193,7 @@ std::size_t ShowCharacter(Writer& W, const RenderSetup& Setup, std::string_view 
   std::size_t Ids = 4;  // bytes of glyph ids written
   std::size_t End = I + Char.Length;
   while (End < Size && Bytes[End] >= 0x80) {
-    Char = DecodeCharacter(Bytes + End, Size - End);
+    Char = text::DecodeUtf8Fast(Bytes + End, Size - End);
     if (Char.Length == 0) break;
     const EmbeddedGlyph& Next = Fonts.Find(Style, Char.Code);
     if (Next.Font != First.Font) break;
@@ -236,32 +227,8 @@ constexpr std::size_t LinePart = std::size_t{1} << 20;
 std::size_t WrapLine(std::string_view Pending, std::size_t Width) {
   if (Width == 0) Width = 1;
   if (Pending.size() <= Width) return Pending.size();
-  const std::size_t Cut = StrNum::LastAnyOf3(Pending.data(), Width, ' ', '(', ')');
+  const std::size_t Cut = text::LastAnyOf3(Pending.data(), Width, ' ', '(', ')');
   return Cut != 0 ? Cut : Width;
-}
-
-namespace {
-
-/// The columns of the UTF-8 character at Text[I], and its length in bytes
-/// (1 for a byte that begins none).
-std::pair<std::size_t, std::size_t> Utf8Column(std::string_view Text, std::size_t I, bool WideColumns) {
-  const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.data());
-  if (Bytes[I] < 0x80) return {1, 1};
-  const StrNum::Utf8Sequence Char = StrNum::DecodeUtf8(Bytes + I, Text.size() - I);
-  if (Char.Length == 0) return {1, 1};
-  return {WideColumns && fonts::IsWideCharacter(Char.Code) ? 2 : 1, Char.Length};
-}
-
-}  // namespace
-
-std::size_t Utf8Columns(std::string_view Text, bool WideColumns) {
-  std::size_t Columns = 0;
-  for (std::size_t I = 0; I < Text.size();) {
-    const auto [Width, Length] = Utf8Column(Text, I, WideColumns);
-    Columns += Width;
-    I += Length;
-  }
-  return Columns;
 }
 
 std::size_t WrapUtf8Line(std::string_view Pending, std::size_t Width, bool WideColumns) {
@@ -269,14 +236,14 @@ std::size_t WrapUtf8Line(std::string_view Pending, std::size_t Width, bool WideC
   // Fit: the bytes of the characters that fit in Width columns.
   std::size_t Fit = 0, Columns = 0;
   while (Fit < Pending.size()) {
-    const auto [Wide, Length] = Utf8Column(Pending, Fit, WideColumns);
+    const auto [Wide, Length] = text::Utf8Column(Pending, Fit, WideColumns);
     if (Columns + Wide > Width) break;
     Columns += Wide;
     Fit += Length;
   }
   if (Fit == Pending.size()) return Fit;
-  if (Fit == 0) return Utf8Column(Pending, 0, WideColumns).second;  // one character wider than the line
-  const std::size_t Cut = StrNum::LastAnyOf3(Pending.data(), Fit, ' ', '(', ')');
+  if (Fit == 0) return text::Utf8Column(Pending, 0, WideColumns).second;  // one character wider than the line
+  const std::size_t Cut = text::LastAnyOf3(Pending.data(), Fit, ' ', '(', ')');
   return Cut != 0 ? Cut : Fit;
 }
 
@@ -295,7 +262,7 @@ std::size_t KeepMarksWhole(const RenderSetup& Setup, std::string_view Pending, s
   const char* F = Setup.MarkFirsts;
   std::size_t I = 0;
   while (I < Cut) {
-    const std::size_t At = StrNum::FindAnyOf3(Window.data(), I, Cut, F[0], F[1], F[2]);
+    const std::size_t At = text::FindAnyOf3(Window.data(), I, Cut, F[0], F[1], F[2]);
     if (At >= Cut) break;
     // The marks as the renderer reads them: the short way first.
     StrNum::MarkResult Mark;
@@ -382,9 +349,9 @@ std::size_t FindNonBlank(std::string_view Text, std::size_t From) {
 std::size_t FindOpener(const RenderSetup& Setup, std::string_view Text, std::size_t From) {
   if (Setup.MarkFirstCount > 1) {
     const char* F = Setup.MarkFirsts;
-    return StrNum::FindAnyOf3(Text.data(), From, Text.size(), F[0], F[1], F[2]);
+    return text::FindAnyOf3(Text.data(), From, Text.size(), F[0], F[1], F[2]);
   }
-  return StrNum::FindByte(Text.data(), From, Text.size(), Setup.MarkFirsts[0]);
+  return text::FindByte(Text.data(), From, Text.size(), Setup.MarkFirsts[0]);
 }
 
 }  // namespace
@@ -556,7 +523,7 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
     const std::size_t Piece = std::min(Size, I + CopyPiece);
     char* Write = Out.Room(2 * (Piece - I) + 16);
     char* const Start = Write;
-    I = StrNum::CopyEscapedText(Line.data(), I, Piece, Write, Setup.Openers, true, Setup.Unicode);
+    I = text::CopyEscapedText(Line.data(), I, Piece, Write, Setup.Openers, true, Setup.Unicode);
     Out.Size += static_cast<std::size_t>(Write - Start);
     if (I == Piece) continue;
     const char C = Line[I];

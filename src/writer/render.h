@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "_StrNum_/encoding.h"
-#include "_StrNum_/marks.h"
+#include "strnum/marks.h"
+#include "text/encoding.h"
 #include "writer/sink.h"
 #include "writer/state.h"
 #include "writer/styles.h"
@@ -29,9 +29,6 @@ inline constexpr std::size_t MarkReach = 256;
 /// inside a character, and a wide character that does not fit goes to the
 /// next line whole. At least one character is taken.
 std::size_t WrapUtf8Line(std::string_view Pending, std::size_t Width, bool WideColumns);
-
-/// Columns the UTF-8 Text takes, counted as WrapUtf8Line counts them.
-std::size_t Utf8Columns(std::string_view Text, bool WideColumns);
 
 struct RenderSetup;
 
@@ -71,7 +68,7 @@ struct RenderSetup {
   // The lines are UTF-8 with characters beyond the fonts' encoding: bytes
   // above 127 begin characters, shown through Encoding or the embedded fonts.
   bool Unicode = false;
-  StrNum::SingleByte Encoding = StrNum::SingleByte::WinAnsi;
+  text::SingleByte Encoding = text::SingleByte::WinAnsi;
   bool WideColumns = false;  // East Asian wide characters take two columns (a fixed-pitch font)
   // Only saves reading a FONT tag again; never changes what is written, so it
   // may change under a const setup.

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "_StrNum_/marks.h"
-#include "_StrNum_/strnum.h"
-#include "pdfSign/symbols.h"
+#include "strnum/marks.h"
+#include "strnum/strnum.h"
+#include "symbols/symbols.h"
 #include "writer/geometry.h"
 
 namespace writer {

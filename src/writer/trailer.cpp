@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "_StrNum_/encoding.h"
-#include "_StrNum_/strnum.h"
+#include "strnum/strnum.h"
+#include "text/encoding.h"
 #include "writer/embedded_fonts.h"
 #include "writer/header.h"
 #include "writer/objects.h"
@@ -35,9 +35,9 @@ void WriteOutlines(Writer& W) {
     // Titles from UTF-8 text beyond ASCII are written as UTF-16: kept as
     // UTF-8, or as the fonts' bytes, read back to their characters.
     std::string Title = LiteralString(Entry.OutlineTitle);
-    if (W.InputIsUtf8 && StrNum::HasNonAscii(Entry.OutlineTitle))
-      Title = W.KeepsUnicode ? StrNum::Utf16HexString(Entry.OutlineTitle)
-                             : StrNum::Utf16HexStringFrom(Entry.OutlineTitle, TextEncoding(W));
+    if (W.InputIsUtf8 && text::HasNonAscii(Entry.OutlineTitle))
+      Title = W.KeepsUnicode ? text::Utf16HexString(Entry.OutlineTitle)
+                             : text::Utf16HexStringFrom(Entry.OutlineTitle, TextEncoding(W));
     // The reader scrolls to the entry's line and keeps its zoom.
     WriteLine(Pdf.Sink, "/Title " + Title + " /Dest [" + ObjectRef(Entry.TargetObject) + " /XYZ " +
                             std::to_string(Entry.Left) + " " + std::to_string(Entry.Top) + " null] /Parent " +

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "_StrNum_/scan.h"
+#include "text/search.h"
 
 namespace StrNum {
 
@@ -144,7 +144,7 @@ inline constexpr std::size_t ShortElementReach = 64;
   constexpr std::size_t Window = 32;
   if (Size >= Window) {
     const std::size_t Block = P + 1 + Window <= Size ? P + 1 : Size - Window;
-    const std::uint64_t Closes = std::uint64_t{MatchMask32(Data + Block, C)} >> (P + 1 - Block);
+    const std::uint64_t Closes = std::uint64_t{text::MatchMask32(Data + Block, C)} >> (P + 1 - Block);
     if (Closes != 0) {
       const unsigned First = static_cast<unsigned>(__builtin_ctzll(Closes));
       const unsigned Run = static_cast<unsigned>(__builtin_ctzll(~(Closes >> First)));
@@ -156,8 +156,8 @@ inline constexpr std::size_t ShortElementReach = 64;
   }
   if (J == Size) {
     const std::size_t Last = Size < P + 1 + ShortElementReach ? Size : P + 1 + ShortElementReach;
-    J = FindByte(Data, P + 1, Last, C);
-    while (J < Last && J + 1 < Size && Data[J + 1] == C) J = FindByte(Data, J + 1, Last, C);
+    J = text::FindByte(Data, P + 1, Last, C);
+    while (J < Last && J + 1 < Size && Data[J + 1] == C) J = text::FindByte(Data, J + 1, Last, C);
     if (J >= Last) return false;
   }
   const std::size_t End = Data[J - 1] == C ? J - 1 : J;  // '<x>>': the first '>' is no content

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace StrNum {
+namespace text {
 
 /// Index of the first byte C in Data[From, To), or To. Bytes of Data before
 /// From may be read (never before Data).
@@ -49,4 +49,4 @@ std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, 
 /// time through three table lookups; the others take the plain loop.
 bool IsValidUtf8Span(const char* Data, std::size_t From, std::size_t To);
 
-}  // namespace StrNum
+}  // namespace text

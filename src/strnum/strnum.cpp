@@ -1,6 +1,6 @@
 // Number and string helpers. Every function is pure: no state, no
 // errors, arguments never changed.
-#include "_StrNum_/strnum.h"
+#include "strnum/strnum.h"
 
 #include <charconv>
 #include <system_error>

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <utility>
 
-#include "_StrNum_/scan.h"
-#include "_StrNum_/scan_plain.h"
+#include "text/search.h"
+#include "text/search_plain.h"
 
 #if __has_include(<sanitizer/asan_interface.h>)
 #include <sanitizer/asan_interface.h>
@@ -94,29 +94,27 @@ struct ForwardCase {
 };
 
 const ForwardCase ForwardCases[] = {
-    {"FindByte '>'", [](const char* D, std::size_t F, std::size_t T) { return StrNum::FindByte(D, F, T, '>'); },
-     [](const char* D, std::size_t F, std::size_t T) { return StrNum::Plain::FindByte(D, F, T, '>'); }, ">",
+    {"FindByte '>'", [](const char* D, std::size_t F, std::size_t T) { return text::FindByte(D, F, T, '>'); },
+     [](const char* D, std::size_t F, std::size_t T) { return text::Plain::FindByte(D, F, T, '>'); }, ">",
      "x<\xbe\x80 \xff"},
-    {"FindByte 0xE9", [](const char* D, std::size_t F, std::size_t T) { return StrNum::FindByte(D, F, T, '\xe9'); },
-     [](const char* D, std::size_t F, std::size_t T) { return StrNum::Plain::FindByte(D, F, T, '\xe9'); }, "\xe9",
+    {"FindByte 0xE9", [](const char* D, std::size_t F, std::size_t T) { return text::FindByte(D, F, T, '\xe9'); },
+     [](const char* D, std::size_t F, std::size_t T) { return text::Plain::FindByte(D, F, T, '\xe9'); }, "\xe9",
      "i\xe8\xea\x69\xc9"},
     {"FindAnyOf3 line ends",
-     [](const char* D, std::size_t F, std::size_t T) { return StrNum::FindAnyOf3(D, F, T, '\r', '\n', '\x1a'); },
-     [](const char* D, std::size_t F, std::size_t T) { return StrNum::Plain::FindAnyOf3(D, F, T, '\r', '\n', '\x1a'); },
+     [](const char* D, std::size_t F, std::size_t T) { return text::FindAnyOf3(D, F, T, '\r', '\n', '\x1a'); },
+     [](const char* D, std::size_t F, std::size_t T) { return text::Plain::FindAnyOf3(D, F, T, '\r', '\n', '\x1a'); },
      "\r\n\x1a", "x\x8d\x8a\x9a\x0b\t"},
     {"FindAnyOf3 high bytes",
-     [](const char* D, std::size_t F, std::size_t T) { return StrNum::FindAnyOf3(D, F, T, '\x80', '\xfe', '<'); },
-     [](const char* D, std::size_t F, std::size_t T) {
-       return StrNum::Plain::FindAnyOf3(D, F, T, '\x80', '\xfe', '<');
-     },
+     [](const char* D, std::size_t F, std::size_t T) { return text::FindAnyOf3(D, F, T, '\x80', '\xfe', '<'); },
+     [](const char* D, std::size_t F, std::size_t T) { return text::Plain::FindAnyOf3(D, F, T, '\x80', '\xfe', '<'); },
      "\x80\xfe<", "\x7f\x00\xff\xbc\x7e"sv},
     {"FindNonAsciiOr Ctrl-Z",
-     [](const char* D, std::size_t F, std::size_t T) { return StrNum::FindNonAsciiOr(D, F, T, '\x1a'); },
-     [](const char* D, std::size_t F, std::size_t T) { return StrNum::Plain::FindNonAsciiOr(D, F, T, '\x1a'); },
+     [](const char* D, std::size_t F, std::size_t T) { return text::FindNonAsciiOr(D, F, T, '\x1a'); },
+     [](const char* D, std::size_t F, std::size_t T) { return text::Plain::FindNonAsciiOr(D, F, T, '\x1a'); },
      "\x80\xc3\xff\x1a", "\x7f\x1b\x0a x"},
     {"FindNonAsciiOr NUL",
-     [](const char* D, std::size_t F, std::size_t T) { return StrNum::FindNonAsciiOr(D, F, T, '\0'); },
-     [](const char* D, std::size_t F, std::size_t T) { return StrNum::Plain::FindNonAsciiOr(D, F, T, '\0'); },
+     [](const char* D, std::size_t F, std::size_t T) { return text::FindNonAsciiOr(D, F, T, '\0'); },
+     [](const char* D, std::size_t F, std::size_t T) { return text::Plain::FindNonAsciiOr(D, F, T, '\0'); },
      "\0\x80\xff"sv, "\x7f\x01x"},
 };
 
@@ -161,8 +159,8 @@ TEST(Scan, ForwardSearchesAtEveryAlignment) {
 // The last of three bytes, at every alignment: with one such byte, with one
 // more before it, and with ranges that end before, at and after it.
 TEST(Scan, LastAnyOf3AtEveryAlignment) {
-  auto Vector = [](const char* D, std::size_t To) { return StrNum::LastAnyOf3(D, To, ' ', '(', '\x85'); };
-  auto Plain = [](const char* D, std::size_t To) { return StrNum::Plain::LastAnyOf3(D, To, ' ', '(', '\x85'); };
+  auto Vector = [](const char* D, std::size_t To) { return text::LastAnyOf3(D, To, ' ', '(', '\x85'); };
+  auto Plain = [](const char* D, std::size_t To) { return text::Plain::LastAnyOf3(D, To, ' ', '(', '\x85'); };
   const std::string_view Hits = " (\x85", Filler = "x)\x05\xa0\xa8\t";
   for (std::size_t Offset = 0; Offset < 32; ++Offset) {
     for (std::size_t Length : Lengths) {
@@ -196,10 +194,10 @@ TEST(Scan, LastAnyOf3AtEveryAlignment) {
 // not once the range starts past it or cuts it in two.
 TEST(Scan, LetterPairsAtEveryAlignment) {
   auto Vector = [](const char* D, std::size_t F, std::size_t T) {
-    return StrNum::FindLetterPairs(D, F, T, 'G', 'E', 'T', 'L');
+    return text::FindLetterPairs(D, F, T, 'G', 'E', 'T', 'L');
   };
   auto Plain = [](const char* D, std::size_t F, std::size_t T) {
-    return StrNum::Plain::FindLetterPairs(D, F, T, 'G', 'E', 'T', 'L');
+    return text::Plain::FindLetterPairs(D, F, T, 'G', 'E', 'T', 'L');
   };
   const char* const Pairs[] = {"GE", "ge", "tL", "Tl"};
   const std::string_view Filler =
@@ -235,8 +233,8 @@ TEST(Scan, LetterPairsAtEveryAlignment) {
 // is found, whichever comes first.
 TEST(Scan, FindsLetterPairsInEitherCase) {
   using PairSearch = std::size_t (*)(const char*, std::size_t, std::size_t, char, char, char, char);
-  const std::pair<const char*, PairSearch> Versions[] = {{"vector", StrNum::FindLetterPairs},
-                                                         {"plain", StrNum::Plain::FindLetterPairs}};
+  const std::pair<const char*, PairSearch> Versions[] = {{"vector", text::FindLetterPairs},
+                                                         {"plain", text::Plain::FindLetterPairs}};
   for (const auto& [Name, Search] : Versions) {
     auto Find = [Search = Search](const std::string& Line, std::size_t From, std::size_t To) {
       return Search(Line.data(), From, To, 'G', 'E', 'T', 'L');
@@ -273,8 +271,8 @@ TEST(Scan, FindsLetterPairsInEitherCase) {
 // place, every other place, and a byte that differs in the high bit only.
 TEST(Scan, MatchMask32AtEveryAlignment) {
   auto Check = [](const Placed& Text, std::uint32_t Want, std::size_t Offset) {
-    EXPECT_EQ(StrNum::Plain::MatchMask32(Text.data(), '>'), Want) << "plain at +" << Offset;
-    EXPECT_EQ(StrNum::MatchMask32(Text.data(), '>'), Want) << "vector at +" << Offset;
+    EXPECT_EQ(text::Plain::MatchMask32(Text.data(), '>'), Want) << "plain at +" << Offset;
+    EXPECT_EQ(text::MatchMask32(Text.data(), '>'), Want) << "vector at +" << Offset;
   };
   for (std::size_t Offset = 0; Offset < 32; ++Offset) {
     const Placed Text(Offset, 32);
@@ -305,18 +303,17 @@ TEST(Scan, EveryByteValueAgreesWithPlain) {
         for (std::size_t From : {0u, 1u, 4u, 16u}) {
           if (From > Length) continue;
           SCOPED_TRACE(testing::Message() << "byte " << Byte << " at " << At << " of " << Length << " from " << From);
-          EXPECT_EQ(StrNum::FindAnyOf3(D, From, Length, '\r', '\n', '\x1a'),
-                    StrNum::Plain::FindAnyOf3(D, From, Length, '\r', '\n', '\x1a'));
-          EXPECT_EQ(StrNum::FindByte(D, From, Length, '\xff'), StrNum::Plain::FindByte(D, From, Length, '\xff'));
-          EXPECT_EQ(StrNum::FindNonAsciiOr(D, From, Length, '\0'),
-                    StrNum::Plain::FindNonAsciiOr(D, From, Length, '\0'));
-          EXPECT_EQ(StrNum::FindLetterPairs(D, From, Length, 'G', 'E', 'T', 'L'),
-                    StrNum::Plain::FindLetterPairs(D, From, Length, 'G', 'E', 'T', 'L'));
+          EXPECT_EQ(text::FindAnyOf3(D, From, Length, '\r', '\n', '\x1a'),
+                    text::Plain::FindAnyOf3(D, From, Length, '\r', '\n', '\x1a'));
+          EXPECT_EQ(text::FindByte(D, From, Length, '\xff'), text::Plain::FindByte(D, From, Length, '\xff'));
+          EXPECT_EQ(text::FindNonAsciiOr(D, From, Length, '\0'), text::Plain::FindNonAsciiOr(D, From, Length, '\0'));
+          EXPECT_EQ(text::FindLetterPairs(D, From, Length, 'G', 'E', 'T', 'L'),
+                    text::Plain::FindLetterPairs(D, From, Length, 'G', 'E', 'T', 'L'));
         }
         // The last such byte; also with one more at the start.
         for (std::string Text : {Line, "\n" + Line.substr(1)}) {
-          EXPECT_EQ(StrNum::LastAnyOf3(Text.data(), Length, '\r', '\n', '\x1a'),
-                    StrNum::Plain::LastAnyOf3(Text.data(), Length, '\r', '\n', '\x1a'))
+          EXPECT_EQ(text::LastAnyOf3(Text.data(), Length, '\r', '\n', '\x1a'),
+                    text::Plain::LastAnyOf3(Text.data(), Length, '\r', '\n', '\x1a'))
               << "byte " << Byte << " at " << At << " of " << Length;
         }
       }
@@ -340,13 +337,13 @@ std::size_t ExpectSameCopies(const char* Data, std::size_t From, std::size_t To,
   for (const bool NonAscii : {false, true}) {
     const Placed PlainOut(OutOffset, Room);
     char* Write = PlainOut.data();
-    const std::size_t Stop = StrNum::Plain::CopyEscapedText(Data, From, To, Write, Extra, NonAscii);
+    const std::size_t Stop = text::Plain::CopyEscapedText(Data, From, To, Write, Extra, NonAscii);
     const std::string Written(PlainOut.data(), Write);
     for (const bool Shuffle : {true, false}) {
       const std::string How = Where + " shuffle " + std::to_string(Shuffle) + " non-ASCII " + std::to_string(NonAscii);
       const Placed Out(OutOffset, Room);
       char* VectorWrite = Out.data();
-      EXPECT_EQ(StrNum::CopyEscapedText(Data, From, To, VectorWrite, Extra, Shuffle, NonAscii), Stop) << How;
+      EXPECT_EQ(text::CopyEscapedText(Data, From, To, VectorWrite, Extra, Shuffle, NonAscii), Stop) << How;
       EXPECT_EQ(std::string(Out.data(), VectorWrite), Written) << How;
       EXPECT_TRUE(Out.GuardsIntact()) << How;
     }
@@ -384,7 +381,7 @@ TEST(Scan, EscapedCopyKnownCases) {
     const std::string Text(C.Text);
     std::string Out(2 * Text.size() + 16, '#');
     char* Write = Out.data();
-    EXPECT_EQ(StrNum::Plain::CopyEscapedText(Text.data(), C.From, Text.size(), Write, *C.Extra), C.Stop);
+    EXPECT_EQ(text::Plain::CopyEscapedText(Text.data(), C.From, Text.size(), Write, *C.Extra), C.Stop);
     EXPECT_EQ(std::string_view(Out.data(), static_cast<std::size_t>(Write - Out.data())), C.Written);
     ExpectSameCopies(Text.data(), C.From, Text.size(), *C.Extra, 0, "");
   }
@@ -393,10 +390,10 @@ TEST(Scan, EscapedCopyKnownCases) {
   const std::string Utf8 = "caf\xC3\xA9 (ok) \xE2\x82\xAC";
   std::string Out(2 * Utf8.size() + 16, '#');
   char* Write = Out.data();
-  EXPECT_EQ(StrNum::Plain::CopyEscapedText(Utf8.data(), 0, Utf8.size(), Write, Markup, true), 3u);
+  EXPECT_EQ(text::Plain::CopyEscapedText(Utf8.data(), 0, Utf8.size(), Write, Markup, true), 3u);
   EXPECT_EQ(std::string_view(Out.data(), static_cast<std::size_t>(Write - Out.data())), "caf");
   Write = Out.data();
-  EXPECT_EQ(StrNum::Plain::CopyEscapedText(Utf8.data(), 5, Utf8.size(), Write, Markup, true), 11u);
+  EXPECT_EQ(text::Plain::CopyEscapedText(Utf8.data(), 5, Utf8.size(), Write, Markup, true), 11u);
   EXPECT_EQ(std::string_view(Out.data(), static_cast<std::size_t>(Write - Out.data())), " \\(ok\\) ");
 }
 
@@ -511,10 +508,10 @@ TEST(Scan, Utf8SpanCheckAgreesWithPlainAtEveryPlace) {
         const std::string Text = std::string(Before, 'a') + std::string(C.Bytes) + std::string(After, 'b');
         const std::string Where = testing::PrintToString(std::string(C.Bytes)) + " after " + std::to_string(Before) +
                                   " before " + std::to_string(After);
-        EXPECT_EQ(StrNum::Plain::IsValidUtf8Span(Text.data(), 0, Text.size()), C.Valid) << Where;
-        EXPECT_EQ(StrNum::IsValidUtf8Span(Text.data(), 0, Text.size()), C.Valid) << Where;
+        EXPECT_EQ(text::Plain::IsValidUtf8Span(Text.data(), 0, Text.size()), C.Valid) << Where;
+        EXPECT_EQ(text::IsValidUtf8Span(Text.data(), 0, Text.size()), C.Valid) << Where;
         // Cut off where the sequence begins, the text before it is valid.
-        EXPECT_TRUE(StrNum::IsValidUtf8Span(Text.data(), 0, Before)) << Where;
+        EXPECT_TRUE(text::IsValidUtf8Span(Text.data(), 0, Before)) << Where;
       }
     }
   }
@@ -531,8 +528,8 @@ TEST(Scan, Utf8SpanCheckAgreesWithPlainOnChangedText) {
       std::string Text = Base;
       Text[At] = static_cast<char>(Byte);
       for (std::size_t From : {0u, 1u}) {
-        EXPECT_EQ(StrNum::IsValidUtf8Span(Text.data(), From, Text.size()),
-                  StrNum::Plain::IsValidUtf8Span(Text.data(), From, Text.size()))
+        EXPECT_EQ(text::IsValidUtf8Span(Text.data(), From, Text.size()),
+                  text::Plain::IsValidUtf8Span(Text.data(), From, Text.size()))
             << "byte " << int(Byte) << " at " << At << " from " << From;
       }
     }

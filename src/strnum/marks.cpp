@@ -1,13 +1,13 @@
 // The mark scanner. Positions are 1-based at the interface, as the callers
 // count them; inside the helpers below indices into the line are 0-based
 // wherever a name says "Index", "Begin" or "End".
-#include "_StrNum_/marks.h"
+#include "strnum/marks.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "_StrNum_/strnum.h"
+#include "strnum/strnum.h"
 
 namespace StrNum {
 namespace {

@@ -1,12 +1,12 @@
-#include "_StrNum_/encoding.h"
+#include "text/encoding.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "_StrNum_/scan.h"
+#include "text/search.h"
 
-namespace StrNum {
+namespace text {
 namespace {
 
 constexpr std::uint32_t Replacement = 0xFFFD;
@@ -239,4 +239,4 @@ std::string Utf16HexStringFrom(std::string_view Text, SingleByte Encoding) {
   return Out;
 }
 
-}  // namespace StrNum
+}  // namespace text

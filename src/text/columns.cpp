@@ -1,10 +1,12 @@
-#include "fonts/wide_characters.h"
+#include "text/columns.h"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
-namespace fonts {
+#include "text/utf8.h"
+
+namespace text {
 namespace {
 
 /// East Asian Width W and F of Unicode 14, with the blocks kept for CJK
@@ -55,4 +57,22 @@ bool IsWideCharacter(char32_t Code) {
   return After != std::begin(WideRanges) && Code <= (After - 1)->second;
 }
 
-}  // namespace fonts
+std::pair<std::size_t, std::size_t> Utf8Column(std::string_view Text, std::size_t I, bool WideColumns) {
+  const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.data());
+  if (Bytes[I] < 0x80) return {1, 1};
+  const Utf8Sequence Char = DecodeUtf8(Bytes + I, Text.size() - I);
+  if (Char.Length == 0) return {1, 1};
+  return {WideColumns && IsWideCharacter(Char.Code) ? 2 : 1, Char.Length};
+}
+
+std::size_t Utf8Columns(std::string_view Text, bool WideColumns) {
+  std::size_t Columns = 0;
+  for (std::size_t I = 0; I < Text.size();) {
+    const auto [Width, Length] = Utf8Column(Text, I, WideColumns);
+    Columns += Width;
+    I += Length;
+  }
+  return Columns;
+}
+
+}  // namespace text

@@ -1,7 +1,7 @@
 // The sixty pictogram names of the symbol tag and their ZapfDingbats characters.
-#include "pdfSign/symbols.h"
+#include "symbols/symbols.h"
 
-#include "_StrNum_/strnum.h"
+#include "strnum/strnum.h"
 
 #include <cstddef>
 #include <cstdint>

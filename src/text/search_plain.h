@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace StrNum::Plain {
+namespace text::Plain {
 
 std::size_t FindByte(const char* Data, std::size_t From, std::size_t To, char C);
 
@@ -27,4 +27,4 @@ std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, 
 
 bool IsValidUtf8Span(const char* Data, std::size_t From, std::size_t To);
 
-}  // namespace StrNum::Plain
+}  // namespace text::Plain

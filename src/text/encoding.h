@@ -1,4 +1,4 @@
-// UTF-8 text and the single-byte encodings of the standard fonts: deciding
+// The single-byte encodings of the standard fonts and UTF-8 text: deciding
 // whether an input is UTF-8, transcoding it to WinAnsi (Windows-1252) or
 // MacRoman bytes, and writing text strings as UTF-16BE for document
 // information that is not ASCII.
@@ -10,43 +10,11 @@
 #include <string>
 #include <string_view>
 
-namespace StrNum {
+#include "text/utf8.h"
+
+namespace text {
 
 enum class SingleByte { WinAnsi, MacRoman };
-
-/// One UTF-8 sequence read from the start of some bytes.
-struct Utf8Sequence {
-  std::uint32_t Code = 0;
-  unsigned Length = 0;    // bytes it takes; 0 when the bytes begin no valid sequence
-  bool CutShort = false;  // the bytes end inside a sequence that is valid so far
-};
-
-/// The sequence at the start of Data[0, Size) (Size at least 1): a code point
-/// of the shortest form, not a surrogate, at most U+10FFFF. Inline: it runs
-/// for every character beyond ASCII of UTF-8 text.
-inline Utf8Sequence DecodeUtf8(const unsigned char* Data, std::size_t Size) {
-  const unsigned char Lead = Data[0];
-  if (Lead < 0x80) return {Lead, 1, false};
-  unsigned Length;
-  std::uint32_t Code, Minimum;
-  if (Lead >= 0xC2 && Lead <= 0xDF) {
-    Length = 2, Code = Lead & 0x1F, Minimum = 0x80;
-  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-    Length = 3, Code = Lead & 0x0F, Minimum = 0x800;
-  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
-    Length = 4, Code = Lead & 0x07, Minimum = 0x10000;
-  } else {
-    return {};
-  }
-  for (unsigned K = 1; K < Length; ++K) {
-    if (K >= Size) return {0, 0, true};
-    const unsigned char Next = Data[K];
-    if ((Next & 0xC0) != 0x80) return {};
-    Code = (Code << 6) | (Next & 0x3F);
-  }
-  if (Code < Minimum || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) return {};
-  return {Code, Length, false};
-}
 
 /// Incremental check of a byte stream: valid UTF-8 so far, whether a
 /// multi-byte sequence was seen, and whether one of its characters lies
@@ -96,4 +64,4 @@ std::string Utf16HexString(std::string_view Utf8Text);
 /// The same for text in a single-byte encoding, read back to code points.
 std::string Utf16HexStringFrom(std::string_view Bytes, SingleByte Encoding);
 
-}  // namespace StrNum
+}  // namespace text

@@ -1,12 +1,12 @@
 // The vector versions of the searches, for processors with SSE2 (every
 // x86-64). Elsewhere, or with VELLUMET_SIMD off, the plain versions of
 // scan_plain.cpp are the whole of it.
-#include "_StrNum_/scan.h"
+#include "text/search.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "_StrNum_/scan_plain.h"
+#include "text/search_plain.h"
 
 #if defined(__SSE2__) && !defined(VELLUMET_NO_SIMD)
 #define VELLUMET_SSE2 1
@@ -16,7 +16,7 @@
 #define VELLUMET_SSE2 0
 #endif
 
-namespace StrNum {
+namespace text {
 
 #if VELLUMET_SSE2
 
@@ -494,4 +494,4 @@ std::size_t CopyEscapedText(const char* Data, std::size_t From, std::size_t To, 
 
 #endif
 
-}  // namespace StrNum
+}  // namespace text

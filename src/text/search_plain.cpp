@@ -1,8 +1,8 @@
-#include "_StrNum_/scan_plain.h"
+#include "text/search_plain.h"
 
-#include "_StrNum_/encoding.h"
+#include "text/utf8.h"
 
-namespace StrNum::Plain {
+namespace text::Plain {
 
 std::size_t FindByte(const char* Data, std::size_t From, std::size_t To, char C) {
   for (std::size_t I = From; I < To; ++I)
@@ -76,4 +76,4 @@ bool IsValidUtf8Span(const char* Data, std::size_t From, std::size_t To) {
   return true;
 }
 
-}  // namespace StrNum::Plain
+}  // namespace text::Plain
