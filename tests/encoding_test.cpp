@@ -204,7 +204,7 @@ TEST(EncodingConversion, LatinOneAndAsciiInputKeepTheirBytes) {
   writer::Writer Latin;
   std::string Pdf = Convert(Latin, "caf\xE9\n");
   EXPECT_NE(Pdf.find("T* (caf\xE9) Tj\r"), std::string::npos);
-  EXPECT_EQ(Latin.InputIsUtf8, 0);
+  EXPECT_EQ(Latin.Mode.Body, writer::Text::Bytes);
   // Without an entry asked for, the fonts declare WinAnsi (the Latin-1 bytes
   // then show as typed); /EN asks for none.
   EXPECT_NE(Pdf.find("/BaseFont/Courier\r/Encoding/WinAnsiEncoding\r"), std::string::npos);

@@ -86,7 +86,7 @@ TEST(LineReader, LongLinesInPiecesJoinUpAndKeepUtf8Whole) {
             convert::LineReader Reader = convert::ReaderForText(Text);
             Reader.ReadSize = Block;
             Reader.PieceLimit = PieceLimit;
-            Reader.Utf8 = Reader.Transcode = Transcode;
+            Reader.Mode = Transcode ? writer::Text::Utf8Transcoded : writer::Text::Bytes;
             std::vector<std::string> Lines;
             std::string Joined;
             char* Data = nullptr;

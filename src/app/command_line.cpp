@@ -4,17 +4,12 @@
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
-#include <exception>
 #include <filesystem>
-#include <new>
 #include <system_error>
 #include <utility>
 
 #include "convert/convert.h"
-#include "fonts/font_file.h"
 #include "strnum/strnum.h"
-#include "writer/embedded_fonts.h"
-#include "writer/sink.h"
 
 namespace app {
 namespace {
@@ -394,30 +389,17 @@ int Run(const std::vector<std::string>& Args, std::string& StdOut, std::string& 
       return 1;
     }
     if (convert::WritesToStandardOutput(Line.InputFileName, Line.OutputFileName)) Report = &StdErr;
-    // A font asked for by name must be usable before any output is made.
-    if (W.EmbedFonts && !W.UnicodeFont.empty()) writer::EmbeddedFonts::CheckPreferredFont(W.UnicodeFont);
-    convert::ConvertFile(W, Line.InputFileName, Line.OutputFileName);
-    if (W.Embedded != nullptr && W.Embedded->Missing != 0) {
-      StdErr += "vellumet: " + StrNum::Decimal(W.Embedded->Missing) +
-                (W.Embedded->Missing == 1 ? " character has" : " characters have") + " no installed font and " +
-                (W.Embedded->Missing == 1 ? "is" : "are") + " shown as \"?\"";
+    const convert::Report Done = convert::ConvertFile(W, Line.InputFileName, Line.OutputFileName);
+    if (Done.MissingCharacters != 0) {
+      const bool One = Done.MissingCharacters == 1;
+      StdErr += "vellumet: " + StrNum::Decimal(Done.MissingCharacters) + (One ? " character has" : " characters have") +
+                " no installed font and " + (One ? "is" : "are") + " shown as \"?\"";
       // Where no font could be looked for at all, say why.
-      const std::string Problem = writer::EmbeddedFonts::LoadProblem();
-      StdErr += Problem.empty() ? "\n" : " (" + Problem + ")\n";
+      StdErr += Done.FontProblem.empty() ? "\n" : " (" + Done.FontProblem + ")\n";
     }
     return 0;
-  } catch (const fonts::FontError& Error) {
-    *Report += "vellumet: " + Error.Message + '\n';
-  } catch (const writer::IoError& Error) {
-    *Report += writer::IoErrorReport(Error);
-    *Report += '\n';
-  } catch (const convert::ConversionRefused& Refused) {
-    *Report += Refused.Message;
-    *Report += '\n';
-  } catch (const std::bad_alloc&) {
-    *Report += "Out of memory\n";
-  } catch (const std::exception& Error) {
-    *Report += Error.what();
+  } catch (const convert::Failure& Failed) {
+    *Report += Failed.Message;
     *Report += '\n';
   }
   return 1;

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <functional>
 
+#include "fonts/font_error.h"
 #include "strnum/strnum.h"
+#include "writer/embedded_fonts.h"
 #include "writer/header.h"
 #include "writer/pages.h"
 #include "writer/render.h"
@@ -39,9 +41,8 @@ struct InputAndOutput {
 
 /// How the input's characters are read from the start.
 struct Utf8Plan {
-  bool Utf8 = false;    // read as UTF-8
-  bool Beyond = false;  // which holds characters beyond the fonts' encoding
-  bool Watch = false;   // read as bytes, and started over as UTF-8 should it prove to be
+  writer::InputText Input;  // read as UTF-8, with characters beyond the encoding
+  bool Watch = false;       // read as bytes, and started over as UTF-8 should it prove to be
 };
 
 /// The one decision on UTF-8. /U8 and /U0 settle it; otherwise only an input
@@ -56,22 +57,22 @@ Utf8Plan PlanUtf8(writer::Utf8Mode Mode, const InputAndOutput& Io, LineReader& R
   switch (Mode) {
     case writer::Utf8Mode::Forced:
       // Up to the first sequence that is not UTF-8, which shows as "?".
-      return {true, Io.InputCanBeReadAgain && ScanInputFrom(Reader, 0).Beyond, false};
+      return {{true, Io.InputCanBeReadAgain && ScanInputFrom(Reader, 0).Beyond}, false};
     case writer::Utf8Mode::Off: return {};
     case writer::Utf8Mode::Detect: break;
   }
   if (!Io.InputCanBeReadAgain) return {};
-  if (Io.OutputCanBeEmptied) return {false, false, true};
+  if (Io.OutputCanBeEmptied) return {{}, true};
   const Utf8Scan Scan = ScanInputFrom(Reader, 0);
-  return {Scan.Utf8, Scan.Utf8 && Scan.Beyond, false};
+  return {{Scan.Utf8, Scan.Utf8 && Scan.Beyond}, false};
 }
 
 /// One document from what Reader gives, written to Sink.
-void ConvertDocument(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& Reader, writer::ByteSink Sink) {
-  writer::BeginDocument(W, std::move(Sink));
-  Reader.Utf8 = W.InputIsUtf8;
-  Reader.Transcode = W.InputIsUtf8 && !W.KeepsUnicode;
-  Reader.Encoding = writer::TextEncoding(W);
+void ConvertDocument(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& Reader, writer::ByteSink Sink,
+                     writer::InputText Input) {
+  writer::BeginDocument(W, std::move(Sink), Input);
+  Reader.Mode = W.Mode.Body;
+  Reader.Encoding = W.Mode.Encoding;
   writer::WriteDocumentHeader(W);
   ConvertLines(W, Marks, Reader);
   writer::EndLastPage(W);
@@ -80,18 +81,15 @@ void ConvertDocument(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader
 
 void ConvertInput(writer::Writer& W, const StrNum::MarkSet& Marks, const InputAndOutput& Io) {
   LineReader Reader = Io.OpenReader();
-  Reader.Encoding = writer::Utf8TextEncoding(W);
+  Reader.Encoding = writer::ShownEncoding(W.EncodingKind);
   const Utf8Plan Plan = PlanUtf8(W.Utf8Input, Io, Reader);
-  W.InputIsUtf8 = Plan.Utf8;
-  W.KeepsUnicode = Plan.Beyond;
   Reader.WatchForUtf8 = Plan.Watch;
-  ConvertDocument(W, Marks, Reader, Io.OpenSink());
+  ConvertDocument(W, Marks, Reader, Io.OpenSink(), Plan.Input);
   if (!Reader.FoundUtf8) return;
   // Every piece of document state begins again from the settings.
-  W.InputIsUtf8 = true;
-  W.KeepsUnicode = Reader.FoundBeyond;
+  const writer::InputText Found{true, Reader.FoundBeyond};
   Reader = Io.OpenReader();
-  ConvertDocument(W, Marks, Reader, Io.OpenSink());
+  ConvertDocument(W, Marks, Reader, Io.OpenSink(), Found);
 }
 
 }  // namespace
@@ -147,7 +145,7 @@ struct LineNumbering {
 void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& Reader) {
   const writer::RenderSetup Setup = writer::MakeRenderSetup(W, Marks);
   const bool WordWrap = W.ActiveOptions.WordWrap;
-  const std::size_t BytesPerColumn = Setup.Unicode ? 4 : 1;
+  const std::size_t BytesPerColumn = Setup.Utf8Kept ? 4 : 1;
   LineNumbering Numbers;
   Numbers.On = W.ActiveOptions.LineNumbers != 0;
   // Word wrap looks no further than a cell width ahead, so a long line can be
@@ -191,8 +189,8 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
         // to four bytes a column), and as far again as a mark cut there may reach.
         if (GoesOn && Size - Pos <= Width * BytesPerColumn + writer::MarkReach) break;
         const std::string_view Pending(Text + Pos, Size - Pos);
-        End = Pos + (Setup.Unicode ? writer::WrapUtf8Line(Pending, Width, Setup.WideColumns)
-                                   : writer::WrapLine(Pending, Width));
+        End = Pos + (Setup.Utf8Kept ? writer::WrapUtf8Line(Pending, Width, W.Mode.WideColumns)
+                                    : writer::WrapLine(Pending, Width));
         if (End < Size) End = Pos + writer::KeepMarksWhole(Setup, Pending, End - Pos);
       }
       Pos = End;
@@ -322,10 +320,12 @@ bool WritesToStandardOutput(const std::string& InputName, const std::string& Out
   return IsStandardStream(OutputArgument) || (IsStandardStream(InputName) && OutputArgument.empty());
 }
 
-void ConvertFile(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument) {
+namespace {
+
+void ConvertFileOrThrow(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument) {
   const bool ToStandardOutput = WritesToStandardOutput(InputName, OutputArgument);
   if (ToStandardOutput && ::isatty(STDOUT_FILENO)) {
-    throw ConversionRefused{"vellumet: standard output is a terminal; name an output file or redirect it"};
+    throw Failure{"vellumet: standard output is a terminal; name an output file or redirect it"};
   }
   const std::string OutputName = ToStandardOutput ? "standard output" : DeriveOutputName(OutputArgument, InputName);
   struct stat OutputStat {};
@@ -358,8 +358,7 @@ void ConvertFile(writer::Writer& W, const std::string& InputName, const std::str
 
   // Never write over the input, whatever name it is reached by.
   if (OutputExists && OutputStat.st_dev == Input.Stat.st_dev && OutputStat.st_ino == Input.Stat.st_ino) {
-    throw ConversionRefused{"Vellumet: the output file \"" + OutputName +
-                            "\" is the input file; nothing was converted."};
+    throw Failure{"Vellumet: the output file \"" + OutputName + "\" is the input file; nothing was converted."};
   }
 
   writer::FileReplacement Replacement;
@@ -397,6 +396,38 @@ void ConvertFile(writer::Writer& W, const std::string& InputName, const std::str
   ConvertInput(W, StrNum::SelectMarkSet(IsStandardStream(InputName) ? "" : InputName), Io);
   if (!Direct) writer::CommitReplacement(W.Pdf.Sink, Replacement);
   Guard.Done = true;
+}
+
+/// The report of a document just written.
+Report ReportOf(const writer::Writer& W) {
+  Report Done;
+  Done.Pages = W.Layout.PageCount;
+  if (W.Embedded != nullptr && W.Embedded->Missing != 0) {
+    Done.MissingCharacters = W.Embedded->Missing;
+    Done.FontProblem = writer::EmbeddedFonts::LoadProblem();
+  }
+  return Done;
+}
+
+}  // namespace
+
+Report ConvertFile(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument) {
+  try {
+    // A font asked for by name must be usable before any output is made.
+    if (W.EmbedFonts && !W.UnicodeFont.empty()) writer::EmbeddedFonts::CheckPreferredFont(W.UnicodeFont);
+    ConvertFileOrThrow(W, InputName, OutputArgument);
+    return ReportOf(W);
+  } catch (const Failure&) {
+    throw;
+  } catch (const writer::IoError& Error) {
+    throw Failure{writer::IoErrorReport(Error)};
+  } catch (const fonts::FontError& Error) {
+    throw Failure{"vellumet: " + Error.Message};
+  } catch (const std::bad_alloc&) {
+    throw Failure{"Out of memory"};
+  } catch (const std::exception& Error) {  // a fault of the program (writer::InternalError)
+    throw Failure{Error.what()};
+  }
 }
 
 std::string ConvertText(writer::Writer& W, std::string_view Text, std::string_view InputName, std::size_t PieceLimit) {

@@ -2,6 +2,7 @@
 // word wrap, directives and rendering into the cells and pages of the writer.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,10 +12,20 @@
 
 namespace convert {
 
-/// The conversion was refused before anything was written (for instance the
-/// output would overwrite the input). Message is one line for the user.
-struct ConversionRefused {
+/// A conversion that failed or was refused: Message is the line that reports
+/// it ("EInOutError: File not found (open \"notes.txt\")"). Nothing is left
+/// of the output but what a pipe or device was already given.
+struct Failure {
   std::string Message;
+};
+
+/// What a conversion that succeeded tells the user besides the PDF.
+struct Report {
+  std::uint64_t Pages = 0;
+  /// Characters shown as "?" because no installed font has them.
+  std::uint64_t MissingCharacters = 0;
+  /// Why no font could be looked for at all, or "" (said with the count).
+  std::string FontProblem;
 };
 
 /// Output name for the given output argument (may be empty) and input name:
@@ -31,8 +42,9 @@ bool WritesToStandardOutput(const std::string& InputName, const std::string& Out
 /// Converts one text file into one PDF file with the settings of W. An input
 /// of "-" is standard input; see WritesToStandardOutput for the output, which
 /// is refused when it is a terminal.
-/// Throws writer::IoError on a failed file operation and ConversionRefused.
-void ConvertFile(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument);
+/// A font named with /UF is checked before anything is written. Throws
+/// Failure, and nothing else.
+Report ConvertFile(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument);
 
 /// Converts Text as if read from a file named InputName (which picks the mark
 /// syntax) and returns the PDF bytes. For tests and fuzzing. With word wrap,

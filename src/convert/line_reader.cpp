@@ -177,7 +177,7 @@ bool TakeLine(LineReader& R, char*& Data, std::size_t& Size, char* From, std::si
   R.LineGoesOn = GoesOn;
   Data = From;
   Size = Length;
-  if (R.Transcode) TranscodeLine(R, Data, Size);
+  if (R.Mode == writer::Text::Utf8Transcoded) TranscodeLine(R, Data, Size);
   return true;
 }
 
@@ -187,7 +187,7 @@ bool NextLine(LineReader& R, char*& Data, std::size_t& Size) {
   if (R.AtEnd) return false;
   if (R.FirstLine) {
     R.FirstLine = false;
-    if (R.Utf8) SkipByteOrderMark(R);
+    if (R.Mode != writer::Text::Bytes) SkipByteOrderMark(R);
   }
   const bool Continuing = R.LineGoesOn;  // the last text returned was a piece
   std::size_t Start = R.BlockPos;        // the line starts here

@@ -12,6 +12,7 @@
 
 #include "text/encoding.h"
 #include "writer/sink.h"
+#include "writer/text_mode.h"
 
 namespace convert {
 
@@ -32,8 +33,9 @@ struct LineReader {
   bool InputDone = false;                // the input has no more bytes
   bool SkipLineFeed = false;             // the last line ended with CR at the end of the bytes read
   bool AtEnd = false;                    // no more lines (end of input or Ctrl-Z)
-  bool Utf8 = false;                     // UTF-8 input: a byte-order mark that starts it is dropped
-  bool Transcode = false;                // UTF-8 lines are transcoded to Encoding (else kept as they are)
+  // UTF-8 input drops a byte-order mark that starts it, and its lines are
+  // transcoded to Encoding or kept as they are.
+  writer::Text Mode = writer::Text::Bytes;
   text::SingleByte Encoding = text::SingleByte::WinAnsi;
   bool FirstLine = true;  // no line handed out yet (a byte-order mark may come first)
   // An input read as bytes while it may still prove to be UTF-8: at its first

@@ -12,14 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "fonts/font_error.h"
 #include "fonts/font_libraries.h"
 
 namespace fonts {
-
-/// A font could not be used. Message is one line for the user.
-struct FontError {
-  std::string Message;
-};
 
 struct HbBlobDeleter {
   void operator()(hb_blob_t* Blob) const { Libraries().hb_blob_destroy(Blob); }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fonts/font_file.h"
+#include "fonts/font_error.h"
 
 namespace fonts {
 namespace {

@@ -1,7 +1,9 @@
 #include "writer/embedded_fonts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <utility>
@@ -10,7 +12,10 @@
 #include "fonts/font_finder.h"
 #include "strnum/strnum.h"
 #include "text/columns.h"
+#include "text/utf8.h"
 #include "writer/compress.h"
+#include "writer/standard_fonts.h"
+#include "writer/state.h"
 
 namespace writer {
 
@@ -254,6 +259,87 @@ void EmbeddedFonts::CheckPreferredFont(const std::string& Preferred) {
   if (Finder == nullptr) throw fonts::FontError{SharedFontconfig().Problem};
   // Resolving any character makes the finder read the preferred font first.
   Finder->Find({"monospace", fonts::Style::Regular, Preferred}, U'A');
+}
+
+/// Where the characters beyond the encoding come from: for each text font,
+/// fonts of its kind in its weight and slant (a TrueType base font's own
+/// family first), in the pitch of the base font.
+EmbeddedFontRequest EmbeddedFontRequestFor(const Writer& W) {
+  EmbeddedFontRequest Request;
+  Request.Preferred = W.UnicodeFont;
+  Request.Encoding = W.Mode.Encoding;
+  if (W.FontKind == FontKindType::TrueType) {
+    // /F1 to /F4 are the name, then ",Bold", ",Italic" and ",BoldItalic".
+    for (std::size_t K = 0; K < 4; ++K) Request.Faces[K] = {W.BaseFontName, (K & 1) != 0, (K & 2) != 0};
+    Request.FixedPitch = EmbeddedFonts::IsFixedPitchFamily(W.BaseFontName);
+    return Request;
+  }
+  for (int K = 1; K <= 4; ++K) {
+    const std::string_view Name = StandardTextFont(W.BaseFontName, K);
+    const std::string_view Family = Name.starts_with("Courier")                     ? "monospace"
+                                    : Name.starts_with("Times") || Name == "Symbol" ? "serif"
+                                                                                    : "sans-serif";
+    Request.Faces[K - 1] = {
+        std::string(Family), Name.find("Bold") != std::string_view::npos,
+        Name.find("Oblique") != std::string_view::npos || Name.find("Italic") != std::string_view::npos};
+  }
+  Request.FixedPitch = StandardTextFont(W.BaseFontName, 1).starts_with("Courier");
+  return Request;
+}
+
+void SetRunFrame(EmbeddedFonts& Fonts, std::uint16_t Font, std::uint16_t Size, unsigned BackKey,
+                 std::string_view Back) {
+  EmbeddedFonts::RunFrame& Frame = Fonts.Frame;
+  Frame.Font = Font;
+  Frame.Size = Size;
+  Frame.BackKey = BackKey;
+  char* Head = Frame.Head;
+  std::memcpy(Head, "/U", 2);
+  Head = std::to_chars(Head + 2, Head + 7, Font).ptr;
+  *Head++ = ' ';
+  Head = std::to_chars(Head, Head + 5, Size).ptr;
+  std::memcpy(Head, " Tf <", 5);
+  Frame.HeadLength = static_cast<std::uint8_t>(Head + 5 - Frame.Head);
+  Back = Back.substr(0, sizeof Frame.Tail - 5);
+  std::memcpy(Frame.Tail, "> Tj ", 5);
+  std::memcpy(Frame.Tail + 5, Back.data(), Back.size());
+  Frame.TailLength = static_cast<std::uint8_t>(5 + Back.size());
+}
+
+std::size_t WriteGlyphRun(EmbeddedFonts& Fonts, unsigned Style, std::string_view Text, std::size_t I, ByteBuffer& Out) {
+  const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.data());
+  const std::size_t Size = Text.size();
+  const EmbeddedFonts::RunFrame& Frame = Fonts.Frame;
+  text::Utf8Sequence Char = text::DecodeUtf8Fast(Bytes + I, Size - I);
+  // Room is made for a few thousand glyphs at a time (a character takes two
+  // bytes of UTF-8 at least and four of ids). Head and tail are copied whole
+  // (a copy of a size known when compiling takes no call), then the text goes
+  // on at their ends.
+  constexpr std::size_t RoomStep = 1 << 14;
+  constexpr std::size_t Around = sizeof Frame.Head + sizeof Frame.Tail;
+  std::size_t Reserved = std::min(2 * (Size - I), RoomStep) + 4;
+  char* To = Out.Room(Around + Reserved);
+  std::memcpy(To, Frame.Head, sizeof Frame.Head);
+  const std::size_t IdsStart = Out.Size + Frame.HeadLength;
+  std::size_t Ids = 0;  // bytes of glyph ids written
+  std::size_t End = I;
+  while (Char.Length != 0) {
+    const EmbeddedGlyph& Glyph = Fonts.Find(Style, Char.Code);
+    if (Glyph.Font != Frame.Font) break;
+    if (Ids + 4 > Reserved) {
+      Reserved = Ids + RoomStep;
+      Out.Room(Frame.HeadLength + Around + Reserved);
+    }
+    std::memcpy(Out.Data.get() + IdsStart + Ids, Glyph.Hex, 4);
+    Ids += 4;
+    End += Char.Length;
+    if (End >= Size || Bytes[End] < 0x80) break;
+    Char = text::DecodeUtf8Fast(Bytes + End, Size - End);
+  }
+  To = Out.Data.get() + IdsStart + Ids;
+  std::memcpy(To, Frame.Tail, sizeof Frame.Tail);
+  Out.Size = IdsStart + Ids + Frame.TailLength;
+  return End;
 }
 
 }  // namespace writer

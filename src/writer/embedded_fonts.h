@@ -50,6 +50,13 @@ struct EmbeddedFontRequest {
   bool FixedPitch = true;
 };
 
+struct Writer;
+
+/// Where the characters beyond the encoding come from: for each text font,
+/// fonts of its kind in its weight and slant (a TrueType base font's own
+/// family first), in the pitch of the base font, after the /UF font.
+EmbeddedFontRequest EmbeddedFontRequestFor(const Writer& W);
+
 /// The fonts of one document. Fontconfig is loaded at the first character
 /// looked up, not before (and once per process): a document that never needs
 /// it does not pay for it. A character is missing when it cannot be loaded.
@@ -77,6 +84,17 @@ class EmbeddedFonts {
 
   /// Characters shown as "?" because no installed font has them.
   std::uint64_t Missing = 0;
+
+  /// The operators around the last run of glyphs written, kept for the next
+  /// run in the same font, size and change back (most runs are).
+  struct RunFrame {
+    std::uint16_t Font = 0, Size = 0;  // Font 0: none yet
+    unsigned BackKey = 0;              // names the change back
+    char Head[24] = {};                // "/Uk size Tf <"
+    char Tail[40] = {};                // "> Tj " and the change back
+    std::uint8_t HeadLength = 0, TailLength = 0;
+  };
+  RunFrame Frame;
 
   /// Writes the objects of every font a glyph was drawn from and returns their
   /// resource entries, " /U1 12 0 R /U2 17 0 R" ("" when none was used).
@@ -116,5 +134,34 @@ class EmbeddedFonts {
   // characters used, not with the text.
   std::vector<std::unique_ptr<Page>> Pages = std::vector<std::unique_ptr<Page>>(4 * PagesPerStyle);
 };
+
+// The one writer of the runs of glyphs that the body and the page title show
+// from the embedded fonts: a change to the run's font, the glyph ids of its
+// characters as one hexadecimal string, and a change back to the text font.
+
+/// How the character Code is shown in Style (see EmbeddedFonts::Find); one
+/// that no font has counts as missing, and shows as "?".
+inline const EmbeddedGlyph& LookUpCharacter(EmbeddedFonts& Fonts, unsigned Style, char32_t Code) {
+  const EmbeddedGlyph& Glyph = Fonts.Find(Style, Code);
+  if (Glyph.Font == 0 && Glyph.Byte == 0) ++Fonts.Missing;
+  return Glyph;
+}
+
+/// True when the frame kept is the one for a run from Font at Size that
+/// changes back with the operators BackKey names.
+inline bool RunFrameFits(const EmbeddedFonts& Fonts, std::uint16_t Font, std::uint16_t Size, unsigned BackKey) {
+  return Fonts.Frame.Font == Font && Fonts.Frame.Size == Size && Fonts.Frame.BackKey == BackKey;
+}
+
+/// Makes the frame for a run from Font at Size that ends with Back (at most
+/// 35 bytes: the change back to the text font, and what reopens its string).
+void SetRunFrame(EmbeddedFonts& Fonts, std::uint16_t Font, std::uint16_t Size, unsigned BackKey, std::string_view Back);
+
+/// Appends to Out the run that begins with the character at Text[I], which
+/// LookUpCharacter drew from the font of the frame: the frame's head, the
+/// glyph ids of that character and of those after it drawn from the same
+/// font in Style, and the frame's tail. Returns where the text after the run
+/// begins.
+std::size_t WriteGlyphRun(EmbeddedFonts& Fonts, unsigned Style, std::string_view Text, std::size_t I, ByteBuffer& Out);
 
 }  // namespace writer

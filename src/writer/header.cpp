@@ -11,6 +11,7 @@
 #include "writer/objects.h"
 #include "writer/page_title.h"
 #include "writer/pdf_strings.h"
+#include "writer/standard_fonts.h"
 
 namespace writer {
 namespace {
@@ -77,8 +78,8 @@ std::string FontTail(const Writer& W, bool WithEncoding) {
   std::string Tail;
   if (W.DeclareCharRange) Tail += "\r/FirstChar 0 /LastChar 255";
   if (WithEncoding) {
-    if (W.FontEncoding == EncodingType::MacRoman) Tail += "\r/Encoding/MacRomanEncoding";
-    if (W.FontEncoding == EncodingType::WinAnsi) Tail += "\r/Encoding/WinAnsiEncoding";
+    if (W.Mode.Declared == EncodingType::MacRoman) Tail += "\r/Encoding/MacRomanEncoding";
+    if (W.Mode.Declared == EncodingType::WinAnsi) Tail += "\r/Encoding/WinAnsiEncoding";
   }
   return Tail;
 }
@@ -94,18 +95,11 @@ void WriteFont(Writer& W, std::string_view Subtype, std::string_view BaseFont, s
   EndDictionary(W.Pdf);
 }
 
-/// The standard font of text font /FK (K = 1 to 4): the base font and the
-/// three after it. Past the end of the table the style fonts continue from
-/// its start.
-std::string_view StandardTextFont(const Writer& W, int K) {
-  return StandardFontNames[(StandardFontIndex(W.BaseFontName) + K - 1) % StandardFontNames.size()];
-}
-
 void WriteTextFonts(Writer& W) {
   const int Count = W.StylerEnabled ? 4 : 1;
   if (W.FontKind == FontKindType::Type1) {
     for (int K = 1; K <= Count; ++K) {
-      std::string_view Name = StandardTextFont(W, K);
+      std::string_view Name = StandardTextFont(W.BaseFontName, K);
       WriteFont(W, "Type1", Name, FontTail(W, !HasBuiltInEncoding(Name)));
     }
   } else {
@@ -131,42 +125,9 @@ void CivilFromDays(std::int64_t Days, std::int64_t& Year, unsigned& Month, unsig
   Year = YearOfEra + Era * 400 + (Month <= 2 ? 1 : 0);
 }
 
-/// Where the characters beyond the encoding come from: for each text font,
-/// fonts of its kind in its weight and slant (a TrueType base font's own
-/// family first), in the pitch of the base font.
-EmbeddedFontRequest EmbeddedRequest(const Writer& W) {
-  EmbeddedFontRequest Request;
-  Request.Preferred = W.UnicodeFont;
-  Request.Encoding = Utf8TextEncoding(W);
-  if (W.FontKind == FontKindType::TrueType) {
-    // /F1 to /F4 are the name, then ",Bold", ",Italic" and ",BoldItalic".
-    for (std::size_t K = 0; K < 4; ++K) Request.Faces[K] = {W.BaseFontName, (K & 1) != 0, (K & 2) != 0};
-    Request.FixedPitch = EmbeddedFonts::IsFixedPitchFamily(W.BaseFontName);
-    return Request;
-  }
-  for (int K = 1; K <= 4; ++K) {
-    const std::string_view Name = StandardTextFont(W, K);
-    const std::string_view Family = Name.starts_with("Courier")                     ? "monospace"
-                                    : Name.starts_with("Times") || Name == "Symbol" ? "serif"
-                                                                                    : "sans-serif";
-    Request.Faces[K - 1] = {
-        std::string(Family), Name.find("Bold") != std::string_view::npos,
-        Name.find("Oblique") != std::string_view::npos || Name.find("Italic") != std::string_view::npos};
-  }
-  Request.FixedPitch = StandardTextFont(W, 1).starts_with("Courier");
-  return Request;
-}
-
 }  // namespace
 
 void EmbeddedFontsDeleter::operator()(EmbeddedFonts* Fonts) const { delete Fonts; }
-
-std::size_t StandardFontIndex(std::string_view Name) {
-  std::string Upper = StrNum::UpperCase(Name);
-  for (std::size_t I = 0; I < StandardFontNames.size(); ++I)
-    if (StrNum::EqualsUpper(StandardFontNames[I], Upper)) return I;
-  return 0;
-}
 
 std::string FormatCreationDate(std::int64_t Seconds) {
   if (Seconds < 0) Seconds = 0;
@@ -201,7 +162,7 @@ std::string TrueTypeFontName(std::string_view Name, std::size_t MaxLength) {
   return Result;
 }
 
-void BeginDocument(Writer& W, ByteSink Sink) {
+void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
   ComputeLayout(W);
   W.Layout.PageCount = 0;
   W.Layout.CurrentColumn = 0;
@@ -225,26 +186,16 @@ void BeginDocument(Writer& W, ByteSink Sink) {
   W.TextFontCount = 0;
   W.SymbolFontNumber = 0;
 
-  // Without an encoding entry readers take the standard Latin encoding, which
-  // draws the apostrophe and the grave accent as curly quotes: the text fonts
-  // declare WinAnsi unless another entry is asked for. UTF-8 text is shown
-  // through the fonts' single-byte encoding, which they must then declare.
-  const EncodingType Asked = W.EncodingKind.value_or(EncodingType::WinAnsi);
-  W.FontEncoding = W.InputIsUtf8 && Asked != EncodingType::MacRoman ? EncodingType::WinAnsi : Asked;
   W.PageTitleHasFields = TitleHasFields(W.PageTitle);
   W.PageCountObject = 0;
-
-  // A title typed on the command line is UTF-8 whatever the input is: shown
-  // through the encoding where it has every character, else as it is, its
-  // other characters drawn from the embedded fonts. The input's name may
-  // stand in it.
-  const std::string TitleText = W.PageTitleHasFields ? W.PageTitle + W.InputName : W.PageTitle;
-  const bool TitleIsUtf8 = text::HasNonAscii(TitleText) && text::IsValidUtf8(TitleText);
-  W.TitleKeepsUnicode = TitleIsUtf8 && W.EmbedFonts && !text::FitsEncoding(TitleText, Utf8TextEncoding(W));
-  W.TranscodeTitle = !W.TitleKeepsUnicode && (TitleIsUtf8 || W.InputIsUtf8);
-  W.PageTitleShown = W.TranscodeTitle ? text::TranscodeUtf8(W.PageTitle, Utf8TextEncoding(W)) : W.PageTitle;
+  W.Mode = DecideTextMode({W.EncodingKind, W.EmbedFonts, W.PageTitle, W.InputName, W.PageTitleHasFields}, Input);
+  W.PageTitleShown =
+      W.Mode.Title == Text::Utf8Transcoded ? text::TranscodeUtf8(W.PageTitle, W.Mode.Encoding) : W.PageTitle;
   W.Embedded.reset();
-  if (W.EmbedFonts && (W.KeepsUnicode || W.TitleKeepsUnicode)) W.Embedded.reset(new EmbeddedFonts(EmbeddedRequest(W)));
+  if (W.Mode.EmbedsFonts) {
+    W.Embedded.reset(new EmbeddedFonts(EmbeddedFontRequestFor(W)));
+    W.Mode.WideColumns = W.Embedded->FixedPitch();
+  }
 
   // ActiveDocInfo holds each entry as the string operand to write. Values typed
   // by the user are escaped, or written as UTF-16 when they are UTF-8 beyond
@@ -272,14 +223,6 @@ void BeginDocument(Writer& W, ByteSink Sink) {
       Producer = Producer.empty() ? W.ProgramContact : Producer + " \\251 " + W.ProgramContact;
     To.Producer = Producer.empty() ? "" : "(" + Producer + ")";
   }
-}
-
-text::SingleByte TextEncoding(const Writer& W) {
-  return W.FontEncoding == EncodingType::MacRoman ? text::SingleByte::MacRoman : text::SingleByte::WinAnsi;
-}
-
-text::SingleByte Utf8TextEncoding(const Writer& W) {
-  return W.EncodingKind == EncodingType::MacRoman ? text::SingleByte::MacRoman : text::SingleByte::WinAnsi;
 }
 
 void WriteDocumentHeader(Writer& W) {

@@ -6,15 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "text/encoding.h"
 #include "writer/state.h"
 
 namespace writer {
 
 /// Resets the document state for output to Sink (already open), computes the
-/// layout and fills ActiveDocInfo. Settings are left as they are, so that a
+/// layout, decides the text mode for Input and fills ActiveDocInfo. Settings are left as they are, so that a
 /// document can be begun again from the same settings.
-void BeginDocument(Writer& W, ByteSink Sink);
+void BeginDocument(Writer& W, ByteSink Sink, InputText Input);
 
 /// Writes "%PDF-1.2", the Info object, the Catalog, the fonts and the
 /// resources; reserves the page tree and the outline root, written at the end.
@@ -24,17 +23,6 @@ void WriteDocumentHeader(Writer& W);
 /// The shared resources object: the text fonts, then EmbeddedFonts (the
 /// entries of the embedded fonts, each after a blank), and the page-count form.
 void WriteResources(Writer& W, std::string_view EmbeddedFonts);
-
-/// The single-byte encoding the text fonts show: MacRoman with /EM, else WinAnsi.
-text::SingleByte TextEncoding(const Writer& W);
-
-/// The encoding UTF-8 text is shown through, known before the document is
-/// begun: MacRoman when /EM asks for it, else WinAnsi.
-text::SingleByte Utf8TextEncoding(const Writer& W);
-
-/// Index 0..13 in StandardFontNames of the font whose name equals Name in
-/// any letter case; Courier (0) when there is none.
-std::size_t StandardFontIndex(std::string_view Name);
 
 /// "D:" and the UTC date and time as YYYYMMDDHHMMSS.
 std::string FormatCreationDate(std::int64_t SecondsSince1970);

@@ -6,6 +6,7 @@
 
 #include "strnum/strnum.h"
 #include "text/columns.h"
+#include "text/utf8.h"
 #include "writer/embedded_fonts.h"
 #include "writer/geometry.h"
 #include "writer/header.h"
@@ -111,16 +112,18 @@ std::string PageTitleText(const Writer& W) {
   const std::string Date = TitleDate(W.CreationTime);
   const std::string Title =
       ExpandTitle(W.PageTitle, {W.Layout.PageCount, W.InputName, Date}, StrNum::Decimal(MostPages).size());
-  return W.TranscodeTitle ? text::TranscodeUtf8(Title, Utf8TextEncoding(W)) : Title;
+  return W.Mode.Title == Text::Utf8Transcoded ? text::TranscodeUtf8(Title, W.Mode.Encoding) : Title;
 }
 
 /// Operators that show the title text Title (or a part of it) with Operator,
 /// "'" or " Tj": a string of the text font, or, for a title kept as UTF-8,
-/// runs of the text font and strings of glyph ids from the embedded fonts.
+/// runs of the text font and runs of glyphs from the embedded fonts.
 std::string ShowTitle(Writer& W, std::string_view Title, std::string_view Operator) {
-  if (!W.TitleKeepsUnicode) return LiteralString(Title) + std::string(Operator);
-  const std::string Size = StrNum::Decimal(W.Layout.TitleFontSize);
-  const text::SingleByte Encoding = Utf8TextEncoding(W);
+  if (W.Mode.Title != Text::Utf8Kept) return LiteralString(Title) + std::string(Operator);
+  EmbeddedFonts& Fonts = *W.Embedded;
+  const std::uint16_t Size = W.Layout.TitleFontSize;
+  // The title is shown in /F1 at its own size: a key no style of the body has.
+  constexpr unsigned TitleFont = 4;
   std::string Out = Operator == "'" ? "T*" : "";
   std::string Run;  // text for the text font
   auto EndRun = [&] {
@@ -128,24 +131,27 @@ std::string ShowTitle(Writer& W, std::string_view Title, std::string_view Operat
     Out += (Out.empty() ? "" : " ") + LiteralString(Run) + " Tj";
     Run.clear();
   };
+  ByteBuffer Glyphs;
   const auto* Bytes = reinterpret_cast<const unsigned char*>(Title.data());
   for (std::size_t I = 0; I < Title.size();) {
     const text::Utf8Sequence Char = text::DecodeUtf8(Bytes + I, Title.size() - I);
-    const std::uint32_t Code = Char.Length == 0 ? '?' : Char.Code;
-    I += Char.Length == 0 ? 1 : Char.Length;
-    const char Byte = text::EncodeCodePoint(Code, Encoding);
-    const EmbeddedGlyph Glyph = Byte == '?' && Code != '?' ? W.Embedded->Find(0, Code) : EmbeddedGlyph{};
+    if (Char.Length == 0) {  // a byte that begins no character
+      Run += '?';
+      ++I;
+      continue;
+    }
+    const EmbeddedGlyph& Glyph = LookUpCharacter(Fonts, 0, Char.Code);
     if (Glyph.Font == 0) {
-      if (Byte == '?' && Code != '?') ++W.Embedded->Missing;
-      Run += Byte;
+      Run += Glyph.Byte != 0 ? static_cast<char>(Glyph.Byte) : '?';
+      I += Char.Length;
       continue;
     }
     EndRun();
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string Id = "<";
-    for (int Shift = 12; Shift >= 0; Shift -= 4) Id += Hex[(Glyph.Glyph >> Shift) & 15];
-    Out += (Out.empty() ? "" : " ") + std::string("/U") + StrNum::Decimal(Glyph.Font) + " " + Size + " Tf " + Id +
-           "> Tj /F1 " + Size + " Tf";
+    if (!RunFrameFits(Fonts, Glyph.Font, Size, TitleFont))
+      SetRunFrame(Fonts, Glyph.Font, Size, TitleFont, "/F1 " + StrNum::Decimal(Size) + " Tf");
+    Glyphs.Size = 0;
+    I = WriteGlyphRun(Fonts, 0, Title, I, Glyphs);
+    Out += (Out.empty() ? "" : " ") + std::string(Glyphs.View());
   }
   EndRun();
   return Out;
@@ -154,12 +160,11 @@ std::string ShowTitle(Writer& W, std::string_view Title, std::string_view Operat
 /// Title centred in Width columns: blanks before it (one more than after it
 /// when the count is odd), cut at Width columns when longer.
 std::string CenterTitle(const Writer& W, std::string_view Title, std::size_t Width) {
-  if (!W.TitleKeepsUnicode) return StrNum::CenterStr(Title, Width, "");
-  const bool Wide = W.Embedded->FixedPitch();
+  if (W.Mode.Title != Text::Utf8Kept) return StrNum::CenterStr(Title, Width, "");
+  const bool Wide = W.Mode.WideColumns;
   std::size_t Columns = 0, Cut = 0;
   while (Cut < Title.size()) {
-    std::size_t Next = Cut + 1;
-    while (Next < Title.size() && (static_cast<unsigned char>(Title[Next]) & 0xC0) == 0x80) ++Next;
+    const std::size_t Next = text::NextCharacter(Title, Cut);
     const std::size_t Taken = text::Utf8Columns(Title.substr(Cut, Next - Cut), Wide);
     if (Columns + Taken > Width) break;
     Columns += Taken;
@@ -187,7 +192,7 @@ void WriteTitleWithCount(Writer& W, std::string_view Title) {
   // Characters, not bytes, for a title kept as UTF-8.
   const auto X = [&](std::size_t Bytes) {
     const std::size_t Chars =
-        W.TitleKeepsUnicode ? text::Utf8Columns(Title.substr(0, Bytes), W.Embedded->FixedPitch()) : Bytes;
+        W.Mode.Title == Text::Utf8Kept ? text::Utf8Columns(Title.substr(0, Bytes), W.Mode.WideColumns) : Bytes;
     return Tenths(10 * std::int64_t{L.TextLeft} + 6 * std::int64_t{L.TitleFontSize} * static_cast<std::int64_t>(Chars));
   };
   std::size_t Mark = Title.find(PageCountMark);

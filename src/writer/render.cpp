@@ -128,87 +128,41 @@ std::size_t ReplaceMark(Writer& W, const RenderSetup& Setup, std::string_view Li
 /// Shows the UTF-8 character that begins at Line[I] (a byte above 127) and
 /// returns where the text after it begins. A character the encoding has goes
 /// into the open string as its byte. The others are drawn from the embedded
-/// fonts: a run of them from one font becomes one string of glyph ids,
-/// between a change to that font and a change back, spliced in as a style
-/// tag's operators are. A character no font has (or any, with embedding off)
+/// fonts: a run of them from one font is spliced in as a style tag's
+/// operators are. A character no font has (or any, with embedding off)
 /// shows as "?".
-std::size_t ShowCharacter(Writer& W, const RenderSetup& Setup, std::string_view Line, std::size_t I, ByteBuffer& Out,
-                          Operands& Ops) {
+std::size_t ShowCharacter(Writer& W, std::string_view Line, std::size_t I, ByteBuffer& Out, Operands& Ops) {
   const auto* Bytes = reinterpret_cast<const unsigned char*>(Line.data());
-  const std::size_t Size = Line.size();
-  text::Utf8Sequence Char = text::DecodeUtf8Fast(Bytes + I, Size - I);
+  const text::Utf8Sequence Char = text::DecodeUtf8Fast(Bytes + I, Line.size() - I);
   if (Char.Length == 0) {  // not UTF-8 after all (an edited line): one byte, as "?"
     Out.Push('?');
     return I + 1;
   }
   if (W.Embedded == nullptr) {
-    Out.Push(text::EncodeCodePoint(Char.Code, Setup.Encoding));
+    Out.Push(text::EncodeCodePoint(Char.Code, W.Mode.Encoding));
     return I + Char.Length;
   }
   const unsigned Style = W.FontStyle <= 3 ? W.FontStyle : 0;
   EmbeddedFonts& Fonts = *W.Embedded;
-  const EmbeddedGlyph& First = Fonts.Find(Style, Char.Code);
+  const EmbeddedGlyph& First = LookUpCharacter(Fonts, Style, Char.Code);
   if (First.Font == 0) {
-    if (First.Byte == 0) ++Fonts.Missing;
     Out.Push(First.Byte != 0 ? static_cast<char>(First.Byte) : '?');
     return I + Char.Length;
   }
-  // The operators around the run, made again only when the font, the size
-  // or the style changed since the last run.
-  RenderSetup::EmbeddedRunFrame& Frame = Setup.RunFrame;
-  if (Frame.Font != First.Font || Frame.Size != W.Layout.FontSize || Frame.Style != W.FontStyle) {
-    Frame.Font = First.Font;
-    Frame.Size = W.Layout.FontSize;
-    Frame.Style = W.FontStyle;
-    char* Head = Frame.Head;
-    PutFixed(Head, "/U");
-    Head = std::to_chars(Head + 2, Head + 7, First.Font).ptr;
-    *Head++ = ' ';
-    Head = std::to_chars(Head, Head + 5, W.Layout.FontSize).ptr;
-    PutFixed(Head, " Tf <");
-    Frame.HeadLength = static_cast<std::uint8_t>(Head + 5 - Frame.Head);
-    char* Tail = Frame.Tail;
-    PutFixed(Tail, "> Tj ");
-    Tail = PutFontSelection(W, Tail + 5);
-    PutFixed(Tail, " (");
-    Frame.TailLength = static_cast<std::uint8_t>(Tail + 2 - Frame.Tail);
+  // After the run, the text font in force again, and its string reopened.
+  if (!RunFrameFits(Fonts, First.Font, W.Layout.FontSize, W.FontStyle)) {
+    char Back[32];
+    char* End = PutFontSelection(W, Back);
+    PutFixed(End, " (");
+    SetRunFrame(Fonts, First.Font, W.Layout.FontSize, W.FontStyle,
+                std::string_view(Back, static_cast<std::size_t>(End + 2 - Back)));
   }
-
-  // The run: the characters that follow from the same font, their glyph ids
-  // written in place after the head. Room is made for a few thousand at a
-  // time (a character takes two bytes of UTF-8 at least and four of ids).
+  // ") Tj " closes the text before the run; without any, the "(" that opened
+  // the empty operand goes.
   const bool Empty = Out.Size == Ops.RunStart;
-  constexpr std::size_t RoomStep = 1 << 14;
-  // Head and tail are copied whole (a copy of a size known when compiling
-  // takes no call), then the text goes on at their ends.
-  constexpr std::size_t Around = 5 + sizeof Frame.Head + sizeof Frame.Tail;
-  std::size_t Reserved = std::min(2 * (Size - I), RoomStep);
-  char* To = Out.Room(Around + Reserved);
-  PutFixed(To, ") Tj ");
-  To += Empty ? -1 : 5;
-  std::memcpy(To, Frame.Head, sizeof Frame.Head);
-  To += Frame.HeadLength;
-  const std::size_t IdsStart = static_cast<std::size_t>(To - Out.Data.get());
-  std::memcpy(To, First.Hex, 4);
-  std::size_t Ids = 4;  // bytes of glyph ids written
-  std::size_t End = I + Char.Length;
-  while (End < Size && Bytes[End] >= 0x80) {
-    Char = text::DecodeUtf8Fast(Bytes + End, Size - End);
-    if (Char.Length == 0) break;
-    const EmbeddedGlyph& Next = Fonts.Find(Style, Char.Code);
-    if (Next.Font != First.Font) break;
-    if (Ids + 4 > Reserved) {
-      Reserved = Ids + RoomStep;
-      Out.Room(Around + Reserved);
-    }
-    std::memcpy(Out.Data.get() + IdsStart + Ids, Next.Hex, 4);
-    Ids += 4;
-    End += Char.Length;
-  }
-  To = Out.Data.get() + IdsStart + Ids;
-  std::memcpy(To, Frame.Tail, sizeof Frame.Tail);
-  To += Frame.TailLength;
-  Out.Size = static_cast<std::size_t>(To - Out.Data.get());
+  PutFixed(Out.Room(5), ") Tj ");
+  Out.Size += Empty ? -1 : 5;
+  const std::size_t End = WriteGlyphRun(Fonts, Style, Line, I, Out);
   Ops.OpenBefore = true;
   Ops.Shown = true;
   Ops.RunStart = Out.Size;
@@ -450,9 +404,7 @@ RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks) {
   }
   for (std::size_t K = Setup.MarkFirstCount; K < 3; ++K) Setup.MarkFirsts[K] = Setup.MarkFirsts[0];
   Setup.StyleTags = W.StylerEnabled != 0;
-  Setup.Unicode = W.KeepsUnicode;
-  Setup.Encoding = TextEncoding(W);
-  Setup.WideColumns = W.Embedded != nullptr && W.Embedded->FixedPitch();
+  Setup.Utf8Kept = W.Mode.Body == Text::Utf8Kept;
   if (W.StylerEnabled) {
     std::size_t Count = 0;
     for (std::string_view Mark : {Marks.CommentOpenMark, Marks.ElementOpenMark, Marks.LineCommentMark}) {
@@ -523,12 +475,12 @@ RenderResult RenderLine(Writer& W, const RenderSetup& Setup, std::string_view Li
     const std::size_t Piece = std::min(Size, I + CopyPiece);
     char* Write = Out.Room(2 * (Piece - I) + 16);
     char* const Start = Write;
-    I = text::CopyEscapedText(Line.data(), I, Piece, Write, Setup.Openers, true, Setup.Unicode);
+    I = text::CopyEscapedText(Line.data(), I, Piece, Write, Setup.Openers, true, Setup.Utf8Kept);
     Out.Size += static_cast<std::size_t>(Write - Start);
     if (I == Piece) continue;
     const char C = Line[I];
-    if (Setup.Unicode && static_cast<unsigned char>(C) >= 0x80) {
-      I = ShowCharacter(W, Setup, Line, I, Out, Ops);
+    if (Setup.Utf8Kept && static_cast<unsigned char>(C) >= 0x80) {
+      I = ShowCharacter(W, Line, I, Out, Ops);
       continue;
     }
     switch (C) {

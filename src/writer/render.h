@@ -66,22 +66,11 @@ struct RenderSetup {
   std::size_t MarkFirstCount = 0;
   bool StyleTags = false;  // the styler is on
   // The lines are UTF-8 with characters beyond the fonts' encoding: bytes
-  // above 127 begin characters, shown through Encoding or the embedded fonts.
-  bool Unicode = false;
-  text::SingleByte Encoding = text::SingleByte::WinAnsi;
-  bool WideColumns = false;  // East Asian wide characters take two columns (a fixed-pitch font)
+  // above 127 begin characters, shown through the encoding or the embedded fonts.
+  bool Utf8Kept = false;
   // Only saves reading a FONT tag again; never changes what is written, so it
   // may change under a const setup.
   mutable FontTagMemo FontTags;
-  // The operators around the last run drawn from an embedded font, kept for
-  // the next run in the same font, size and style (most runs are).
-  struct EmbeddedRunFrame {
-    std::uint16_t Font = 0, Size = 0, Style = 0;  // Font 0: none yet
-    char Head[24] = {};                           // "/Uk size Tf <"
-    char Tail[24] = {};                           // "> Tj /Fn size Tf ("
-    std::uint8_t HeadLength = 0, TailLength = 0;
-  };
-  mutable EmbeddedRunFrame RunFrame;
 };
 
 RenderSetup MakeRenderSetup(const Writer& W, const StrNum::MarkSet& Marks);

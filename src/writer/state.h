@@ -14,6 +14,8 @@
 
 #include "writer/objects.h"
 #include "writer/packed_table.h"
+#include "writer/standard_fonts.h"
+#include "writer/text_mode.h"
 
 namespace writer {
 
@@ -26,9 +28,6 @@ struct EmbeddedFontsDeleter {
 
 /// How the base font is declared.
 enum class FontKindType : std::uint8_t { Type1 = 0, TrueType = 1 };
-
-/// The encoding entry of the text fonts.
-enum class EncodingType : std::uint8_t { None = 0, MacRoman = 1, WinAnsi = 2 };
 
 /// Lines drawn around the cells of the grid.
 enum class BorderType : std::uint8_t { None = 0, Splitters = 1, EveryCell = 2 };
@@ -124,13 +123,6 @@ struct pdf_outlineType {
 inline constexpr std::size_t MaxOutlineEntries = 250;
 inline constexpr std::uint16_t MaxTabSize = 255;
 inline constexpr std::size_t MaxOutlineTitle = 60;
-
-/// The fourteen standard PDF fonts, in the order the style fonts are taken from.
-inline constexpr std::array<std::string_view, 14> StandardFontNames = {
-    "Courier",          "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
-    "Helvetica",        "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
-    "Symbol",           "Times-Roman",    "Times-Bold",        "Times-Italic",
-    "Times-BoldItalic", "ZapfDingbats"};
 
 enum PaperIndex { Letter, A4, A3, Legal, B5, C5, Size8x11 };
 
@@ -235,22 +227,15 @@ struct Writer {
   std::uint64_t InputSize = 0;
 
   // ---- Document state (reset by BeginDocument) ----
-  /// The input is UTF-8 text: its characters are transcoded to the fonts'
-  /// single-byte encoding (WinAnsi, or MacRoman with /EM) as lines are read.
-  std::uint8_t InputIsUtf8 = 0;
-  /// The UTF-8 input holds characters beyond the fonts' encoding: its lines
-  /// are kept as UTF-8, and the renderer shows those characters itself.
-  bool KeepsUnicode = false;
-  /// Where those characters and those of the page title are drawn from; set
-  /// (by BeginDocument) only when the document needs them, and then the
-  /// shared resources are written at the end, with the fonts used.
+  /// How characters travel, decided before the first object.
+  TextMode Mode;
+  /// Where the characters beyond the encoding are drawn from; made (by
+  /// BeginDocument) only when Mode.EmbedsFonts, and then the shared resources
+  /// are written at the end, with the fonts used.
   std::unique_ptr<EmbeddedFonts, EmbeddedFontsDeleter> Embedded;
-  bool TitleKeepsUnicode = false;                  // the page title is UTF-8 with characters beyond the encoding
-  bool TranscodeTitle = false;                     // the page title is UTF-8 shown through the encoding
-  EncodingType FontEncoding = EncodingType::None;  // what the text fonts declare
-  std::string PageTitleShown;                      // PageTitle in the bytes the text font shows
-  bool PageTitleHasFields = false;                 // the title changes from page to page
-  ObjectId PageCountObject = 0;                    // the form that shows the count of pages, when the title does
+  std::string PageTitleShown;       // PageTitle in the bytes the text font shows
+  bool PageTitleHasFields = false;  // the title changes from page to page
+  ObjectId PageCountObject = 0;     // the form that shows the count of pages, when the title does
   PdfObjects Pdf;
   ObjectId InfoObject = 0, CatalogObject = 0, PagesObject = 0, OutlinesObject = 0, ResourcesObject = 0;
   std::vector<ObjectId> FontObjects;  // [k - 1]: the font named /Fk

@@ -5,6 +5,7 @@
 
 #include "strnum/strnum.h"
 #include "text/encoding.h"
+#include "text/utf8.h"
 #include "writer/embedded_fonts.h"
 #include "writer/header.h"
 #include "writer/objects.h"
@@ -35,9 +36,9 @@ void WriteOutlines(Writer& W) {
     // Titles from UTF-8 text beyond ASCII are written as UTF-16: kept as
     // UTF-8, or as the fonts' bytes, read back to their characters.
     std::string Title = LiteralString(Entry.OutlineTitle);
-    if (W.InputIsUtf8 && text::HasNonAscii(Entry.OutlineTitle))
-      Title = W.KeepsUnicode ? text::Utf16HexString(Entry.OutlineTitle)
-                             : text::Utf16HexStringFrom(Entry.OutlineTitle, TextEncoding(W));
+    if (W.Mode.Body != Text::Bytes && text::HasNonAscii(Entry.OutlineTitle))
+      Title = W.Mode.Body == Text::Utf8Kept ? text::Utf16HexString(Entry.OutlineTitle)
+                                            : text::Utf16HexStringFrom(Entry.OutlineTitle, W.Mode.Encoding);
     // The reader scrolls to the entry's line and keeps its zoom.
     WriteLine(Pdf.Sink, "/Title " + Title + " /Dest [" + ObjectRef(Entry.TargetObject) + " /XYZ " +
                             std::to_string(Entry.Left) + " " + std::to_string(Entry.Top) + " null] /Parent " +
@@ -95,10 +96,8 @@ void AddOutline(Writer& W, std::string_view Title) {
   Title = StrNum::Trim(Title);
   // Characters, not bytes, where the text is kept as UTF-8.
   std::size_t Cut = 0;
-  for (std::size_t Count = 0; Cut < Title.size() && Count < MaxOutlineTitle; ++Count) {
-    ++Cut;
-    while (W.KeepsUnicode && Cut < Title.size() && (static_cast<unsigned char>(Title[Cut]) & 0xC0) == 0x80) ++Cut;
-  }
+  for (std::size_t Count = 0; Cut < Title.size() && Count < MaxOutlineTitle; ++Count)
+    Cut = W.Mode.Body == Text::Utf8Kept ? text::NextCharacter(Title, Cut) : Cut + 1;
   Entry.OutlineTitle = std::string(Title.substr(0, Cut));
   W.OutlineEntries.push_back(std::move(Entry));
 }

@@ -1,0 +1,85 @@
+// The run writer of the embedded fonts: the operators that the body and the
+// page title write around runs of glyphs, exactly, in process. The glyph ids
+// are read from the font itself (DejaVu Sans Mono, which scripts/setup
+// installs), so the test holds whatever version of it is installed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "convert/convert.h"
+#include "fonts/font_file.h"
+#include "writer/embedded_fonts.h"
+#include "writer/state.h"
+
+namespace {
+
+const std::string kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+/// The glyph id of Code in the font, as the text writes it.
+std::string Id(char32_t Code) {
+  const fonts::FontFile Font = fonts::FontFile::Open(kMono, 0);
+  char Hex[8];
+  std::snprintf(Hex, sizeof Hex, "%04X", static_cast<unsigned>(Font.Glyph(Code)));
+  return Hex;
+}
+
+std::string Convert(writer::Writer& W, std::string_view Text) {
+  W.UnicodeFont = kMono;
+  W.CreationTime = 0;
+  return convert::ConvertText(W, Text, "in.txt");
+}
+
+TEST(GlyphRuns, BodyRunsChangeFontAndBackAroundOneString) {
+  const std::string Zhe = Id(U'Ж'), U = Id(U'у'), K = Id(U'к');
+  struct Case {
+    const char* Text;
+    std::string Line;
+  };
+  const Case Cases[] = {
+      // A run alone on its line: no empty string before or after it.
+      {"Жук\n", "T* /U1 10 Tf <" + Zhe + U + K + "> Tj /F1 10 Tf"},
+      {"a Жук b\n", "T* (a ) Tj /U1 10 Tf <" + Zhe + U + K + "> Tj /F1 10 Tf ( b) Tj"},
+      // Letters of the encoding between two runs stay in the text font.
+      {"Жé Ж\n", "T* /U1 10 Tf <" + Zhe + "> Tj /F1 10 Tf (\xE9 ) Tj /U1 10 Tf <" + Zhe + "> Tj /F1 10 Tf"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    writer::Writer W;
+    const std::string Pdf = Convert(W, C.Text);
+    EXPECT_NE(Pdf.find("\r" + C.Line + "\r"), std::string::npos) << Pdf.substr(Pdf.find("BT\r"), 200);
+  }
+}
+
+TEST(GlyphRuns, StyledRunsChangeBackToTheStyleFontAtTheSizeInForce) {
+  writer::Writer W;
+  W.StylerEnabled = 1;
+  const std::string Pdf = Convert(W, "<B>Ж</B><FONT POINTSIZE=14>Ж</FONT>\n");
+  const std::string Zhe = Id(U'Ж');
+  EXPECT_NE(
+      Pdf.find("\rT* /F2 10 Tf /U1 10 Tf <" + Zhe + "> Tj /F2 10 Tf /F1 10 Tf 0 0 0 rg /F1 14 Tf 17 TL /U1 14 Tf <" +
+               Zhe + "> Tj /F1 14 Tf /F1 10 Tf 12 TL 0 0 0 rg\r"),
+      std::string::npos)
+      << Pdf.substr(Pdf.find("BT\r"), 300);
+}
+
+TEST(GlyphRuns, PageTitleRunsShareTheWriterOfTheBody) {
+  writer::Writer W;
+  W.PageTitle = "Жук";
+  const std::string Pdf = Convert(W, "x\n");
+  const std::string Ids = Id(U'Ж') + Id(U'у') + Id(U'к');
+  // Centred in the title's columns: the blanks before it, then one run.
+  EXPECT_NE(Pdf.find(" Tj /U1 10 Tf <" + Ids + "> Tj /F1 10 Tf"), std::string::npos)
+      << Pdf.substr(Pdf.find("BT\r"), 300);
+}
+
+TEST(GlyphRuns, CharactersWithoutAFontAreCountedOnceEach) {
+  writer::Writer Body;
+  // U+FFFE, a noncharacter no font has, beside one that has a font.
+  const std::string Pdf = Convert(Body, "a \xEF\xBF\xBE \xEF\xBF\xBE\n");
+  EXPECT_NE(Pdf.find("T* (a ? ?) Tj"), std::string::npos);
+  ASSERT_NE(Body.Embedded, nullptr);
+  EXPECT_EQ(Body.Embedded->Missing, 2u);
+}
+
+}  // namespace
