@@ -1,5 +1,5 @@
-// Line rendering: word wrap, directives, and the content-stream text written
-// for a line, with the styler off and on, in the three mark syntaxes.
+// Line rendering: the content-stream text written for a line, with the
+// styler off and on, in the three mark syntaxes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +11,10 @@
 #include "strnum/marks.h"
 #include "strnum/strnum.h"
 #include "test_util.h"
+#include "writer/directives.h"
 #include "writer/render.h"
 #include "writer/state.h"
+#include "writer/wrap.h"
 
 namespace {
 
@@ -162,28 +164,6 @@ TEST(RenderOptions, TabSizeAndIgnoredFormFeeds) {
   EXPECT_EQ(Render(W, S::Markup, "<PAGEBREAK>"), std::vector<std::string>{"()'"});
 }
 
-TEST(RenderDirectives, OutlineTitlesAreRecorded) {
-  const std::pair<std::string, std::string> Cases[] = {
-      {"<OUTLINE=\"Chapter 1\">", "Chapter 1"},
-      {"<OUTLINE=Chapter 1>", "Chapter"},
-      {"<outline intro>", "intro"},
-      {"<OUTLINE=\"  padded  \">", "padded"},
-  };
-  for (const auto& [Line, Title] : Cases) {
-    SCOPED_TRACE(Line);
-    Writer W;
-    Render(W, S::Markup, Line);
-    ASSERT_EQ(W.OutlineEntries.size(), 1u);
-    EXPECT_EQ(W.OutlineEntries[0].OutlineTitle, Title);
-  }
-  Writer W;
-  Render(W, S::Markup, "<OUTLINE>");
-  Render(W, S::Markup, "text <OUTLINE=Late>");  // text before the first mark is no mark
-  Render(W, S::Markup, "<B>x<OUTLINE=NotFirst>");
-  ASSERT_EQ(W.OutlineEntries.size(), 1u);
-  EXPECT_EQ(W.OutlineEntries[0].OutlineTitle, "Late");
-}
-
 TEST(RenderStyle, StateCarriesAcrossLines) {
   Writer W;
   W.StylerEnabled = 1;
@@ -193,89 +173,6 @@ TEST(RenderStyle, StateCarriesAcrossLines) {
   EXPECT_EQ(Render(W, S::Markup, "x</B></FONT>"),
             std::vector<std::string>{"T* (x) Tj /F1 20 Tf /F1 10 Tf 12 TL 0 0 0 rg"});
   EXPECT_EQ(W.Layout.Leading, 12u);
-}
-
-TEST(RenderWrap, CutsAtBlanksAndParentheses) {
-  struct Case {
-    std::string Text;
-    std::size_t Width;
-    std::vector<std::string> Pieces;
-  };
-  const Case Cases[] = {
-      {"The quick brown fox jumps over the lazy dog", 20, {"The quick brown fox ", "jumps over the lazy ", "dog"}},
-      {"Supercalifragilisticexpialidocious!", 20, {"Supercalifragilistic", "expialidocious!"}},
-      {"call(alpha,beta)+gamma(delta)", 12, {"call(", "alpha,beta)", "+gamma(", "delta)"}},
-      {"abc", 3, {"abc"}},
-      {"", 5, {}},
-      {"abc", 0, {"a", "b", "c"}},  // a width of 0 counts as 1
-  };
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Text);
-    std::vector<std::string> Pieces;
-    std::string_view Pending = C.Text;
-    while (!Pending.empty()) {
-      std::size_t K = writer::WrapLine(Pending, C.Width);
-      ASSERT_GE(K, 1u);
-      Pieces.emplace_back(Pending.substr(0, K));
-      Pending.remove_prefix(K);
-    }
-    EXPECT_EQ(Pieces, C.Pieces);
-  }
-}
-
-// The remembered answers serve later pieces of the same text exactly as a
-// fresh look at each piece would: a piece may hold a directive when it holds
-// an open mark's first character and a whole directive name in any case.
-// The quick check says no only where the piece holds no directive, says yes
-// wherever one is, and gives the same answers with the hints kept from piece
-// to piece as with fresh ones.
-TEST(DirectiveHints, LaterPiecesGetTheAnswerOfAFreshLook) {
-  const std::string Texts[] = {
-      "ab <x> cd oUtLiNe ef \f gh PAGEBREAK <",
-      "outline<pagebreak>OUTLINE",
-      "no openers here, just PAGEBREAK and outline",
-      "<<<<<<<< no names",
-      "tl ak TL AK <OUTLIN> <PAGEBREA>",
-      "<B> <PAGEBREAK> {B} {OUTLINE=x}",
-      "<<PAGEBREAK> <outline=y",
-      "{$PAGEBREAK} (*OUTLINE=z*) // PAGEBREAK",
-  };
-  for (Syntax Marks : {Syntax::Markup, Syntax::Pascal}) {
-    Writer W;
-    const writer::RenderSetup Setup = writer::MakeRenderSetup(W, MarksFor(Marks));
-    for (const std::string& Text : Texts) {
-      for (std::size_t Width : {1u, 3u, 7u, 9u, 12u, 13u, 100u}) {
-        SCOPED_TRACE(testing::Message() << Text << " width " << Width);
-        writer::DirectiveHints Kept;
-        for (std::size_t Begin = 0; Begin < Text.size(); ++Begin) {
-          const std::size_t End = std::min(Text.size(), Begin + Width);
-          auto Holds = [&](std::string_view Word) {
-            for (std::size_t At = Begin; At + Word.size() <= End; ++At)
-              if (StrNum::StartsWithUpper(std::string_view(Text).substr(At, Word.size()), Word)) return true;
-            return false;
-          };
-          bool Opener = false;
-          for (std::size_t At = Begin; At < End; ++At)
-            Opener = Opener || std::memchr(Setup.MarkFirsts, Text[At], Setup.MarkFirstCount) != nullptr;
-          const bool Possible = Opener && (Holds("PAGEBREAK") || Holds("OUTLINE"));
-          Writer Scratch;
-          std::string Edited = Text;
-          std::size_t EditedBegin = Begin;
-          const bool Acts = writer::HandleDirective(Scratch, MarksFor(Marks), Edited.data(), EditedBegin, End) ||
-                            EditedBegin != Begin;
-          writer::DirectiveHints Fresh;
-          const bool Answer = writer::MayHoldDirective(Setup, Text, Begin, End, Fresh);
-          EXPECT_EQ(writer::MayHoldDirective(Setup, Text, Begin, End, Kept), Answer) << "from " << Begin;
-          if (Acts) {
-            EXPECT_TRUE(Answer) << "from " << Begin;
-          }
-          if (!Possible) {
-            EXPECT_FALSE(Answer) << "from " << Begin;
-          }
-        }
-      }
-    }
-  }
 }
 
 /// A content-stream line read back: what its string operands show, unescaped
@@ -362,7 +259,7 @@ TEST(RenderInvariants, StringsShowTheTextAndTagsLeaveTheirOperators) {
   W.StylerEnabled = 1;
   W.SymbolFontEnabled = 1;
   W.SymbolFontNumber = 5;
-  const writer::RenderSetup Setup = writer::MakeRenderSetup(W, MarksFor(S::Markup));
+  const writer::LineSetup Setup = writer::MakeLineSetup(W, MarksFor(S::Markup));
   std::uint32_t Random = 12345;
   auto Next = [&Random](std::uint32_t Below) {
     Random = Random * 1103515245u + 12345u;

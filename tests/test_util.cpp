@@ -116,7 +116,7 @@ RunResult RunProcess(const std::vector<std::string>& Argv, const fs::path& Dir, 
   return Result;
 }
 
-writer::RenderResult RenderText(writer::Writer& W, const writer::RenderSetup& Setup, std::string_view Line,
+writer::RenderResult RenderText(writer::Writer& W, const writer::LineSetup& Setup, std::string_view Line,
                                 std::string& Out) {
   writer::ByteBuffer Built;
   const writer::RenderResult Result = writer::RenderLine(W, Setup, Line, Built);
@@ -132,20 +132,22 @@ StrNum::MarkSet MarksFor(Syntax S) {
   }
 }
 
-std::vector<std::string> Render(writer::Writer& W, Syntax S, std::string Line) {
-  const StrNum::MarkSet Marks = MarksFor(S);
-  const writer::RenderSetup Setup = writer::MakeRenderSetup(W, Marks);
+std::vector<std::string> Render(writer::Writer& W, Syntax S, std::string Line, DirectiveWay Way) {
+  const writer::LineSetup Setup = writer::MakeLineSetup(W, MarksFor(S));
+  writer::LineMarks Found;
   std::vector<std::string> Written;
-  std::size_t Pos = 0;
+  std::size_t Pos = 0, Size = Line.size();
   do {
-    std::size_t Begin = Pos, End = Line.size();
+    std::size_t Begin = Pos, End = Size;
     Pos = End;
-    if (writer::HandleDirective(W, Marks, Line.data(), Begin, End)) continue;
-    std::string Out;
-    writer::RenderResult Result = RenderText(W, Setup, std::string_view(Line).substr(Begin, End - Begin), Out);
+    if (!writer::TakeDirectives(W, Setup, Way == DirectiveWay::Removed, Line.data(), Begin, End, Size, Found)) continue;
+    writer::ByteBuffer Built;
+    const writer::RenderResult Result =
+        writer::RenderLine(W, Setup, std::string_view(Line).substr(Begin, End - Begin), Built, &Found.Searches);
+    const std::string Out(Built.View());
     Pos = Begin + Result.Rest;
     Written.push_back(Result.Break ? Out + " |" : Out);
-  } while (Pos < Line.size());
+  } while (Pos < Size);
   return Written;
 }
 

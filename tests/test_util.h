@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "strnum/marks.h"
+#include "writer/directives.h"
 #include "writer/render.h"
 #include "writer/state.h"
+#include "writer/wrap.h"
 
 namespace testutil {
 
@@ -46,17 +48,22 @@ RunResult RunProcess(const std::vector<std::string>& Argv, const std::filesystem
 
 /// Renders Line with the program's renderer (writer::RenderLine) and appends
 /// the content-stream text it writes to Out.
-writer::RenderResult RenderText(writer::Writer& W, const writer::RenderSetup& Setup, std::string_view Line,
+writer::RenderResult RenderText(writer::Writer& W, const writer::LineSetup& Setup, std::string_view Line,
                                 std::string& Out);
 
 /// The three mark syntaxes, by the kind of file that selects them.
 enum class Syntax { Markup, Pascal, C };
 StrNum::MarkSet MarksFor(Syntax S);
 
-/// Renders one input line the way the line loop does with word wrap's
-/// handling of directives (each directive's mark removed from the text) and
-/// returns every written line; a line that asked for the next cell ends in " |".
-std::vector<std::string> Render(writer::Writer& W, Syntax S, std::string Line);
+/// How the line loop takes a directive's mark out of the text: removed (with
+/// word wrap, where pieces are a cell wide) or overwritten where it stands.
+enum class DirectiveWay { Removed, InPlace };
+
+/// Renders one input line through the line loop's steps (the directives'
+/// entry point, then the renderer), the line taken as one piece, and returns
+/// every written line; a line that asked for the next cell ends in " |".
+std::vector<std::string> Render(writer::Writer& W, Syntax S, std::string Line,
+                                DirectiveWay Way = DirectiveWay::Removed);
 /// The program under test.
 inline const std::string Binary = VELLUMET_BINARY;
 

@@ -14,7 +14,6 @@
 #include "writer/embedded_fonts.h"
 #include "writer/header.h"
 #include "writer/pages.h"
-#include "writer/render.h"
 #include "writer/sink.h"
 #include "writer/trailer.h"
 
@@ -110,121 +109,6 @@ std::string DeriveOutputName(const std::string& OutputArgument, const std::strin
     Name = Name.substr(0, Dot - 1) + ".pdf";
   }
   return Name;
-}
-
-namespace {
-
-/// The number column of /N: each input line's number right-aligned in as
-/// many digits as the numbers so far need (four at least) and a blank; the
-/// lines that continue an input line (wrapped, or after a form feed in it)
-/// get blanks instead. The column is made of characters, which line up in a
-/// fixed-pitch font such as the default Courier.
-struct LineNumbering {
-  bool On = false;
-  std::uint64_t Number = 0;  // of the input line being shown
-  bool Shown = false;        // its number has been shown
-  std::string Column;
-
-  /// The column for the next output line.
-  std::string_view Next() {
-    if (!On) return {};
-    const std::string Digits = Shown ? std::string() : StrNum::Decimal(Number);
-    const std::size_t Width = std::max<std::size_t>(4, StrNum::Decimal(Number).size());
-    Column.assign(Width - Digits.size(), ' ');
-    Column += Digits;
-    Column += ' ';
-    Shown = true;
-    return Column;
-  }
-  /// Characters the column takes from a line.
-  std::size_t Width() const { return On ? std::max<std::size_t>(4, StrNum::Decimal(Number).size()) + 1 : 0; }
-};
-
-}  // namespace
-
-void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& Reader) {
-  const writer::RenderSetup Setup = writer::MakeRenderSetup(W, Marks);
-  const bool WordWrap = W.ActiveOptions.WordWrap;
-  const std::size_t BytesPerColumn = Setup.Utf8Kept ? 4 : 1;
-  LineNumbering Numbers;
-  Numbers.On = W.ActiveOptions.LineNumbers != 0;
-  // Word wrap looks no further than a cell width ahead, so a long line can be
-  // read and rendered a piece at a time; the few characters at the end of a
-  // piece that need the next one to be cut wait in Joined.
-  if (!WordWrap)
-    Reader.PieceLimit = 0;
-  else if (Reader.PieceLimit == 0)
-    Reader.PieceLimit = ReadBlockSize;
-  writer::ByteBuffer Joined;
-  bool Joining = false;
-  char* Text = nullptr;
-  std::size_t Size = 0;
-  StrNum::CloseCache Searches;   // mark searches over the line, shared by its passes
-  writer::DirectiveHints Hints;  // where the line may hold a directive
-  while (NextLine(Reader, Text, Size)) {
-    if (Joining) {
-      Joined.Append(std::string_view(Text, Size));
-      Text = Joined.Data.get();
-      Size = Joined.Size;
-    }
-    Searches.Line = nullptr;  // new text: the next search begins the cache afresh
-    Hints.Reset();
-    if (!Joining) {  // a new input line, not the next piece of a long one
-      ++Numbers.Number;
-      Numbers.Shown = false;
-    }
-    const bool GoesOn = Reader.LineGoesOn;
-    // The pending text is Text[Pos, Size): it is consumed by moving Pos, and text
-    // handed back by the renderer is the piece just before Pos.
-    std::size_t Pos = 0;
-    do {
-      writer::EnsurePage(W);
-      std::size_t Begin = Pos;
-      std::size_t End = Size;
-      if (WordWrap) {
-        // The number column narrows the line.
-        const std::size_t Cell = writer::CurrentLineWidth(W);
-        const std::size_t Width = Cell > Numbers.Width() ? Cell - Numbers.Width() : 1;
-        // Where to cut depends on what follows: a cell's width (in UTF-8, up
-        // to four bytes a column), and as far again as a mark cut there may reach.
-        if (GoesOn && Size - Pos <= Width * BytesPerColumn + writer::MarkReach) break;
-        const std::string_view Pending(Text + Pos, Size - Pos);
-        End = Pos + (Setup.Utf8Kept ? writer::WrapUtf8Line(Pending, Width, W.Mode.WideColumns)
-                                    : writer::WrapLine(Pending, Width));
-        if (End < Size) End = Pos + writer::KeepMarksWhole(Setup, Pending, End - Pos);
-      }
-      Pos = End;
-      if (!WordWrap && writer::MayHoldDirective(Setup, std::string_view(Text, Size), Begin, End, Hints)) {
-        // The piece is the rest of the line: directives are handled where they stand.
-        const bool Consumed = writer::HandleDirectiveInPlace(W, Setup, Text, Begin, Size, Searches, Hints);
-        End = Size;
-        if (Consumed) continue;
-      } else if (WordWrap && writer::MayHoldDirective(Setup, std::string_view(Text, Size), Begin, End, Hints)) {
-        // Pieces are at most a cell wide: moving the text before a mark is cheap.
-        const std::size_t Was = Begin;
-        const bool Consumed = writer::HandleDirective(W, Marks, Text, Begin, End, &Searches);
-        if (Consumed || Begin != Was) Hints.Reset();  // the text was edited
-        if (Consumed) continue;
-      }
-      writer::LineInPlace Line = writer::BeginContentLine(W);
-      const writer::RenderResult Result = writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin),
-                                                             Line.Buffer, &Searches, &Line, Numbers.Next());
-      writer::EndContentLine(W, Line);
-      Pos = Begin + Result.Rest;
-      writer::AdvanceLine(W, Result.Break);
-    } while (Pos < Size);
-    Joining = GoesOn;
-    if (GoesOn) {
-      const std::size_t Rest = Size - Pos;
-      if (Text == Joined.Data.get()) {
-        std::memmove(Text, Text + Pos, Rest);
-        Joined.Size = Rest;
-      } else {
-        Joined.Size = 0;
-        Joined.Append(std::string_view(Text + Pos, Rest));
-      }
-    }
-  }
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/line_loop.h"
 #include "convert/line_reader.h"
 #include "strnum/marks.h"
 #include "writer/state.h"
@@ -52,9 +53,5 @@ Report ConvertFile(writer::Writer& W, const std::string& InputName, const std::s
 /// limit cuts lines everywhere, and the PDF must not change.
 std::string ConvertText(writer::Writer& W, std::string_view Text, std::string_view InputName,
                         std::size_t PieceLimit = 0);
-
-/// The line loop: every input line read, wrapped, searched for directives,
-/// rendered into the page's content stream, and the text position advanced.
-void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& Reader);
 
 }  // namespace convert

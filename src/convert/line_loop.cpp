@@ -1,0 +1,114 @@
+#include "convert/line_loop.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "strnum/strnum.h"
+#include "writer/directives.h"
+#include "writer/line_setup.h"
+#include "writer/pages.h"
+#include "writer/render.h"
+#include "writer/wrap.h"
+
+namespace convert {
+namespace {
+
+/// The number column of /N: each input line's number right-aligned in as
+/// many digits as the numbers so far need (four at least) and a blank; the
+/// lines that continue an input line (wrapped, or after a form feed in it)
+/// get blanks instead. The column is made of characters, which line up in a
+/// fixed-pitch font such as the default Courier.
+struct LineNumbering {
+  bool On = false;
+  std::uint64_t Number = 0;  // of the input line being shown
+  bool Shown = false;        // its number has been shown
+  std::string Column;
+
+  /// The column for the next output line.
+  std::string_view Next() {
+    if (!On) return {};
+    const std::string Digits = Shown ? std::string() : StrNum::Decimal(Number);
+    const std::size_t Width = std::max<std::size_t>(4, StrNum::Decimal(Number).size());
+    Column.assign(Width - Digits.size(), ' ');
+    Column += Digits;
+    Column += ' ';
+    Shown = true;
+    return Column;
+  }
+  /// Characters the column takes from a line.
+  std::size_t Width() const { return On ? std::max<std::size_t>(4, StrNum::Decimal(Number).size()) + 1 : 0; }
+};
+
+}  // namespace
+
+void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& Reader) {
+  const writer::LineSetup Setup = writer::MakeLineSetup(W, Marks);
+  const bool WordWrap = W.ActiveOptions.WordWrap;
+  const std::size_t BytesPerColumn = Setup.Utf8Kept ? 4 : 1;
+  LineNumbering Numbers;
+  Numbers.On = W.ActiveOptions.LineNumbers != 0;
+  // Word wrap looks no further than a cell width ahead, so a long line can be
+  // read and rendered a piece at a time; the few characters at the end of a
+  // piece that need the next one to be cut wait in Joined.
+  if (!WordWrap)
+    Reader.PieceLimit = 0;
+  else if (Reader.PieceLimit == 0)
+    Reader.PieceLimit = ReadBlockSize;
+  writer::ByteBuffer Joined;
+  bool Joining = false;
+  char* Text = nullptr;
+  std::size_t Size = 0;
+  writer::LineMarks Found;  // what searches of the line found, shared by its steps
+  while (NextLine(Reader, Text, Size)) {
+    if (Joining) {
+      Joined.Append(std::string_view(Text, Size));
+      Text = Joined.Data.get();
+      Size = Joined.Size;
+    }
+    Found.NewText();
+    if (!Joining) {  // a new input line, not the next piece of a long one
+      ++Numbers.Number;
+      Numbers.Shown = false;
+    }
+    const bool GoesOn = Reader.LineGoesOn;
+    // The pending text is Text[Pos, Size): it is consumed by moving Pos, and text
+    // handed back by the renderer is the piece just before Pos.
+    std::size_t Pos = 0;
+    do {
+      writer::EnsurePage(W);
+      std::size_t Begin = Pos;
+      std::size_t End = Size;
+      if (WordWrap) {
+        // The number column narrows the line.
+        const std::size_t Cell = writer::CurrentLineWidth(W);
+        const std::size_t Width = Cell > Numbers.Width() ? Cell - Numbers.Width() : 1;
+        // Where to cut depends on what follows: a cell's width (in UTF-8, up
+        // to four bytes a column), and as far again as a mark cut there may reach.
+        if (GoesOn && Size - Pos <= Width * BytesPerColumn + writer::MarkReach) break;
+        End = Pos + writer::NextWrapCut(Setup, std::string_view(Text + Pos, Size - Pos), Width);
+      }
+      Pos = End;
+      if (!writer::TakeDirectives(W, Setup, WordWrap, Text, Begin, End, Size, Found)) continue;
+      writer::LineInPlace Line = writer::BeginContentLine(W);
+      const writer::RenderResult Result = writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin),
+                                                             Line.Buffer, &Found.Searches, &Line, Numbers.Next());
+      writer::EndContentLine(W, Line);
+      Pos = Begin + Result.Rest;
+      writer::AdvanceLine(W, Result.Break);
+    } while (Pos < Size);
+    Joining = GoesOn;
+    if (GoesOn) {
+      const std::size_t Rest = Size - Pos;
+      if (Text == Joined.Data.get()) {
+        std::memmove(Text, Text + Pos, Rest);
+        Joined.Size = Rest;
+      } else {
+        Joined.Size = 0;
+        Joined.Append(std::string_view(Text + Pos, Rest));
+      }
+    }
+  }
+}
+
+}  // namespace convert
