@@ -223,6 +223,38 @@ TEST(EncodingConversion, DocumentInformationBeyondAsciiIsUtf16) {
             std::string::npos);
 }
 
+// A mark left unclosed at the end of a line loses as many characters as its
+// close mark has, not bytes: UTF-8 text never keeps half a character there.
+TEST(EncodingConversion, UnclosedMarksLoseCharactersNotBytes) {
+  struct Case {
+    const char* Name;
+    const char* File;
+    std::string Text;
+    std::string Stream;  // what the content stream holds between "12 TL\r" and "ET\r"
+    std::size_t Outlines, Pages;
+  };
+  // With /S: the size is not set to 0 by "\xC3" (half of the sharp s; the
+  // Cyrillic letter keeps the lines UTF-8).
+  // The bookmark gets no title of half an omega, and a comment that reads
+  // "pagebrea" breaks no page.
+  const Case Cases[] = {
+      {"FontTagInPascal", "in.pas", "{font POINTSIZE\xC3\x9F\n\xD0\x96\n", "0 0 0 rg /F1 10 Tf 12 TL\rT* (?) Tj\r", 0,
+       1},
+      {"OutlineInText", "in.txt", "<OUTLINE\xCE\xA9\n", "", 0, 1},
+      {"PageBreakInC", "in.c", "/*pagebreak\xF0\x9F\x98\x80\nnext\n", "T* (/*pagebreak?) Tj\rT* (next) Tj\r", 0, 1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    writer::Writer W;
+    W.StylerEnabled = 1;
+    W.EmbedFonts = false;  // the characters show as "?": no font is needed
+    const std::string Pdf = convert::ConvertText(W, C.Text, C.File);
+    EXPECT_EQ(W.OutlineEntries.size(), C.Outlines);
+    EXPECT_EQ(W.Layout.PageCount, C.Pages);
+    EXPECT_NE(Pdf.find("12 TL\r" + C.Stream + "ET\r"), std::string::npos) << Pdf.substr(Pdf.find("BT\r"), 120);
+  }
+}
+
 TEST(EncodingOptions, U8AndU0SetTheInputMode) {
   const std::pair<std::string, writer::Utf8Mode> Cases[] = {{"/U8", writer::Utf8Mode::Forced},
                                                             {"/u0", writer::Utf8Mode::Off},

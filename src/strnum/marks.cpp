@@ -8,6 +8,7 @@
 #include <string>
 
 #include "strnum/strnum.h"
+#include "text/utf8.h"
 
 namespace StrNum {
 namespace {
@@ -103,8 +104,9 @@ std::size_t TrailingRunBegin(std::string_view Line, std::size_t Begin, std::size
 
 /// Measures the element or comment whose Open mark stands at P and fills the
 /// results. A mark without its close mark still counts: it runs to the end of
-/// the line.
-void FindCloseMark(std::string_view Line, std::size_t P, std::string_view Open, std::string_view Close,
+/// the line, and its content loses as many characters at its end as Close
+/// has (characters of UTF-8 with Utf8).
+void FindCloseMark(std::string_view Line, std::size_t P, std::string_view Open, std::string_view Close, bool Utf8,
                    MarkResult& Result, CloseSearch* Slot) {
   const std::size_t LineLength = Line.size();
   // The sets' marks are constants, so the same mark is nearly always the same
@@ -135,6 +137,15 @@ void FindCloseMark(std::string_view Line, std::size_t P, std::string_view Open, 
   }
   Begin = std::min(Begin, LineLength);
   End = std::clamp(End, Begin, LineLength);
+  if (!Closed && Utf8 && End > Begin) {
+    // Back from the line's end by whole characters: a continuation byte is
+    // part of the character before it.
+    End = LineLength;
+    for (std::size_t K = 0; K < Close.size() && End > Begin; ++K) {
+      --End;
+      while (End > Begin && text::IsContinuationByte(Line[End])) --End;
+    }
+  }
 
   // A close mark passed over because another one follows ('{x}}') is no content.
   if (Closed && End - Begin >= Close.size() && HoldsAt(Line, End - Close.size(), Close)) {
@@ -160,7 +171,7 @@ bool TestPosition(const MarkSet& Set, std::string_view Line, std::size_t P, Mark
   if (MarkAt(Line, P, Set.CommentOpenMark)) {
     Escaped = EscapedAt(Line, P, Set.CommentOpenMark);
     if (!Escaped) {
-      FindCloseMark(Line, P, Set.CommentOpenMark, Set.CommentCloseMark, Result,
+      FindCloseMark(Line, P, Set.CommentOpenMark, Set.CommentCloseMark, Set.Utf8, Result,
                     Cache != nullptr ? &Cache->Comment : nullptr);
       Found = true;
     }
@@ -171,7 +182,7 @@ bool TestPosition(const MarkSet& Set, std::string_view Line, std::size_t P, Mark
       if (MarkAt(Line, P + Set.ElementOpenMark.size(), Set.ExclusionMark)) {
         Escaped = false;  // a Pascal compiler directive: plain text, not escaped
       } else {
-        FindCloseMark(Line, P, Set.ElementOpenMark, Set.ElementCloseMark, Result,
+        FindCloseMark(Line, P, Set.ElementOpenMark, Set.ElementCloseMark, Set.Utf8, Result,
                       Cache != nullptr ? &Cache->Element : nullptr);
         Found = true;
       }

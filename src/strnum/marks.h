@@ -19,6 +19,9 @@ struct MarkSet {
   std::string_view ExclusionMark;
   std::string_view CommentOpenMark;
   std::string_view CommentCloseMark;
+  /// The lines are UTF-8 kept as such: the content of a mark left unclosed
+  /// loses characters at its end, not bytes, so that no character is cut.
+  bool Utf8 = false;
 };
 
 /// Angle-bracket elements and "<!" "->" comments, for text files.

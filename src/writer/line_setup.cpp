@@ -7,6 +7,7 @@ namespace writer {
 LineSetup MakeLineSetup(const Writer& W, const StrNum::MarkSet& Marks) {
   LineSetup Setup;
   Setup.Marks = Marks;
+  Setup.Marks.Utf8 = W.Mode.Body == Text::Utf8Kept;
   Setup.Short = StrNum::MakeShortElements(Marks);
   for (std::string_view Open : {Marks.CommentOpenMark, Marks.ElementOpenMark, Marks.LineCommentMark}) {
     if (Open.empty() || std::memchr(Setup.MarkFirsts, Open.front(), Setup.MarkFirstCount) != nullptr) continue;
