@@ -29,7 +29,12 @@ struct DirectiveHints {
   std::size_t NameLength = 0;  // of the name at Name.At
   // The last run of '\n' that HandleDirectiveInPlace left where marks stood.
   std::size_t GapStart = 0, GapEnd = 0;
-  void Reset() { *this = DirectiveHints{}; }
+  /// Forgets every answer. Only the flags and the gap are cleared: this runs
+  /// for every line, and clearing the whole record took a slow block store.
+  void Reset() {
+    Opener.Known = Name.Known = NonBlank.Known = false;
+    GapStart = GapEnd = 0;
+  }
 };
 
 /// HandleDirective for the rest of a line without word wrap, Text[Begin,
