@@ -101,19 +101,15 @@ TEST(FontFinder, FindsEachCharacterInTheFamilyOrAFallback) {
     ASSERT_NE(Found, nullptr) << C.Family << " " << Hex(C.Code);
     EXPECT_EQ(Found->Path, DejaVu + C.File) << C.Family << " " << Hex(C.Code);
     EXPECT_EQ(Found->Index, 0u);
-    EXPECT_FALSE(Found->SyntheticBold || Found->SyntheticItalic) << C.File;
   }
 
-  // CJK is in none of DejaVu: it comes from a font that has it, bold and
-  // italic made up for when that font has neither.
+  // CJK is in none of DejaVu: it comes from a font that has it, in any style
+  // asked for.
   for (const Style S : {Style::Regular, Style::BoldItalic}) {
     const fonts::FoundFont* Found = Finder.Find({"DejaVu Sans Mono", S, ""}, U'漢');
     ASSERT_NE(Found, nullptr);
     EXPECT_NE(Found->Path.find("/truetype/"), std::string::npos) << Found->Path;
     EXPECT_NE(FontFile::Open(Found->Path, Found->Index).Glyph(U'漢'), 0u) << Found->Path;
-    if (Found->Path == Droid) {
-      EXPECT_EQ(Found->SyntheticBold && Found->SyntheticItalic, S == Style::BoldItalic);
-    }
   }
 }
 
@@ -258,7 +254,6 @@ TEST(FontFile, NamesAndMetricsForTheFontDescription) {
     EXPECT_EQ(M.Serif, C.Serif) << C.File;
     EXPECT_EQ(M.Italic, C.Italic) << C.File;
     EXPECT_EQ(M.ItalicAngle < -5, C.Italic) << C.File << " " << M.ItalicAngle;
-    EXPECT_TRUE(M.Symbolic) << C.File;
     EXPECT_TRUE(M.Descent < 0 && M.CapHeight > 0 && M.CapHeight < M.Ascent) << C.File;
     EXPECT_TRUE(M.XMin < M.XMax && M.YMin < M.Descent / 2 && M.YMax > M.CapHeight) << C.File;
   }

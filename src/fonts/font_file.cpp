@@ -174,16 +174,6 @@ FontMetrics FontFile::Metrics() const {
   else
     M.Serif = ReadUInt8(Os2.get(), 32) == 2 && ReadUInt8(Os2.get(), 33) >= 2 && ReadUInt8(Os2.get(), 33) <= 10;
 
-  // Symbolic: a character beyond Latin-1 and the few that WinAnsi adds.
-  std::unique_ptr<hb_set_t, HbSetDeleter> Codes(Libraries().hb_set_create());
-  Libraries().hb_face_collect_unicodes(Face.get(), Codes.get());
-  hb_codepoint_t Code = 0xFF;
-  while (Libraries().hb_set_next(Codes.get(), &Code)) {
-    if (text::EncodeCodePoint(Code, text::SingleByte::WinAnsi) == '?') {
-      M.Symbolic = true;
-      break;
-    }
-  }
   return M;
 }
 

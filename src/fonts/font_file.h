@@ -41,7 +41,6 @@ struct FontMetrics {
   bool FixedPitch = false;  // every glyph as wide as the others
   bool Serif = false;
   bool Italic = false;
-  bool Symbolic = false;  // has characters beyond the standard Latin set
 };
 
 /// The glyphs a document drew from one font, each with the character it was

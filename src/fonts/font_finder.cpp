@@ -31,18 +31,14 @@ bool Embeddable(const FcPattern* Pattern) {
          (Index >= 0 && Index <= 0xFFFF);
 }
 
-/// The font a pattern names, with what the style asked for and it lacks.
-FoundFont FontOf(const FcPattern* Pattern, Style Asked) {
+/// The font a pattern names.
+FoundFont FontOf(const FcPattern* Pattern) {
   FoundFont Font;
   Font.Path = GetString(Pattern, FC_FILE);
   int Value = 0;
   if (Libraries().FcPatternGetInteger(Pattern, FC_INDEX, 0, &Value) == FcResultMatch)
     Font.Index = static_cast<unsigned>(Value);
   Font.Family = GetString(Pattern, FC_FAMILY);
-  if (Libraries().FcPatternGetInteger(Pattern, FC_WEIGHT, 0, &Value) == FcResultMatch)
-    Font.SyntheticBold = IsBold(Asked) && Value < FC_WEIGHT_DEMIBOLD;
-  if (Libraries().FcPatternGetInteger(Pattern, FC_SLANT, 0, &Value) == FcResultMatch)
-    Font.SyntheticItalic = IsItalic(Asked) && Value == FC_SLANT_ROMAN;
   return Font;
 }
 
@@ -77,9 +73,14 @@ void PrepareForMatch(FcConfig* Config, FcPattern* Pattern, Style Asked) {
 
 }  // namespace
 
-FontFinder::FontFinder() : Config(Libraries().FcInitLoadConfigAndFonts()) {
-  if (!Config) throw FontError{"cannot load the font configuration (fontconfig)"};
+FcConfig* SharedFontconfig() {
+  // A failure to load is kept too: every later call gives the same answer.
+  static const FcConfigPtr Loaded(Libraries().FcInitLoadConfigAndFonts());
+  if (!Loaded) throw FontError{"cannot load the font configuration (fontconfig)"};
+  return Loaded.get();
 }
+
+FontFinder::FontFinder() : Config(SharedFontconfig()) {}
 
 const FoundFont* FontFinder::Find(const FontRequest& Request, char32_t Code) {
   auto At = Chains.find(Request);
@@ -100,9 +101,9 @@ const FoundFont* FontFinder::Find(const FontRequest& Request, char32_t Code) {
 bool FontFinder::IsFixedPitch(const std::string& Family) {
   const FcPatternPtr Pattern(Libraries().FcPatternCreate());
   Libraries().FcPatternAddString(Pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
-  PrepareForMatch(Config.get(), Pattern.get(), Style::Regular);
+  PrepareForMatch(Config, Pattern.get(), Style::Regular);
   FcResult Result = FcResultMatch;
-  const FcPatternPtr Match(Libraries().FcFontMatch(Config.get(), Pattern.get(), &Result));
+  const FcPatternPtr Match(Libraries().FcFontMatch(Config, Pattern.get(), &Result));
   int Spacing = FC_PROPORTIONAL;
   if (!Match || Libraries().FcPatternGetInteger(Match.get(), FC_SPACING, 0, &Spacing) != FcResultMatch) return false;
   return Spacing == FC_MONO || Spacing == FC_CHARCELL;
@@ -119,9 +120,9 @@ FontFinder::Chain FontFinder::MakeChain(const FontRequest& Request) {
   // has a character that none before it has.
   const FcPatternPtr Pattern(Libraries().FcPatternCreate());
   Libraries().FcPatternAddString(Pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(Request.Family.c_str()));
-  PrepareForMatch(Config.get(), Pattern.get(), Request.FontStyle);
+  PrepareForMatch(Config, Pattern.get(), Request.FontStyle);
   FcResult Result = FcResultMatch;
-  const FcFontSetPtr Sorted(Libraries().FcFontSort(Config.get(), Pattern.get(), FcFalse, nullptr, &Result));
+  const FcFontSetPtr Sorted(Libraries().FcFontSort(Config, Pattern.get(), FcFalse, nullptr, &Result));
   const FcCharSetPtr Seen(Libraries().FcCharSetCreate());
   for (const Candidate& Preferred : Made.Fonts) Libraries().FcCharSetMerge(Seen.get(), Preferred.Chars.get(), nullptr);
   for (int I = 0; Sorted && I < Sorted->nfont; ++I) {
@@ -130,7 +131,7 @@ FontFinder::Chain FontFinder::MakeChain(const FontRequest& Request) {
     FcCharSetPtr Chars = CharsOf(Font);
     FcBool Added = FcFalse;
     Libraries().FcCharSetMerge(Seen.get(), Chars.get(), &Added);
-    if (Added) Made.Fonts.push_back(Candidate{FontOf(Font, Request.FontStyle), std::move(Chars)});
+    if (Added) Made.Fonts.push_back(Candidate{FontOf(Font), std::move(Chars)});
   }
   return Made;
 }
@@ -143,7 +144,7 @@ FontFinder::Candidate FontFinder::PreferredFont(const FontRequest& Request) {
     const FcPatternPtr Query(
         Libraries().FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(Name.c_str()), 0, nullptr, &Count));
     if (!Query) throw FontError{"\"" + Name + "\" is not a font file"};
-    Candidate Font{FontOf(Query.get(), Request.FontStyle), CharsOf(Query.get())};
+    Candidate Font{FontOf(Query.get()), CharsOf(Query.get())};
     Font.Font.Path = Name;
     return Font;
   }
@@ -151,9 +152,9 @@ FontFinder::Candidate FontFinder::PreferredFont(const FontRequest& Request) {
   const FcPatternPtr Pattern(Libraries().FcNameParse(reinterpret_cast<const FcChar8*>(Name.c_str())));
   if (!Pattern) throw FontError{"\"" + Name + "\" is not a font name or fontconfig pattern"};
   const std::string Family = GetString(Pattern.get(), FC_FAMILY);
-  PrepareForMatch(Config.get(), Pattern.get(), Request.FontStyle);
+  PrepareForMatch(Config, Pattern.get(), Request.FontStyle);
   FcResult Result = FcResultMatch;
-  const FcPatternPtr Match(Libraries().FcFontMatch(Config.get(), Pattern.get(), &Result));
+  const FcPatternPtr Match(Libraries().FcFontMatch(Config, Pattern.get(), &Result));
   if (!Match) throw FontError{"no installed font matches \"" + Name + "\""};
   // Fontconfig always offers some font; a family asked for by name must be it.
   bool SameFamily = Family.empty();
@@ -165,7 +166,7 @@ FontFinder::Candidate FontFinder::PreferredFont(const FontRequest& Request) {
   if (!Embeddable(Match.get()))
     throw FontError{"the font \"" + Name + "\" (" + GetString(Match.get(), FC_FILE) +
                     ") has no TrueType outlines; only TrueType fonts (glyf outlines) can be embedded"};
-  return Candidate{FontOf(Match.get(), Request.FontStyle), CharsOf(Match.get())};
+  return Candidate{FontOf(Match.get()), CharsOf(Match.get())};
 }
 
 }  // namespace fonts

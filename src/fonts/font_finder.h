@@ -41,10 +41,6 @@ struct FoundFont {
   std::string Path;
   unsigned Index = 0;  // the font's number in a collection (.ttc), else 0
   std::string Family;
-  /// Bold or italic was asked for, but this font is not: the glyphs may be
-  /// drawn thicker or slanted to make up for it.
-  bool SyntheticBold = false;
-  bool SyntheticItalic = false;
 };
 
 struct FcConfigDeleter {
@@ -64,12 +60,19 @@ using FcPatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
 using FcCharSetPtr = std::unique_ptr<FcCharSet, FcCharSetDeleter>;
 using FcFontSetPtr = std::unique_ptr<FcFontSet, FcFontSetDeleter>;
 
-/// Finds fonts through a fontconfig configuration of its own. Loading that
-/// reads fontconfig's caches of every installed font (some milliseconds):
-/// make one only once a character needs it, and keep it for the document.
+/// The program's one process-wide cache: fontconfig's configuration, loaded
+/// at the first call (some milliseconds: it reads the caches of every
+/// installed font) and kept to the end of the process. What it answers does
+/// not depend on the document. Throws FontError when it cannot be loaded,
+/// at every call.
+FcConfig* SharedFontconfig();
+
+/// Finds fonts through the shared configuration, and keeps what it found
+/// for the requests it was asked: one finder per document, made once a
+/// character needs it.
 class FontFinder {
  public:
-  /// Throws FontError when fontconfig cannot load its configuration.
+  /// Throws FontError when fontconfig's configuration cannot be loaded.
   FontFinder();
   FontFinder(const FontFinder&) = delete;
   FontFinder& operator=(const FontFinder&) = delete;
@@ -100,7 +103,7 @@ class FontFinder {
   Chain MakeChain(const FontRequest& Request);
   Candidate PreferredFont(const FontRequest& Request);
 
-  FcConfigPtr Config;
+  FcConfig* Config;  // the shared configuration
   std::map<FontRequest, Chain> Chains;
 };
 

@@ -205,6 +205,15 @@ bool TestPosition(const MarkSet& Set, std::string_view Line, std::size_t P, Mark
 
 }  // namespace
 
+OpenFirsts FirstsOf(const MarkSet& Set) {
+  OpenFirsts Firsts;
+  for (std::string_view Open : {Set.CommentOpenMark, Set.ElementOpenMark, Set.LineCommentMark}) {
+    if (Open.empty() || std::memchr(Firsts.Chars, Open.front(), Firsts.Count) != nullptr) continue;
+    Firsts.Chars[Firsts.Count++] = Open.front();
+  }
+  return Firsts;
+}
+
 MarkSet UseMarkupMarks() { return MarkupMarks; }
 MarkSet UsePascalMarks() { return PascalMarks; }
 MarkSet UseCMarks() { return CMarks; }
@@ -359,14 +368,9 @@ std::size_t FindMark(const MarkSet& Set, std::string_view Line, std::size_t Star
 
   // Only a position holding the first character of an open mark can start a
   // mark; every other position would test to nothing, so skip straight past it.
-  char Firsts[3] = {};
-  std::size_t FirstCount = 0;
-  for (std::string_view Open : {Set.CommentOpenMark, Set.ElementOpenMark, Set.LineCommentMark}) {
-    if (Open.empty()) continue;
-    bool Seen = false;
-    for (std::size_t K = 0; K < FirstCount; ++K) Seen = Seen || Firsts[K] == Open.front();
-    if (!Seen) Firsts[FirstCount++] = Open.front();
-  }
+  const OpenFirsts Open = FirstsOf(Set);
+  const char* const Firsts = Open.Chars;
+  const std::size_t FirstCount = Open.Count;
   // One candidate (the mark-up and C sets) is a memchr over the line; two or
   // three are compared directly, since find_first_of would search the
   // candidate list once for every character of the line.

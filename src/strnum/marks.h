@@ -24,6 +24,15 @@ struct MarkSet {
   bool Utf8 = false;
 };
 
+/// The first characters of a set's open marks, each once, in the order
+/// comment, element, line comment: only where one of them stands can a mark
+/// begin.
+struct OpenFirsts {
+  char Chars[3] = {0, 0, 0};  // 0 past Count
+  std::size_t Count = 0;
+};
+OpenFirsts FirstsOf(const MarkSet& Set);
+
 /// Angle-bracket elements and "<!" "->" comments, for text files.
 MarkSet UseMarkupMarks();
 /// "{" "}" elements (not "{$"), "(*" "*)" comments and "//" line comments.

@@ -44,21 +44,6 @@ std::uint32_t DecodeAt(const unsigned char* Data, std::size_t Size, std::size_t&
   return Sequence.Code;
 }
 
-void AppendHex16(std::string& Out, std::uint32_t Unit) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  for (int Shift = 12; Shift >= 0; Shift -= 4) Out.push_back(Hex[(Unit >> Shift) & 15]);
-}
-
-void AppendUtf16(std::string& Out, std::uint32_t Code) {
-  if (Code >= 0x10000) {
-    Code -= 0x10000;
-    AppendHex16(Out, 0xD800 + (Code >> 10));
-    AppendHex16(Out, 0xDC00 + (Code & 0x3FF));
-  } else {
-    AppendHex16(Out, Code);
-  }
-}
-
 /// Bytes at the end of Data[0, Size) that begin a sequence they do not
 /// complete (0 to 3).
 std::size_t OpenAtEnd(const unsigned char* Data, std::size_t Size) {
@@ -223,18 +208,32 @@ std::string TranscodeUtf8(std::string_view Text, SingleByte Encoding) {
   return Out;
 }
 
+void AppendHex4(std::string& Out, std::uint32_t Value) {
+  for (int Shift = 12; Shift >= 0; Shift -= 4) Out.push_back(HexDigits[(Value >> Shift) & 15]);
+}
+
+void AppendUtf16Hex(std::string& Out, std::uint32_t Code) {
+  if (Code >= 0x10000) {
+    Code -= 0x10000;
+    AppendHex4(Out, 0xD800 + (Code >> 10));
+    AppendHex4(Out, 0xDC00 + (Code & 0x3FF));
+  } else {
+    AppendHex4(Out, Code);
+  }
+}
+
 std::string Utf16HexString(std::string_view Utf8Text) {
   std::string Out = "<FEFF";
   const auto* Bytes = reinterpret_cast<const unsigned char*>(Utf8Text.data());
   std::size_t I = 0;
-  while (I < Utf8Text.size()) AppendUtf16(Out, DecodeAt(Bytes, Utf8Text.size(), I));
+  while (I < Utf8Text.size()) AppendUtf16Hex(Out, DecodeAt(Bytes, Utf8Text.size(), I));
   Out.push_back('>');
   return Out;
 }
 
 std::string Utf16HexStringFrom(std::string_view Text, SingleByte Encoding) {
   std::string Out = "<FEFF";
-  for (char C : Text) AppendUtf16(Out, DecodeByte(static_cast<unsigned char>(C), Encoding));
+  for (char C : Text) AppendUtf16Hex(Out, DecodeByte(static_cast<unsigned char>(C), Encoding));
   Out.push_back('>');
   return Out;
 }

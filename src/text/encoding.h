@@ -58,6 +58,16 @@ std::size_t TranscodeUtf8InPlace(char* Data, std::size_t Size, SingleByte Encodi
 /// Text transcoded from UTF-8 to the encoding (see TranscodeUtf8InPlace).
 std::string TranscodeUtf8(std::string_view Text, SingleByte Encoding);
 
+/// The hexadecimal digits, upper case, by value.
+inline constexpr char HexDigits[] = "0123456789ABCDEF";
+
+/// Appends the four hexadecimal digits of the 16-bit Value.
+void AppendHex4(std::string& Out, std::uint32_t Value);
+
+/// Appends the UTF-16 code units of Code in hexadecimal: two units (a
+/// surrogate pair) beyond the Basic Multilingual Plane.
+void AppendUtf16Hex(std::string& Out, std::uint32_t Code);
+
 /// "<FEFF" + the UTF-16BE code units of UTF-8 Text in upper-case hexadecimal + ">".
 std::string Utf16HexString(std::string_view Utf8Text);
 

@@ -14,6 +14,7 @@
 #include "text/columns.h"
 #include "text/utf8.h"
 #include "writer/compress.h"
+#include "writer/pdf_strings.h"
 #include "writer/standard_fonts.h"
 #include "writer/state.h"
 
@@ -30,52 +31,22 @@ struct EmbeddedFonts::Font {
 
 namespace {
 
-/// Fontconfig's view of the installed fonts, or why there is none.
-struct Fontconfig {
-  fonts::FontFinder* Finder = nullptr;  // kept to the end of the process
-  std::string Problem;
-};
-
-/// Loaded once per process (some milliseconds: it reads the caches of every
-/// installed font) and shared by the documents converted in it; what it
-/// answers does not depend on the document.
-const Fontconfig& SharedFontconfig() {
-  static const Fontconfig Loaded = [] {
-    Fontconfig Made;
-    try {
-      Made.Finder = new fonts::FontFinder();
-    } catch (const fonts::FontError& Error) {
-      Made.Problem = Error.Message;
-    }
-    return Made;
-  }();
-  return Loaded;
+/// Why no font can be looked for (fontconfig's configuration cannot be
+/// loaded, or the font libraries), or "".
+std::string FontconfigProblem() {
+  try {
+    fonts::SharedFontconfig();
+    return "";
+  } catch (const fonts::FontError& Error) {
+    return Error.Message;
+  }
 }
-
-fonts::FontFinder* SharedFinder() { return SharedFontconfig().Finder; }
 
 using StrNum::Decimal;
 
 fonts::Style StyleOf(const EmbeddedFace& Face) {
   if (Face.Bold) return Face.Italic ? fonts::Style::BoldItalic : fonts::Style::Bold;
   return Face.Italic ? fonts::Style::Italic : fonts::Style::Regular;
-}
-
-void AppendHex4(std::string& Out, std::uint32_t Value) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  for (int Shift = 12; Shift >= 0; Shift -= 4) Out.push_back(Hex[(Value >> Shift) & 15]);
-}
-
-/// The character as UTF-16 code units in hexadecimal: two units (a surrogate
-/// pair) beyond the Basic Multilingual Plane.
-void AppendUtf16Hex(std::string& Out, char32_t Code) {
-  if (Code >= 0x10000) {
-    const std::uint32_t Rest = Code - 0x10000;
-    AppendHex4(Out, 0xD800 + (Rest >> 10));
-    AppendHex4(Out, 0xDC00 + (Rest & 0x3FF));
-  } else {
-    AppendHex4(Out, Code);
-  }
 }
 
 /// The /W array of the widths that are not Default: each run of consecutive
@@ -115,9 +86,9 @@ std::string ToUnicodeCMap(const fonts::UsedGlyphs& Used) {
     std::string Block;
     for (; At != Used.end() && Count < 100; ++At, ++Count) {
       Block += '<';
-      AppendHex4(Block, At->first);
+      text::AppendHex4(Block, At->first);
       Block += "> <";
-      AppendUtf16Hex(Block, At->second);
+      text::AppendUtf16Hex(Block, At->second);
       Block += ">\n";
     }
     Out += Decimal(Count) + " beginbfchar\n" + Block + "endbfchar\n";
@@ -137,14 +108,6 @@ std::string Compressed(std::string_view Data) {
 /// and italic.
 unsigned DescriptorFlags(const fonts::FontMetrics& M) {
   return (M.FixedPitch ? 1u : 0u) | (M.Serif ? 2u : 0u) | 4u | (M.Italic ? 64u : 0u);
-}
-
-std::string Number(double Value) {
-  const long Rounded = std::lround(Value * 10);
-  std::string Text = std::to_string(Rounded / 10);
-  if (Rounded % 10 != 0)
-    Text = (Rounded < 0 && Rounded > -10 ? "-" : "") + Text + "." + std::to_string(std::labs(Rounded % 10));
-  return Text;
 }
 
 }  // namespace
@@ -174,7 +137,7 @@ const EmbeddedGlyph& EmbeddedFonts::FindFirst(unsigned Style, char32_t Code) {
     return Result;
   }
   try {
-    fonts::FontFinder* Finder = SharedFinder();
+    fonts::FontFinder* Finder = this->Finder();
     const EmbeddedFace& Face = Request.Faces[Style];
     const fonts::FoundFont* Found =
         Finder ? Finder->Find({Face.Family, StyleOf(Face), Request.Preferred}, Code) : nullptr;
@@ -186,8 +149,7 @@ const EmbeddedGlyph& EmbeddedFonts::FindFirst(unsigned Style, char32_t Code) {
       const int Width = Request.FixedPitch ? (text::IsWideCharacter(Code) ? 1200 : 600) : F->File.Advance(Glyph);
       Result.Font = Number;
       Result.Glyph = static_cast<std::uint16_t>(Glyph);
-      static constexpr char Digits[] = "0123456789ABCDEF";
-      for (int K = 0; K < 4; ++K) Result.Hex[K] = Digits[(Glyph >> (12 - 4 * K)) & 15];
+      for (int K = 0; K < 4; ++K) Result.Hex[K] = text::HexDigits[(Glyph >> (12 - 4 * K)) & 15];
       Result.Width = static_cast<std::uint16_t>(std::clamp(Width, 0, 0xFFFF));
       F->Used.emplace(Glyph, Code);
       F->Widths.emplace(Glyph, Result.Width);
@@ -233,9 +195,9 @@ std::string EmbeddedFonts::WriteFonts(PdfObjects& Pdf) {
     WriteLine(Pdf.Sink, "/Type/FontDescriptor/FontName" + Name + "/Flags " + Decimal(DescriptorFlags(M)) +
                             "\r/FontBBox [" + std::to_string(M.XMin) + " " + std::to_string(M.YMin) + " " +
                             std::to_string(M.XMax) + " " + std::to_string(M.YMax) + "]\r/ItalicAngle " +
-                            Number(M.ItalicAngle) + " /Ascent " + std::to_string(M.Ascent) + " /Descent " +
-                            std::to_string(M.Descent) + " /CapHeight " + std::to_string(M.CapHeight) + " /StemV " +
-                            std::to_string(M.StemV) + "\r/FontFile2 " + ObjectRef(Program));
+                            DecimalTenths(std::lround(M.ItalicAngle * 10)) + " /Ascent " + std::to_string(M.Ascent) +
+                            " /Descent " + std::to_string(M.Descent) + " /CapHeight " + std::to_string(M.CapHeight) +
+                            " /StemV " + std::to_string(M.StemV) + "\r/FontFile2 " + ObjectRef(Program));
     EndDictionary(Pdf);
 
     const std::string Subset = F.File.Subset(F.Used);
@@ -247,18 +209,30 @@ std::string EmbeddedFonts::WriteFonts(PdfObjects& Pdf) {
   return Resources;
 }
 
-std::string EmbeddedFonts::LoadProblem() { return SharedFinder() == nullptr ? SharedFontconfig().Problem : ""; }
+fonts::FontFinder* EmbeddedFonts::Finder() {
+  if (!OwnFinder && !FinderFailed) {
+    try {
+      OwnFinder = std::make_unique<fonts::FontFinder>();
+    } catch (const fonts::FontError&) {
+      FinderFailed = true;  // no font can be found: every character is missing
+    }
+  }
+  return OwnFinder.get();
+}
+
+std::string EmbeddedFonts::LoadProblem() { return FontconfigProblem(); }
 
 bool EmbeddedFonts::IsFixedPitchFamily(const std::string& Family) {
-  fonts::FontFinder* Finder = SharedFinder();
-  return Finder != nullptr && Finder->IsFixedPitch(Family);
+  try {
+    return fonts::FontFinder().IsFixedPitch(Family);
+  } catch (const fonts::FontError&) {
+    return false;
+  }
 }
 
 void EmbeddedFonts::CheckPreferredFont(const std::string& Preferred) {
-  fonts::FontFinder* Finder = SharedFinder();
-  if (Finder == nullptr) throw fonts::FontError{SharedFontconfig().Problem};
   // Resolving any character makes the finder read the preferred font first.
-  Finder->Find({"monospace", fonts::Style::Regular, Preferred}, U'A');
+  fonts::FontFinder().Find({"monospace", fonts::Style::Regular, Preferred}, U'A');
 }
 
 /// Where the characters beyond the encoding come from: for each text font,

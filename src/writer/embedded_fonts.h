@@ -16,6 +16,10 @@
 #include "text/encoding.h"
 #include "writer/objects.h"
 
+namespace fonts {
+class FontFinder;
+}  // namespace fonts
+
 namespace writer {
 
 /// How one character is shown: as a byte of the text fonts' encoding, or
@@ -58,8 +62,9 @@ struct Writer;
 EmbeddedFontRequest EmbeddedFontRequestFor(const Writer& W);
 
 /// The fonts of one document. Fontconfig is loaded at the first character
-/// looked up, not before (and once per process): a document that never needs
-/// it does not pay for it. A character is missing when it cannot be loaded.
+/// looked up, not before (and once per process, see fonts::SharedFontconfig):
+/// a document that never needs it does not pay for it. A character is
+/// missing when it cannot be loaded.
 class EmbeddedFonts {
  public:
   explicit EmbeddedFonts(EmbeddedFontRequest Request);
@@ -115,6 +120,12 @@ class EmbeddedFonts {
 
  private:
   struct Font;
+  /// The finder of this document's fonts, made at the first character looked
+  /// up; nullptr when fontconfig cannot be loaded.
+  fonts::FontFinder* Finder();
+  std::unique_ptr<fonts::FontFinder> OwnFinder;
+  bool FinderFailed = false;
+
   /// k of /Uk for a font file, opened at its first use; 0 when none is left.
   std::uint16_t FontFor(const std::string& Path, unsigned Index);
 

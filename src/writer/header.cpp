@@ -144,7 +144,6 @@ std::string FormatCreationDate(std::int64_t Seconds) {
 
 std::string TrueTypeFontName(std::string_view Name, std::size_t MaxLength) {
   static constexpr std::string_view Delimiters = "()<>[]{}/%#";
-  static constexpr char Hex[] = "0123456789ABCDEF";
   std::string Result;
   for (char C : Name) {
     auto Code = static_cast<unsigned char>(C);
@@ -153,8 +152,8 @@ std::string TrueTypeFontName(std::string_view Name, std::size_t MaxLength) {
     if (Result.size() + (Escaped ? 3 : 1) > MaxLength) break;
     if (Escaped) {
       Result.push_back('#');
-      Result.push_back(Hex[Code >> 4]);
-      Result.push_back(Hex[Code & 15]);
+      Result.push_back(text::HexDigits[Code >> 4]);
+      Result.push_back(text::HexDigits[Code & 15]);
     } else {
       Result.push_back(C);
     }

@@ -1,7 +1,5 @@
 #include "writer/line_setup.h"
 
-#include <cstring>
-
 namespace writer {
 
 LineSetup MakeLineSetup(const Writer& W, const StrNum::MarkSet& Marks) {
@@ -9,20 +7,16 @@ LineSetup MakeLineSetup(const Writer& W, const StrNum::MarkSet& Marks) {
   Setup.Marks = Marks;
   Setup.Marks.Utf8 = W.Mode.Body == Text::Utf8Kept;
   Setup.Short = StrNum::MakeShortElements(Marks);
-  for (std::string_view Open : {Marks.CommentOpenMark, Marks.ElementOpenMark, Marks.LineCommentMark}) {
-    if (Open.empty() || std::memchr(Setup.MarkFirsts, Open.front(), Setup.MarkFirstCount) != nullptr) continue;
-    Setup.MarkFirsts[Setup.MarkFirstCount++] = Open.front();
-  }
-  for (std::size_t K = Setup.MarkFirstCount; K < 3; ++K) Setup.MarkFirsts[K] = Setup.MarkFirsts[0];
+  const StrNum::OpenFirsts Firsts = StrNum::FirstsOf(Marks);
+  Setup.MarkFirstCount = Firsts.Count;
+  for (std::size_t K = 0; K < 3; ++K) Setup.MarkFirsts[K] = Firsts.Chars[K < Firsts.Count ? K : 0];
   Setup.StyleTags = W.StylerEnabled != 0;
   Setup.Utf8Kept = W.Mode.Body == Text::Utf8Kept;
   Setup.WideColumns = W.Mode.WideColumns;
   if (W.StylerEnabled) {
-    std::size_t Count = 0;
-    for (std::string_view Mark : {Marks.CommentOpenMark, Marks.ElementOpenMark, Marks.LineCommentMark}) {
-      if (Mark.empty() || Setup.MayOpen[static_cast<unsigned char>(Mark[0])]) continue;
-      Setup.MayOpen[static_cast<unsigned char>(Mark[0])] = true;
-      Setup.Openers[Count++] = Mark[0];
+    for (std::size_t K = 0; K < Firsts.Count; ++K) {
+      Setup.MayOpen[static_cast<unsigned char>(Firsts.Chars[K])] = true;
+      Setup.Openers[K] = Firsts.Chars[K];
     }
   }
   return Setup;

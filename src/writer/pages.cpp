@@ -174,13 +174,6 @@ std::string CenterTitle(const Writer& W, std::string_view Title, std::size_t Wid
   return std::string((Blanks + 1) / 2, ' ') + std::string(Title.substr(0, Cut)) + std::string(Blanks / 2, ' ');
 }
 
-/// A coordinate in tenths of a point as PDF writes it: "123" or "123.4".
-std::string Tenths(std::int64_t Value) {
-  std::string Text = std::to_string(Value / 10);
-  if (Value % 10 != 0) Text += "." + std::to_string(Value % 10);
-  return Text;
-}
-
 /// Shows a title that holds room for the count of pages (runs of marks):
 /// the text up to a run, then the count's form where the run stands, then the
 /// text after it. Forms cannot be drawn inside a text object, and the room is
@@ -193,7 +186,8 @@ void WriteTitleWithCount(Writer& W, std::string_view Title) {
   const auto X = [&](std::size_t Bytes) {
     const std::size_t Chars =
         W.Mode.Title == Text::Utf8Kept ? text::Utf8Columns(Title.substr(0, Bytes), W.Mode.WideColumns) : Bytes;
-    return Tenths(10 * std::int64_t{L.TextLeft} + 6 * std::int64_t{L.TitleFontSize} * static_cast<std::int64_t>(Chars));
+    return DecimalTenths(10 * std::int64_t{L.TextLeft} +
+                         6 * std::int64_t{L.TitleFontSize} * static_cast<std::int64_t>(Chars));
   };
   std::size_t Mark = Title.find(PageCountMark);
   ContentLine(W, ShowTitle(W, Title.substr(0, Mark), "'"));

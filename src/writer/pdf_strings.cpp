@@ -1,5 +1,6 @@
 #include "writer/pdf_strings.h"
 
+#include "strnum/strnum.h"
 #include "text/encoding.h"
 
 namespace writer {
@@ -29,6 +30,17 @@ std::string UserTextString(std::string_view Value) {
   if (Value.empty()) return "";
   if (text::HasNonAscii(Value) && text::IsValidUtf8(Value)) return text::Utf16HexString(Value);
   return LiteralString(Value);
+}
+
+std::string DecimalTenths(std::int64_t Tenths) {
+  std::string Text = Tenths < 0 ? "-" : "";
+  const std::uint64_t Magnitude = Tenths < 0 ? 0 - static_cast<std::uint64_t>(Tenths) : Tenths;
+  StrNum::AppendDecimal(Text, Magnitude / 10);
+  if (Magnitude % 10 != 0) {
+    Text += '.';
+    Text += static_cast<char>('0' + Magnitude % 10);
+  }
+  return Text;
 }
 
 }  // namespace writer

@@ -1,7 +1,8 @@
 // PDF string operands: the one escaping of literal strings, and text typed by
-// the user as a literal or a UTF-16 string.
+// the user as a literal or a UTF-16 string; and numbers in tenths.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,8 @@ std::string LiteralString(std::string_view Text);
 /// A value typed by the user as a PDF string operand: "(" escaped ")", or
 /// "<FEFF...>" (UTF-16BE) when it is UTF-8 beyond ASCII; "" for "".
 std::string UserTextString(std::string_view Value);
+
+/// A number given in tenths as PDF writes it: "123", "123.4", "-0.5".
+std::string DecimalTenths(std::int64_t Tenths);
 
 }  // namespace writer

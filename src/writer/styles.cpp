@@ -23,15 +23,6 @@ constexpr std::int64_t MaxFontSize = 65535;
 
 using Operators = StyleOperators;
 
-/// Text upper-cased (a-z only) equals Upper, which is upper case already.
-bool SameUpper(std::string_view Text, std::string_view Upper) {
-  if (Text.size() != Upper.size()) return false;
-  for (std::size_t I = 0; I < Text.size(); ++I) {
-    if (StrNum::UpperChar(Text[I]) != Upper[I]) return false;
-  }
-  return true;
-}
-
 /// Characters From-1 and From of Text (1-based, as in "characters 2 and 3"),
 /// shorter or empty where Text ends early.
 std::string_view Pair(std::string_view Text, std::size_t From) {
@@ -209,7 +200,7 @@ FontChange ReadColor(std::string_view Value) {
   const std::string_view V = Unquote(Value);
   if (!V.empty() && V.front() == '#') return {true, {HexByte(V, 2), HexByte(V, 4), HexByte(V, 6)}, {}};
   for (const NamedColor& Entry : Palette) {
-    if (SameUpper(V, Entry.Keyword)) return {true, Entry.Color, {}};
+    if (StrNum::EqualsUpper(V, Entry.Keyword)) return {true, Entry.Color, {}};
   }
   return {};
 }
@@ -298,7 +289,7 @@ Tag TagOf(std::string_view Content) {
       if (N == 1) return Tag::Italic;
       return N == 2 && Second == 'B' ? Tag::BoldItalic : Tag::None;
     case 'S': return Second == '.' ? Tag::Symbol : Tag::None;
-    case 'F': return N >= 4 && SameUpper(Content.substr(0, 4), "FONT") ? Tag::Font : Tag::None;
+    case 'F': return N >= 4 && StrNum::EqualsUpper(Content.substr(0, 4), "FONT") ? Tag::Font : Tag::None;
     case '/':
       if (N == 2) {
         if (Second == 'B') return Tag::BoldOff;
@@ -310,7 +301,7 @@ Tag TagOf(std::string_view Content) {
         const bool Both = (Second == 'B' && Third == 'I') || (Second == 'I' && Third == 'B');
         return Both ? Tag::BoldItalicOff : Tag::None;
       }
-      return SameUpper(Content, "/FONT") ? Tag::FontOff : Tag::None;
+      return StrNum::EqualsUpper(Content, "/FONT") ? Tag::FontOff : Tag::None;
     default: return Tag::None;
   }
 }
