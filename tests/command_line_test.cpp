@@ -18,7 +18,7 @@ namespace {
 
 using app::CommandLine;
 using writer::PaperSize;
-using writer::Writer;
+using Settings = writer::pdf_settingsType;
 
 std::string ReadFile(const std::filesystem::path& Path) {
   std::ifstream In(Path, std::ios::binary);
@@ -40,7 +40,7 @@ std::string LineOf(const std::string& Text, int N) {
 TEST(CommandLineUsage, TextMatchesGoldenFileByteForByte) {
   const std::string Expected = ExpectedUsage();
   ASSERT_FALSE(Expected.empty()) << "tests/e2e/usage.txt not found";
-  EXPECT_EQ(app::UsageText(Writer{}), Expected);
+  EXPECT_EQ(app::UsageText(Settings{}), Expected);
 }
 
 TEST(CommandLineUsage, RunsOnlyForHelpOrTooFewArguments) {
@@ -82,7 +82,7 @@ TEST(CommandLineUsage, SizeLineShowsFontSizeSetBeforeHelp) {
 }
 
 TEST(CommandLineUsage, ParseStopsAtHelp) {
-  Writer W;
+  Settings W;
   const CommandLine Line = app::ParseArguments({"in.txt", "/S12", "/?", "/S14", "/L", "out.pdf"}, W);
   EXPECT_TRUE(Line.ShowUsage);
   EXPECT_EQ(W.Layout.BaseFontSize, 12);
@@ -95,203 +95,203 @@ TEST(CommandLineUsage, ParseStopsAtHelp) {
 struct OptionCase {
   const char* Name;
   std::vector<std::string> Args;
-  void (*Check)(const Writer& W, const CommandLine& Line);
+  void (*Check)(const Settings& W, const CommandLine& Line);
 };
 
 const OptionCase OptionCases[] = {
     // /S alone, /S<size>, /SB
     {"/S turns on styler and symbol font", {"in.txt", "/S"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        EXPECT_EQ(W.StylerEnabled, 1);
        EXPECT_EQ(W.SymbolFontEnabled, 1);
        EXPECT_EQ(W.Layout.BaseFontSize, 10);
      }},
     {"/S12 sets the size only", {"in.txt", "/S12"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        EXPECT_EQ(W.Layout.BaseFontSize, 12);
        EXPECT_EQ(W.StylerEnabled, 0);
        EXPECT_EQ(W.SymbolFontEnabled, 0);
      }},
     {"/SB is the splitter border", {"in.txt", "/SB"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        EXPECT_EQ(W.Layout.BorderKind, writer::BorderType::Splitters);
        EXPECT_EQ(W.StylerEnabled, 0);
        EXPECT_EQ(W.Layout.BaseFontSize, 10);
      }},
     {"options are case-blind", {"in.txt", "/s9", "/sb"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        EXPECT_EQ(W.Layout.BaseFontSize, 9);
        EXPECT_EQ(W.Layout.BorderKind, writer::BorderType::Splitters);
      }},
     {"/S65548 keeps the low 16 bits", {"in.txt", "/S65548"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.BaseFontSize, 12); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.BaseFontSize, 12); }},
     {"/Sxyz stores 0 (the layout makes it 10)", {"in.txt", "/Sxyz"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.BaseFontSize, 0); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.BaseFontSize, 0); }},
     // /L alone, /L<lines>
     {"/L is landscape", {"in.txt", "/L"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        EXPECT_EQ(W.Landscape, 1);
        EXPECT_EQ(W.Layout.PageSize, (PaperSize{792, 612}));
      }},
     {"/L60 is ignored", {"in.txt", "/L60"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        EXPECT_EQ(W.Landscape, 0);
        EXPECT_EQ(W.Layout.PageSize, (PaperSize{612, 792}));
      }},
     // /FF, /FF0, /FITW, /FWIN, /F<font>
     {"/FF turns form feeds back on", {"in.txt", "/FF0", "/FF"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        EXPECT_EQ(W.CommandLineOptions.HonourFormFeed, 1);
        EXPECT_EQ(W.BaseFontName, "Courier");
      }},
     {"/FF0 ignores form feeds", {"in.txt", "/FF0"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        EXPECT_EQ(W.CommandLineOptions.HonourFormFeed, 0);
        EXPECT_EQ(W.BaseFontName, "Courier");
      }},
     {"/FITW is FitWindow, not a font", {"in.txt", "/FITW"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        EXPECT_EQ(W.ViewerFlags, 8);
        EXPECT_EQ(W.BaseFontName, "Courier");
      }},
     {"/F<font> keeps the case typed", {"in.txt", "/fTimes-Roman"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.BaseFontName, "Times-Roman"); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.BaseFontName, "Times-Roman"); }},
     {"/FF1 is a font name", {"in.txt", "/FF1"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        EXPECT_EQ(W.BaseFontName, "F1");
        EXPECT_EQ(W.CommandLineOptions.HonourFormFeed, 1);
      }},
     {"/FWIN is full screen, not a font", {"in.txt", "/FWIN"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        EXPECT_EQ(W.PageModeKind, writer::PageModeType::FullScreen);
        EXPECT_EQ(W.BaseFontName, "Courier");
      }},
     // /TT, /T<spaces>
     {"/TT is TrueType", {"in.txt", "/TT"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        EXPECT_EQ(W.FontKind, writer::FontKindType::TrueType);
        EXPECT_EQ(W.CommandLineOptions.TabSize, 8);
      }},
     {"/T4 is the tab size", {"in.txt", "/T4"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        EXPECT_EQ(W.CommandLineOptions.TabSize, 4);
        EXPECT_EQ(W.FontKind, writer::FontKindType::Type1);
      }},
     {"/T0 becomes 1", {"in.txt", "/T0"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CommandLineOptions.TabSize, 1); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.CommandLineOptions.TabSize, 1); }},
     {"/Tabc becomes 1", {"in.txt", "/Tabc"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CommandLineOptions.TabSize, 1); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.CommandLineOptions.TabSize, 1); }},
     {"/T65536 is 0 in 16 bits, then 1", {"in.txt", "/T65536"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CommandLineOptions.TabSize, 1); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.CommandLineOptions.TabSize, 1); }},
     // /CB, /C5, /C<columns>, /CWIN
     {"/CB is the cell border", {"in.txt", "/CB"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        EXPECT_EQ(W.Layout.BorderKind, writer::BorderType::EveryCell);
        EXPECT_EQ(W.Layout.ColumnCount, 1);
      }},
     {"/C5 is the paper size", {"in.txt", "/C5"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        EXPECT_EQ(W.Layout.PageSize, (PaperSize{459, 649}));
        EXPECT_EQ(W.Layout.ColumnCount, 1);
      }},
     {"/C3 sets three columns", {"in.txt", "/C3"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        EXPECT_EQ(W.Layout.ColumnCount, 3);
        EXPECT_EQ(W.Layout.PageSize, (PaperSize{612, 792}));
      }},
     {"/C9 is stored unclamped", {"in.txt", "/C9"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.ColumnCount, 9); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.ColumnCount, 9); }},
     {"/C-1 keeps the low 16 bits", {"in.txt", "/C-1"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.ColumnCount, 65535); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.ColumnCount, 65535); }},
     {"/CWIN is CenterWindow, not columns", {"in.txt", "/CWIN"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        EXPECT_EQ(W.ViewerFlags, 16);
        EXPECT_EQ(W.Layout.ColumnCount, 1);
      }},
     {"/R0 is stored as 0", {"in.txt", "/R3", "/R0"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.RowCount, 0); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.RowCount, 0); }},
     {"/R3 sets three rows", {"in.txt", "/r3"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.RowCount, 3); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.RowCount, 3); }},
     // /BDP<n>
     {"/BDP3 sets pattern 3", {"in.txt", "/BDP3"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.DashPattern, 3); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.DashPattern, 3); }},
     {"/bdp6 sets pattern 6", {"in.txt", "/bdp6"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.DashPattern, 6); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.DashPattern, 6); }},
     {"/BDP7 leaves the pattern", {"in.txt", "/BDP3", "/BDP7"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.DashPattern, 3); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.DashPattern, 3); }},
     {"/BDP0 leaves the pattern", {"in.txt", "/BDP2", "/BDP0"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.DashPattern, 2); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.DashPattern, 2); }},
     {"/BDP alone leaves the pattern", {"in.txt", "/BDP5", "/BDP"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.DashPattern, 5); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.DashPattern, 5); }},
     // /X, /Y
     {"/X50 becomes 72", {"in.txt", "/X50"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{72, 792})); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{72, 792})); }},
     {"/X0 becomes 72", {"in.txt", "/X0"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize.Width, 72); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize.Width, 72); }},
     {"/Xabc becomes 72", {"in.txt", "/Xabc"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize.Width, 72); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize.Width, 72); }},
     {"/X72 stays 72", {"in.txt", "/X72"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize.Width, 72); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize.Width, 72); }},
     {"/X700 sets the width only", {"in.txt", "/X700"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{700, 792})); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{700, 792})); }},
     {"/X65600 is 64 in 16 bits, then 72", {"in.txt", "/X65600"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize.Width, 72); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize.Width, 72); }},
     {"/X-1 is large as unsigned, not below 72", {"in.txt", "/X-1"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize.Width, 65535); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize.Width, 65535); }},
     {"/Y alone becomes 72", {"in.txt", "/Y"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{612, 72})); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{612, 72})); }},
     {"/Y1000 sets the height only", {"in.txt", "/y1000"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{612, 1000})); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{612, 1000})); }},
     {"/X and /Y then landscape", {"in.txt", "/L", "/X300", "/Y400"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{400, 300})); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{400, 300})); }},
     // Viewer settings replace each other
     {"/FITW then /CWIN: CenterWindow alone", {"in.txt", "/FITW", "/CWIN"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.ViewerFlags, 16); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.ViewerFlags, 16); }},
     {"/CWIN then /FITW: FitWindow alone", {"in.txt", "/CWIN", "/FITW"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.ViewerFlags, 8); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.ViewerFlags, 8); }},
     {"/OUTL uses outlines", {"in.txt", "/OUTL"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.PageModeKind, writer::PageModeType::UseOutlines); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.PageModeKind, writer::PageModeType::UseOutlines); }},
     {"/OUTL then /THUM: thumbnails", {"in.txt", "/OUTL", "/THUM"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.PageModeKind, writer::PageModeType::UseThumbs); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.PageModeKind, writer::PageModeType::UseThumbs); }},
     {"/THUM then /OUTL: outlines", {"in.txt", "/thumbs", "/outlines"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.PageModeKind, writer::PageModeType::UseOutlines); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.PageModeKind, writer::PageModeType::UseOutlines); }},
     // Paper sizes, and landscape after all of them
     {"/A4", {"in.txt", "/A4"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{595, 842})); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{595, 842})); }},
     {"/A3", {"in.txt", "/A3"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{842, 1190})); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{842, 1190})); }},
     {"/LEGAL", {"in.txt", "/legal"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{612, 1008})); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{612, 1008})); }},
     {"/B5", {"in.txt", "/B5"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{516, 728})); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{516, 728})); }},
     {"/8x11", {"in.txt", "/8x11"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{595, 792})); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{595, 792})); }},
     {"later paper wins", {"in.txt", "/A3", "/B5"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{516, 728})); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{516, 728})); }},
     {"/A4 then /L", {"in.txt", "/A4", "/L"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{842, 595})); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{842, 595})); }},
     {"/L then /A4", {"in.txt", "/L", "/A4"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{842, 595})); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageSize, (PaperSize{842, 595})); }},
     // Fonts, encodings, switches
     {"/PS1 after /TT is Type 1", {"in.txt", "/TT", "/PS1"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.FontKind, writer::FontKindType::Type1); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.FontKind, writer::FontKindType::Type1); }},
     {"/EW is WinAnsi", {"in.txt", "/EW"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.EncodingKind, writer::EncodingType::WinAnsi); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.EncodingKind, writer::EncodingType::WinAnsi); }},
     {"/EM is MacRoman", {"in.txt", "/em"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.EncodingKind, writer::EncodingType::MacRoman); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.EncodingKind, writer::EncodingType::MacRoman); }},
     {"/EN is no encoding", {"in.txt", "/EW", "/EN"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.EncodingKind, writer::EncodingType::None); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.EncodingKind, writer::EncodingType::None); }},
     {"/ASC declares the range", {"in.txt", "/ASCII"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.DeclareCharRange, 1); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.DeclareCharRange, 1); }},
     {"/WW wraps", {"in.txt", "/WW"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CommandLineOptions.WordWrap, 1); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.CommandLineOptions.WordWrap, 1); }},
     {"/PB draws the page border", {"in.txt", "/PB"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageBorder, 1); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.PageBorder, 1); }},
     // Document information and page title, as typed after three characters
     {"/dt keeps a mixed-case title", {"in.txt", "/dtQuarterly Report FY99"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CommandLineDocInfo.Title, "Quarterly Report FY99"); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.CommandLineDocInfo.Title, "Quarterly Report FY99"); }},
     {"document fields as typed", {"in.txt", "/dsSub Ject", "/DAAnn Author", "/dkOne, Two", "/dcMy Tool", "/dPMe Too", "/ptPage Head"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        EXPECT_EQ(W.CommandLineDocInfo.Subject, "Sub Ject");
        EXPECT_EQ(W.CommandLineDocInfo.Author, "Ann Author");
        EXPECT_EQ(W.CommandLineDocInfo.Keywords, "One, Two");
@@ -301,33 +301,33 @@ const OptionCase OptionCases[] = {
        EXPECT_EQ(W.CommandLineDocInfo.Title, "in.txt");
      }},
     {"title defaults to the input as typed", {"Notes.TXT", "/S12"},
-     [](const Writer& W, const CommandLine& Line) {
+     [](const Settings& W, const CommandLine& Line) {
        EXPECT_EQ(W.CommandLineDocInfo.Title, "Notes.TXT");
        EXPECT_EQ(Line.InputFileName, "Notes.TXT");
      }},
     {"an empty /dt falls back to the input", {"in.txt", "/dt"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CommandLineDocInfo.Title, "in.txt"); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.CommandLineDocInfo.Title, "in.txt"); }},
     // /Z alone; longer options that begin with it are unknown
     {"/Z compresses the page contents", {"in.txt", "/z"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CompressContents, 1); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.CompressContents, 1); }},
     {"/Z1 and /ZIP are not /Z", {"in.txt", "/Z1", "/ZIP"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CompressContents, 0); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.CompressContents, 0); }},
     // Output name
     {"report.pdf keeps its case", {"in.txt", "report.pdf"},
-     [](const Writer&, const CommandLine& Line) { EXPECT_EQ(Line.OutputFileName, "report.pdf"); }},
+     [](const Settings&, const CommandLine& Line) { EXPECT_EQ(Line.OutputFileName, "report.pdf"); }},
     {"x.PDF keeps its case", {"in.txt", "x.PDF"},
-     [](const Writer&, const CommandLine& Line) { EXPECT_EQ(Line.OutputFileName, "x.PDF"); }},
+     [](const Settings&, const CommandLine& Line) { EXPECT_EQ(Line.OutputFileName, "x.PDF"); }},
     {"the last .pdf argument wins", {"in.txt", "a.pdf", "/S12", "B.Pdf"},
-     [](const Writer&, const CommandLine& Line) { EXPECT_EQ(Line.OutputFileName, "B.Pdf"); }},
+     [](const Settings&, const CommandLine& Line) { EXPECT_EQ(Line.OutputFileName, "B.Pdf"); }},
     {"other names are ignored", {"in.txt", "report.txt", "pdf"},
-     [](const Writer& W, const CommandLine& Line) {
+     [](const Settings& W, const CommandLine& Line) {
        EXPECT_EQ(Line.OutputFileName, "");
        EXPECT_EQ(W.CommandLineDocInfo.Title, "in.txt");
      }},
     {"/notes.pdf is an option, not the output", {"in.txt", "/notes.pdf"},
-     [](const Writer&, const CommandLine& Line) { EXPECT_EQ(Line.OutputFileName, ""); }},
+     [](const Settings&, const CommandLine& Line) { EXPECT_EQ(Line.OutputFileName, ""); }},
     {"unknown options are ignored", {"in.txt", "/ZZZ", "/Q5"},
-     [](const Writer& W, const CommandLine& Line) {
+     [](const Settings& W, const CommandLine& Line) {
        EXPECT_FALSE(Line.ShowUsage);
        EXPECT_EQ(Line.OutputFileName, "");
        EXPECT_EQ(W.Layout.BaseFontSize, 10);
@@ -337,58 +337,58 @@ const OptionCase OptionCases[] = {
      }},
     // Margins: /M and decimal digits only
     {"/M20 sets the four margins", {"in.txt", "/M20"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        const auto& L = W.Layout;
        EXPECT_EQ(std::vector<int>({L.TopMargin, L.BottomMargin, L.LeftMargin, L.RightMargin}),
                  std::vector<int>({20, 20, 20, 20}));
      }},
     {"/M0 removes them, the later /M wins", {"in.txt", "/M50", "/m0"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.Layout.LeftMargin, 0); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.Layout.LeftMargin, 0); }},
     {"/M without digits is no margin", {"in.txt", "/M", "/MX", "/M1A", "/media/nodir/x.txt"},
-     [](const Writer& W, const CommandLine& Line) {
+     [](const Settings& W, const CommandLine& Line) {
        EXPECT_EQ(W.Layout.TopMargin, 36);
        EXPECT_EQ(W.Layout.LeftMargin, 18);
        EXPECT_EQ(Line.Ignored.size(), 4u);
      }},
     {"/N numbers the lines", {"in.txt", "/n"},
-     [](const Writer& W, const CommandLine&) { EXPECT_EQ(W.CommandLineOptions.LineNumbers, 1); }},
+     [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.CommandLineOptions.LineNumbers, 1); }},
     {"/N and nothing else", {"in.txt", "/N1", "/NO"},
-     [](const Writer& W, const CommandLine& Line) {
+     [](const Settings& W, const CommandLine& Line) {
        EXPECT_EQ(W.CommandLineOptions.LineNumbers, 0);
        EXPECT_EQ(Line.Ignored.size(), 2u);
      }},
     // /UF<font> keeps the font as typed; /UF alone turns embedded fonts off
     {"/UF names the font to draw from first", {"in.txt", "/ufDejaVu Sans Mono:bold"},
-     [](const Writer& W, const CommandLine& Line) {
+     [](const Settings& W, const CommandLine& Line) {
        EXPECT_TRUE(W.EmbedFonts);
        EXPECT_EQ(W.UnicodeFont, "DejaVu Sans Mono:bold");
        EXPECT_TRUE(Line.Ignored.empty());
      }},
     {"/UF takes a font file", {"in.txt", "/UF/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        EXPECT_EQ(W.UnicodeFont, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
      }},
     {"/UF alone turns embedding off, the later /UF wins", {"in.txt", "/UFNoto Sans", "/UF"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        EXPECT_FALSE(W.EmbedFonts);
        EXPECT_EQ(W.UnicodeFont, "");
      }},
     {"/U8 and /U0 are not fonts", {"in.txt", "/U8", "/U0"},
-     [](const Writer& W, const CommandLine&) {
+     [](const Settings& W, const CommandLine&) {
        EXPECT_EQ(W.Utf8Input, writer::Utf8Mode::Off);
        EXPECT_TRUE(W.EmbedFonts);
        EXPECT_EQ(W.UnicodeFont, "");
      }},
     // The first argument is the input and goes through the tests too
     {"an input named like an option also sets it", {"/T4", "out.pdf"},
-     [](const Writer& W, const CommandLine& Line) {
+     [](const Settings& W, const CommandLine& Line) {
        EXPECT_EQ(Line.InputFileName, "/T4");
        EXPECT_EQ(W.CommandLineOptions.TabSize, 4);
        EXPECT_EQ(W.CommandLineDocInfo.Title, "/T4");
        EXPECT_EQ(Line.OutputFileName, "out.pdf");
      }},
     {"an input ending in .pdf also names the output", {"Old.pdf", "/S"},
-     [](const Writer&, const CommandLine& Line) {
+     [](const Settings&, const CommandLine& Line) {
        EXPECT_EQ(Line.InputFileName, "Old.pdf");
        EXPECT_EQ(Line.OutputFileName, "Old.pdf");
      }},
@@ -397,7 +397,7 @@ const OptionCase OptionCases[] = {
 TEST(CommandLineOptions, EachOptionSetsItsSetting) {
   for (const OptionCase& C : OptionCases) {
     SCOPED_TRACE(C.Name);
-    Writer W;
+    Settings W;
     const CommandLine Line = app::ParseArguments(C.Args, W);
     EXPECT_FALSE(Line.ShowUsage);
     EXPECT_EQ(Line.InputFileName, C.Args.front());
@@ -444,7 +444,7 @@ TEST_F(CommandLinePaths, PathsAreFilesNotOptions) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Writer W;
+    Settings W;
     const CommandLine Line = app::ParseArguments(C.Args, W);
     EXPECT_FALSE(Line.ShowUsage);
     EXPECT_EQ(Line.InputFileName, C.Input);
@@ -483,7 +483,7 @@ TEST_F(CommandLinePaths, IsAbsolutePathNeedsAnExistingParent) {
 }
 
 TEST_F(CommandLinePaths, OptionWithSlashStaysAnOption) {
-  Writer W;
+  Settings W;
   const CommandLine Line = app::ParseArguments({"in.txt", "/dtA/B", "/ptx/y"}, W);
   EXPECT_EQ(W.CommandLineDocInfo.Title, "A/B");
   EXPECT_EQ(W.PageTitle, "x/y");
@@ -501,7 +501,7 @@ TEST_F(CommandLinePaths, PdfPathIsTheOutputEvenInAMissingDirectory) {
                                                        {"/notes.pdf", ""}};
   for (const auto& [Arg, Output] : Cases) {
     SCOPED_TRACE(Arg);
-    Writer W;
+    Settings W;
     EXPECT_EQ(app::ParseArguments({"in.txt", Arg}, W).OutputFileName, Output);
     EXPECT_EQ(W.PageTitle, "");
   }
@@ -528,7 +528,7 @@ TEST_F(CommandLinePaths, IgnoredArgumentsAreNotedOnStandardError) {
             "vellumet: unknown option /Q ignored\n");
   EXPECT_TRUE(std::filesystem::exists(Dir / "x.pdf"));
   // A first argument that looks like an option is still the input.
-  Writer W;
+  Settings W;
   EXPECT_TRUE(app::ParseArguments({"/no/such/in.txt", "/WW"}, W).Ignored.empty());
 }
 

@@ -182,9 +182,9 @@ std::string Convert(const Conversion& C, bool Compress, int Workers) {
   Args.insert(Args.end(), C.Options.begin(), C.Options.end());
   if (Compress) Args.push_back("/Z");
   writer::Writer W;
-  W.ProgramName = "Vellumet";
-  W.CreationTime = 1700000000;
-  app::ParseArguments(Args, W);
+  W.Settings.ProgramName = "Vellumet";
+  W.Settings.CreationTime = 1700000000;
+  app::ParseArguments(Args, W.Settings);
   W.Pdf.FlateWorkers = Workers;
   return convert::ConvertText(W, C.Text, C.InputName);
 }

@@ -84,7 +84,7 @@ TEST(HandleDirectiveInPlace, RendersWhatRemovingTheMarkRenders) {
         SCOPED_TRACE(testing::PrintToString(Line));
         Writer Removed, InPlace;
         for (Writer* W : {&Removed, &InPlace}) {
-          W->StylerEnabled = Styler;
+          W->Settings.StylerEnabled = Styler;
           // An outline entry records the cell it is on: one is open.
           W->Layout.CurrentColumn = W->Layout.CurrentRow = 1;
         }

@@ -134,7 +134,7 @@ TEST(EncodingUtf16, HexStringsWithByteOrderMark) {
 }
 
 std::string Convert(writer::Writer& W, std::string_view Text) {
-  W.CommandLineDocInfo.Title = "in.txt";
+  W.Settings.CommandLineDocInfo.Title = "in.txt";
   return convert::ConvertText(W, Text, "in.txt");
 }
 
@@ -147,23 +147,23 @@ TEST(EncodingConversion, Utf8InputDeclaresTheEncodingItIsShownIn) {
 
   // MacRoman has no euro sign: without embedded fonts it shows as "?".
   writer::Writer Mac;
-  Mac.EncodingKind = writer::EncodingType::MacRoman;
-  Mac.EmbedFonts = false;
+  Mac.Settings.EncodingKind = writer::EncodingType::MacRoman;
+  Mac.Settings.EmbedFonts = false;
   Pdf = Convert(Mac, Text);
   EXPECT_NE(Pdf.find("/BaseFont/Courier\r/Encoding/MacRomanEncoding\r"), std::string::npos);
   EXPECT_NE(Pdf.find("T* (caf\x8E ?) Tj\r"), std::string::npos);
 
   // /U0 with /EN: the bytes as they stand and no encoding entry.
   writer::Writer Off;
-  Off.Utf8Input = writer::Utf8Mode::Off;
-  Off.EncodingKind = writer::EncodingType::None;
+  Off.Settings.Utf8Input = writer::Utf8Mode::Off;
+  Off.Settings.EncodingKind = writer::EncodingType::None;
   Pdf = Convert(Off, Text);
   EXPECT_EQ(Pdf.find("/Encoding"), std::string::npos);
   EXPECT_NE(Pdf.find("T* (caf\xC3\xA9 \xE2\x82\xAC) Tj\r"), std::string::npos);
 
   // /U8: invalid sequences become "?".
   writer::Writer Forced;
-  Forced.Utf8Input = writer::Utf8Mode::Forced;
+  Forced.Settings.Utf8Input = writer::Utf8Mode::Forced;
   Pdf = Convert(Forced, "caf\xE9 ok\n");
   EXPECT_NE(Pdf.find("T* (caf? ok) Tj\r"), std::string::npos);
 }
@@ -183,7 +183,7 @@ TEST(EncodingConversion, ByteOrderMarkAloneIsAnEmptyInput) {
     for (std::size_t Piece : {std::size_t{0}, std::size_t{1}}) {
       SCOPED_TRACE(testing::PrintToString(Text) + " in pieces of " + std::to_string(Piece));
       writer::Writer W;
-      W.CommandLineOptions.WordWrap = 1;  // pieces are read only with word wrap
+      W.Settings.CommandLineOptions.WordWrap = 1;  // pieces are read only with word wrap
       const std::string Pdf = convert::ConvertText(W, Text, "in.txt", Piece);
       EXPECT_NE(Pdf.find("stream\r\nBT\r/F1 10 Tf\r1 0 0 1 18 756 Tm\r" + Stream + "endstream"), std::string::npos);
     }
@@ -192,8 +192,8 @@ TEST(EncodingConversion, ByteOrderMarkAloneIsAnEmptyInput) {
 
 TEST(EncodingConversion, WordWrapCountsCharacters) {
   writer::Writer W;
-  W.CommandLineOptions.WordWrap = 1;
-  W.Layout.PageSize.Width = 111;  // 76 points of text: 12 characters per line
+  W.Settings.CommandLineOptions.WordWrap = 1;
+  W.Settings.Layout.PageSize.Width = 111;  // 76 points of text: 12 characters per line
   std::string Line;
   for (int I = 0; I < 12; ++I) Line += "\xC3\xA9";
   std::string Pdf = Convert(W, Line + "x\n");
@@ -209,15 +209,15 @@ TEST(EncodingConversion, LatinOneAndAsciiInputKeepTheirBytes) {
   // then show as typed); /EN asks for none.
   EXPECT_NE(Pdf.find("/BaseFont/Courier\r/Encoding/WinAnsiEncoding\r"), std::string::npos);
   writer::Writer None;
-  None.EncodingKind = writer::EncodingType::None;
+  None.Settings.EncodingKind = writer::EncodingType::None;
   EXPECT_EQ(Convert(None, "caf\xE9\n").find("/Encoding"), std::string::npos);
 }
 
 TEST(EncodingConversion, DocumentInformationBeyondAsciiIsUtf16) {
   writer::Writer W;
-  W.CommandLineDocInfo.Subject = "Caf\xC3\xA9";
-  W.CommandLineDocInfo.Author = "Ann (draft)";
-  W.CommandLineDocInfo.Keywords = "caf\xE9";  // not UTF-8: kept as bytes, escaped
+  W.Settings.CommandLineDocInfo.Subject = "Caf\xC3\xA9";
+  W.Settings.CommandLineDocInfo.Author = "Ann (draft)";
+  W.Settings.CommandLineDocInfo.Keywords = "caf\xE9";  // not UTF-8: kept as bytes, escaped
   std::string Pdf = Convert(W, "x\n");
   EXPECT_NE(Pdf.find("\r/Subject<FEFF00430061006600E9>\r/Author(Ann \\(draft\\))\r/Keywords(caf\xE9)\r"),
             std::string::npos);
@@ -246,8 +246,8 @@ TEST(EncodingConversion, UnclosedMarksLoseCharactersNotBytes) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     writer::Writer W;
-    W.StylerEnabled = 1;
-    W.EmbedFonts = false;  // the characters show as "?": no font is needed
+    W.Settings.StylerEnabled = 1;
+    W.Settings.EmbedFonts = false;  // the characters show as "?": no font is needed
     const std::string Pdf = convert::ConvertText(W, C.Text, C.File);
     EXPECT_EQ(W.OutlineEntries.size(), C.Outlines);
     EXPECT_EQ(W.Layout.PageCount, C.Pages);
@@ -262,8 +262,8 @@ TEST(EncodingOptions, U8AndU0SetTheInputMode) {
                                                             {"/U80", writer::Utf8Mode::Detect}};
   for (const auto& [Option, Mode] : Cases) {
     writer::Writer W;
-    app::ParseArguments({"in.txt", Option}, W);
-    EXPECT_EQ(W.Utf8Input, Mode) << Option;
+    app::ParseArguments({"in.txt", Option}, W.Settings);
+    EXPECT_EQ(W.Settings.Utf8Input, Mode) << Option;
   }
 }
 

@@ -115,7 +115,7 @@ TEST(GeometryLayout, DefaultsTitleAndPaper) {
   EXPECT_EQ(W.Layout.CharsPerLine, 92);
 
   Writer Titled;
-  Titled.PageTitle = "Report";
+  Titled.Settings.PageTitle = "Report";
   writer::ComputeLayout(Titled);
   EXPECT_EQ(Titled.Layout.TextBottom, 54);
   EXPECT_EQ(Titled.Layout.TextHeight, 703);
@@ -157,7 +157,7 @@ TEST(GeometryLayout, TinyPagesClampToAMinimalCell) {
     W.Layout.PageSize = {C.Width, C.Height};
     W.Layout.ColumnCount = C.Columns;
     W.Layout.RowCount = C.Rows;
-    if (C.Title) W.PageTitle = "T";
+    if (C.Title) W.Settings.PageTitle = "T";
     writer::ComputeLayout(W);
     EXPECT_LE(W.Layout.TextBottom, W.Layout.TextTop);
     EXPECT_LT(W.Layout.TextHeight, 1000);

@@ -25,8 +25,8 @@ std::string Id(char32_t Code) {
 }
 
 std::string Convert(writer::Writer& W, std::string_view Text) {
-  W.UnicodeFont = kMono;
-  W.CreationTime = 0;
+  W.Settings.UnicodeFont = kMono;
+  W.Settings.CreationTime = 0;
   return convert::ConvertText(W, Text, "in.txt");
 }
 
@@ -53,7 +53,7 @@ TEST(GlyphRuns, BodyRunsChangeFontAndBackAroundOneString) {
 
 TEST(GlyphRuns, StyledRunsChangeBackToTheStyleFontAtTheSizeInForce) {
   writer::Writer W;
-  W.StylerEnabled = 1;
+  W.Settings.StylerEnabled = 1;
   const std::string Pdf = Convert(W, "<B>Ж</B><FONT POINTSIZE=14>Ж</FONT>\n");
   const std::string Zhe = Id(U'Ж');
   EXPECT_NE(
@@ -65,7 +65,7 @@ TEST(GlyphRuns, StyledRunsChangeBackToTheStyleFontAtTheSizeInForce) {
 
 TEST(GlyphRuns, PageTitleRunsShareTheWriterOfTheBody) {
   writer::Writer W;
-  W.PageTitle = "Жук";
+  W.Settings.PageTitle = "Жук";
   const std::string Pdf = Convert(W, "x\n");
   const std::string Ids = Id(U'Ж') + Id(U'у') + Id(U'к');
   // Centred in the title's columns: the blanks before it, then one run.

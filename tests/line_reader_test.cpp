@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "convert/convert.h"
 #include "convert/line_reader.h"
+#include "writer/state.h"
 
 namespace {
 
@@ -136,10 +137,10 @@ TEST(LineReader, PiecesOfLongLinesGiveTheSamePdf) {
     SCOPED_TRACE(C.Name);
     auto Convert = [&](std::size_t PieceLimit) {
       writer::Writer W;
-      W.CreationTime = 1700000000;
+      W.Settings.CreationTime = 1700000000;
       std::vector<std::string> Args{"in.txt"};
       Args.insert(Args.end(), C.Options.begin(), C.Options.end());
-      (void)app::ParseArguments(Args, W);
+      (void)app::ParseArguments(Args, W.Settings);
       return convert::ConvertText(W, C.Input, "in.txt", PieceLimit);
     };
     const std::string Whole = Convert(std::size_t{1} << 30);

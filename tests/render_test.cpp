@@ -39,8 +39,8 @@ class RenderLines : public testing::TestWithParam<RenderCase> {};
 TEST_P(RenderLines, WriteTheExpectedOperators) {
   const RenderCase& C = GetParam();
   Writer W;
-  W.StylerEnabled = C.Styler;
-  W.SymbolFontEnabled = C.Styler;
+  W.Settings.StylerEnabled = C.Styler;
+  W.Settings.SymbolFontEnabled = C.Styler;
   W.SymbolFontNumber = 5;
   EXPECT_EQ(Render(W, C.Marks, C.Input), C.Written);
 }
@@ -166,7 +166,7 @@ TEST(RenderOptions, TabSizeAndIgnoredFormFeeds) {
 
 TEST(RenderStyle, StateCarriesAcrossLines) {
   Writer W;
-  W.StylerEnabled = 1;
+  W.Settings.StylerEnabled = 1;
   EXPECT_EQ(Render(W, S::Markup, "<FONT POINTSIZE=20><B>"),
             std::vector<std::string>{"0 0 0 rg /F1 20 Tf 24 TL /F2 20 Tf"});
   EXPECT_EQ(W.Layout.Leading, 24u);
@@ -256,8 +256,8 @@ TEST(RenderInvariants, StringsShowTheTextAndTagsLeaveTheirOperators) {
   };
   constexpr std::size_t Count = sizeof Pieces / sizeof Pieces[0];
   Writer W;
-  W.StylerEnabled = 1;
-  W.SymbolFontEnabled = 1;
+  W.Settings.StylerEnabled = 1;
+  W.Settings.SymbolFontEnabled = 1;
   W.SymbolFontNumber = 5;
   const writer::LineSetup Setup = writer::MakeLineSetup(W, MarksFor(S::Markup));
   std::uint32_t Random = 12345;
@@ -301,7 +301,7 @@ TEST(RenderInvariants, StringsShowTheTextAndTagsLeaveTheirOperators) {
 // checked, the time is left to the benchmark.
 TEST(RenderLong, ManyTagsAndParenthesesOnOneLine) {
   Writer W;
-  W.StylerEnabled = 1;
+  W.Settings.StylerEnabled = 1;
   std::string Line, Shows;
   for (int I = 0; I < 20000; ++I) {
     Line += "(<B>x</B>";

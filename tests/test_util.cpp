@@ -294,10 +294,10 @@ std::string ConvertInProcess(const std::vector<std::string>& Options, std::strin
   std::vector<std::string> Args{InputName, "out.pdf"};
   Args.insert(Args.end(), Options.begin(), Options.end());
   writer::Writer W;
-  W.ProgramName = "Vellumet";
-  W.ProgramVersion = "0.943";
-  W.CreationTime = 1700000000;
-  const app::CommandLine Line = app::ParseArguments(Args, W);
+  W.Settings.ProgramName = "Vellumet";
+  W.Settings.ProgramVersion = "0.943";
+  W.Settings.CreationTime = 1700000000;
+  const app::CommandLine Line = app::ParseArguments(Args, W.Settings);
   if (Line.ShowUsage) {
     ADD_FAILURE() << "the arguments asked for the usage text";
     return {};

@@ -66,7 +66,7 @@ TEST(NextWrapCut, KeepsMarksWholeAndCountsCharacters) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     writer::Writer W;
-    W.StylerEnabled = C.Styler;
+    W.Settings.StylerEnabled = C.Styler;
     writer::LineSetup Setup = writer::MakeLineSetup(W, testutil::MarksFor(testutil::Syntax::Markup));
     Setup.Utf8Kept = C.Utf8Kept;
     Setup.WideColumns = C.WideColumns;

@@ -187,7 +187,7 @@ std::uint16_t AtLeastOneInch(std::uint16_t Points) { return Points < 72 ? 72 : P
 
 /// Applies a matched option (other than "/?") to W. Typed is the argument as typed:
 /// names and texts keep their case.
-void Apply(const OptionTest& Test, std::string_view Typed, writer::Writer& W) {
+void Apply(const OptionTest& Test, std::string_view Typed, writer::pdf_settingsType& W) {
   const std::string_view Rest2 = Typed.substr(2);
   const std::string_view Rest3 = Typed.substr(Typed.size() < 3 ? Typed.size() : 3);
   const auto Byte = static_cast<std::uint8_t>(Test.Value);
@@ -259,7 +259,7 @@ bool IsAbsolutePath(std::string_view Arg) {
   return std::filesystem::is_directory(std::filesystem::path(Arg.substr(0, LastSlash)), Error);
 }
 
-CommandLine ParseArguments(const std::vector<std::string>& Args, writer::Writer& W) {
+CommandLine ParseArguments(const std::vector<std::string>& Args, writer::pdf_settingsType& W) {
   CommandLine Result;
   // With no file to convert there is nothing to do but explain how.
   if (Args.size() < 2) {
@@ -308,7 +308,7 @@ CommandLine ParseArguments(const std::vector<std::string>& Args, writer::Writer&
   return Result;
 }
 
-std::string UsageText(const writer::Writer& W) {
+std::string UsageText(const writer::pdf_settingsType& W) {
   std::string Text;
   Text.reserve(1600);
   const auto Line = [&Text](std::string_view Part) {
@@ -377,7 +377,7 @@ int Run(const std::vector<std::string>& Args, std::string& StdOut, std::string& 
   // output carries the PDF.
   std::string* Report = &StdOut;
   try {
-    writer::Writer W;
+    writer::pdf_settingsType W;
     W.ProgramName = "Vellumet";
     W.ProgramVersion = "0.943";
     W.ProgramContact = "";  // the Producer entry then ends after the version

@@ -1,4 +1,4 @@
-// The command-line front end: reads the arguments into the writer's settings,
+// The command-line front end: reads the arguments into the settings,
 // prints the usage text, and runs one conversion.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "writer/state.h"
+#include "writer/settings.h"
 
 namespace app {
 
@@ -27,7 +27,7 @@ struct CommandLine {
 /// "/" after its first character is an output name, never an option. An
 /// option that matches no test and a second input name are ignored, each
 /// with a line in Ignored.
-CommandLine ParseArguments(const std::vector<std::string>& Args, writer::Writer& W);
+CommandLine ParseArguments(const std::vector<std::string>& Args, writer::pdf_settingsType& W);
 
 /// True when Arg is an absolute file path rather than an option: it begins
 /// with "/", has another "/", and the part before its last "/" is an existing
@@ -36,7 +36,7 @@ CommandLine ParseArguments(const std::vector<std::string>& Args, writer::Writer&
 bool IsAbsolutePath(std::string_view Arg);
 
 /// The usage text, 28 lines each ended by "\n"; line 8 shows W's FontSize.
-std::string UsageText(const writer::Writer& W);
+std::string UsageText(const writer::pdf_settingsType& W);
 
 /// Value of SOURCE_DATE_EPOCH when Text is a non-negative decimal integer
 /// that fits 64 bits (digits only, nothing else); otherwise nothing.

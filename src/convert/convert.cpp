@@ -9,12 +9,16 @@
 #include <cstring>
 #include <functional>
 
+#include "convert/line_loop.h"
+#include "convert/line_reader.h"
 #include "fonts/font_error.h"
+#include "strnum/marks.h"
 #include "strnum/strnum.h"
 #include "writer/embedded_fonts.h"
 #include "writer/header.h"
 #include "writer/pages.h"
 #include "writer/sink.h"
+#include "writer/state.h"
 #include "writer/trailer.h"
 
 namespace convert {
@@ -80,8 +84,8 @@ void ConvertDocument(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader
 
 void ConvertInput(writer::Writer& W, const StrNum::MarkSet& Marks, const InputAndOutput& Io) {
   LineReader Reader = Io.OpenReader();
-  Reader.Encoding = writer::ShownEncoding(W.EncodingKind);
-  const Utf8Plan Plan = PlanUtf8(W.Utf8Input, Io, Reader);
+  Reader.Encoding = writer::ShownEncoding(W.Settings.EncodingKind);
+  const Utf8Plan Plan = PlanUtf8(W.Settings.Utf8Input, Io, Reader);
   Reader.WatchForUtf8 = Plan.Watch;
   ConvertDocument(W, Marks, Reader, Io.OpenSink(), Plan.Input);
   if (!Reader.FoundUtf8) return;
@@ -231,7 +235,7 @@ void ConvertFileOrThrow(writer::Writer& W, const std::string& InputName, const s
   } CopyCloser{Copy};
   if (IsStandardStream(InputName)) {
     // UTF-8 forced is looked at first, for characters beyond the encoding.
-    const writer::Utf8Mode Mode = W.Utf8Input;
+    const writer::Utf8Mode Mode = W.Settings.Utf8Input;
     const InputCopy Kind = Mode == writer::Utf8Mode::Off                ? InputCopy::None
                            : Mode == writer::Utf8Mode::Forced || Direct ? InputCopy::First
                                                                         : InputCopy::AsItIsRead;
@@ -295,10 +299,14 @@ Report ReportOf(const writer::Writer& W) {
 
 }  // namespace
 
-Report ConvertFile(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument) {
+Report ConvertFile(const writer::pdf_settingsType& Settings, const std::string& InputName,
+                   const std::string& OutputArgument) {
+  writer::Writer W;
+  W.Settings = Settings;
   try {
     // A font asked for by name must be usable before any output is made.
-    if (W.EmbedFonts && !W.UnicodeFont.empty()) writer::EmbeddedFonts::CheckPreferredFont(W.UnicodeFont);
+    if (W.Settings.EmbedFonts && !W.Settings.UnicodeFont.empty())
+      writer::EmbeddedFonts::CheckPreferredFont(W.Settings.UnicodeFont);
     ConvertFileOrThrow(W, InputName, OutputArgument);
     return ReportOf(W);
   } catch (const Failure&) {

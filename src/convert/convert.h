@@ -1,15 +1,17 @@
-// The conversion driver: output name, input lines, and the line loop that feeds
-// word wrap, directives and rendering into the cells and pages of the writer.
+// One conversion: the output's name, the input (a file or standard input,
+// copied when it must be read twice), the look that decides UTF-8 before the
+// first object, one document written through the line loop, and the report.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "convert/line_loop.h"
-#include "convert/line_reader.h"
-#include "strnum/marks.h"
-#include "writer/state.h"
+#include "writer/settings.h"
+
+namespace writer {
+struct Writer;
+}  // namespace writer
 
 namespace convert {
 
@@ -45,7 +47,8 @@ bool WritesToStandardOutput(const std::string& InputName, const std::string& Out
 /// is refused when it is a terminal.
 /// A font named with /UF is checked before anything is written. Throws
 /// Failure, and nothing else.
-Report ConvertFile(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument);
+Report ConvertFile(const writer::pdf_settingsType& Settings, const std::string& InputName,
+                   const std::string& OutputArgument);
 
 /// Converts Text as if read from a file named InputName (which picks the mark
 /// syntax) and returns the PDF bytes. For tests and fuzzing. With word wrap,

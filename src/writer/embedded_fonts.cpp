@@ -240,16 +240,16 @@ void EmbeddedFonts::CheckPreferredFont(const std::string& Preferred) {
 /// family first), in the pitch of the base font.
 EmbeddedFontRequest EmbeddedFontRequestFor(const Writer& W) {
   EmbeddedFontRequest Request;
-  Request.Preferred = W.UnicodeFont;
+  Request.Preferred = W.Settings.UnicodeFont;
   Request.Encoding = W.Mode.Encoding;
-  if (W.FontKind == FontKindType::TrueType) {
+  if (W.Settings.FontKind == FontKindType::TrueType) {
     // /F1 to /F4 are the name, then ",Bold", ",Italic" and ",BoldItalic".
-    for (std::size_t K = 0; K < 4; ++K) Request.Faces[K] = {W.BaseFontName, (K & 1) != 0, (K & 2) != 0};
-    Request.FixedPitch = EmbeddedFonts::IsFixedPitchFamily(W.BaseFontName);
+    for (std::size_t K = 0; K < 4; ++K) Request.Faces[K] = {W.Settings.BaseFontName, (K & 1) != 0, (K & 2) != 0};
+    Request.FixedPitch = EmbeddedFonts::IsFixedPitchFamily(W.Settings.BaseFontName);
     return Request;
   }
   for (int K = 1; K <= 4; ++K) {
-    const std::string_view Name = StandardTextFont(W.BaseFontName, K);
+    const std::string_view Name = StandardTextFont(W.Settings.BaseFontName, K);
     const std::string_view Family = Name.starts_with("Courier")                     ? "monospace"
                                     : Name.starts_with("Times") || Name == "Symbol" ? "serif"
                                                                                     : "sans-serif";
@@ -257,7 +257,7 @@ EmbeddedFontRequest EmbeddedFontRequestFor(const Writer& W) {
         std::string(Family), Name.find("Bold") != std::string_view::npos,
         Name.find("Oblique") != std::string_view::npos || Name.find("Italic") != std::string_view::npos};
   }
-  Request.FixedPitch = StandardTextFont(W.BaseFontName, 1).starts_with("Courier");
+  Request.FixedPitch = StandardTextFont(W.Settings.BaseFontName, 1).starts_with("Courier");
   return Request;
 }
 

@@ -3,7 +3,8 @@
 // and glyph shows each character, the glyphs drawn so far, and the font
 // objects written after the last page (a Type0 font with Identity-H, its
 // CIDFontType2 descendant with the widths, the descriptor, the font program
-// and the map back to Unicode).
+// and the map back to Unicode); and the one writer of the runs of glyphs
+// that the body and the page title show from them.
 #pragma once
 
 #include <array>

@@ -53,7 +53,7 @@ void ComputeLayout(Writer& W) {
   // 16-bit arithmetic would, and a page too small for its margins is clamped
   // rather than wrapped around.
   std::int64_t Bottom = L.BottomMargin;
-  if (!W.PageTitle.empty()) Bottom += static_cast<std::int64_t>(RoundHalfEven(L.TitleLeading * 3ull, 2));
+  if (!W.Settings.PageTitle.empty()) Bottom += static_cast<std::int64_t>(RoundHalfEven(L.TitleLeading * 3ull, 2));
   // A top margin too tall for the page still leaves the first line on it
   // (the default margin is never cut).
   const std::int64_t TopMargin =

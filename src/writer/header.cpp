@@ -46,7 +46,7 @@ std::string_view PageLayoutName(PageLayoutType Kind) {
 /// The catalog's entries after /Pages.
 std::string CatalogTail(const Writer& W) {
   std::string Tail;
-  std::string_view Mode = PageModeName(W.PageModeKind);
+  std::string_view Mode = PageModeName(W.Settings.PageModeKind);
   if (!Mode.empty()) Tail = std::string("\r/PageMode") + std::string(Mode);
   if (W.OutlinesObject != 0) Tail = "\r/Outlines " + ObjectRef(W.OutlinesObject) + Tail;
 
@@ -55,20 +55,20 @@ std::string CatalogTail(const Writer& W) {
   static constexpr std::array<std::string_view, 5> FlagNames = {
       " /HideToolbar true", " /HideMenubar true", " /HideWindowUI true", " /FitWindow true", " /CenterWindow true"};
   const bool NonFullScreenMode =
-      W.PageModeKind == PageModeType::FullScreen && W.ViewerPageModeKind != PageModeType::None;
-  if ((W.ViewerFlags & 31) != 0 || NonFullScreenMode) {
+      W.Settings.PageModeKind == PageModeType::FullScreen && W.Settings.ViewerPageModeKind != PageModeType::None;
+  if ((W.Settings.ViewerFlags & 31) != 0 || NonFullScreenMode) {
     Tail += "\r/ViewerPreferences <<";
     for (std::size_t Bit = 0; Bit < FlagNames.size(); ++Bit)
-      if (W.ViewerFlags & (1u << Bit)) Tail += FlagNames[Bit];
+      if (W.Settings.ViewerFlags & (1u << Bit)) Tail += FlagNames[Bit];
     if (NonFullScreenMode) {
       Tail += " /NonFullScreenPageMode ";
-      Tail += PageModeName(W.ViewerPageModeKind);
+      Tail += PageModeName(W.Settings.ViewerPageModeKind);
     }
     Tail += " >>";
   }
-  if (W.PageLayoutKind != PageLayoutType::None) {
+  if (W.Settings.PageLayoutKind != PageLayoutType::None) {
     Tail += "\r/PageLayout ";
-    Tail += PageLayoutName(W.PageLayoutKind);
+    Tail += PageLayoutName(W.Settings.PageLayoutKind);
   }
   return Tail;
 }
@@ -76,7 +76,7 @@ std::string CatalogTail(const Writer& W) {
 /// "\r/FirstChar 0 /LastChar 255" and the encoding entry that follow /BaseFont.
 std::string FontTail(const Writer& W, bool WithEncoding) {
   std::string Tail;
-  if (W.DeclareCharRange) Tail += "\r/FirstChar 0 /LastChar 255";
+  if (W.Settings.DeclareCharRange) Tail += "\r/FirstChar 0 /LastChar 255";
   if (WithEncoding) {
     if (W.Mode.Declared == EncodingType::MacRoman) Tail += "\r/Encoding/MacRomanEncoding";
     if (W.Mode.Declared == EncodingType::WinAnsi) Tail += "\r/Encoding/WinAnsiEncoding";
@@ -96,17 +96,17 @@ void WriteFont(Writer& W, std::string_view Subtype, std::string_view BaseFont, s
 }
 
 void WriteTextFonts(Writer& W) {
-  const int Count = W.StylerEnabled ? 4 : 1;
-  if (W.FontKind == FontKindType::Type1) {
+  const int Count = W.Settings.StylerEnabled ? 4 : 1;
+  if (W.Settings.FontKind == FontKindType::Type1) {
     for (int K = 1; K <= Count; ++K) {
-      std::string_view Name = StandardTextFont(W.BaseFontName, K);
+      std::string_view Name = StandardTextFont(W.Settings.BaseFontName, K);
       WriteFont(W, "Type1", Name, FontTail(W, !HasBuiltInEncoding(Name)));
     }
   } else {
     static constexpr std::array<std::string_view, 4> Suffix = {"", ",Bold", ",Italic", ",BoldItalic"};
     // The same base for every style, short enough for the longest suffix it takes.
-    std::string Name = TrueTypeFontName(W.BaseFontName, MaxPdfName - (Count > 1 ? Suffix[3].size() : 0));
-    if (Name.empty()) Name = W.DefaultFontName;  // "/F" alone names no font
+    std::string Name = TrueTypeFontName(W.Settings.BaseFontName, MaxPdfName - (Count > 1 ? Suffix[3].size() : 0));
+    if (Name.empty()) Name = W.Settings.DefaultFontName;  // "/F" alone names no font
     for (int K = 1; K <= Count; ++K) WriteFont(W, "TrueType", Name + std::string(Suffix[K - 1]), FontTail(W, true));
   }
   W.TextFontCount = static_cast<std::uint16_t>(Count);
@@ -162,6 +162,7 @@ std::string TrueTypeFontName(std::string_view Name, std::size_t MaxLength) {
 }
 
 void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
+  W.Layout = W.Settings.Layout;
   ComputeLayout(W);
   W.Layout.PageCount = 0;
   W.Layout.CurrentColumn = 0;
@@ -174,7 +175,7 @@ void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
   W.PageObjects = PackedTable();
   W.PageObjects.Resize(1);
   W.OutlineEntries.clear();
-  W.ActiveOptions = W.CommandLineOptions;
+  W.ActiveOptions = W.Settings.CommandLineOptions;
   // A tab wider than any line shows nothing more, but would let a few bytes of
   // input write megabytes of blanks.
   W.ActiveOptions.TabSize = std::clamp<std::uint16_t>(W.ActiveOptions.TabSize, 1, MaxTabSize);
@@ -185,11 +186,12 @@ void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
   W.TextFontCount = 0;
   W.SymbolFontNumber = 0;
 
-  W.PageTitleHasFields = TitleHasFields(W.PageTitle);
+  W.PageTitleHasFields = TitleHasFields(W.Settings.PageTitle);
   W.PageCountObject = 0;
-  W.Mode = DecideTextMode({W.EncodingKind, W.EmbedFonts, W.PageTitle, W.InputName, W.PageTitleHasFields}, Input);
-  W.PageTitleShown =
-      W.Mode.Title == Text::Utf8Transcoded ? text::TranscodeUtf8(W.PageTitle, W.Mode.Encoding) : W.PageTitle;
+  W.Mode = DecideTextMode(
+      {W.Settings.EncodingKind, W.Settings.EmbedFonts, W.Settings.PageTitle, W.InputName, W.PageTitleHasFields}, Input);
+  W.PageTitleShown = W.Mode.Title == Text::Utf8Transcoded ? text::TranscodeUtf8(W.Settings.PageTitle, W.Mode.Encoding)
+                                                          : W.Settings.PageTitle;
   W.Embedded.reset();
   if (W.Mode.EmbedsFonts) {
     W.Embedded.reset(new EmbeddedFonts(EmbeddedFontRequestFor(W)));
@@ -200,7 +202,7 @@ void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
   // by the user are escaped, or written as UTF-16 when they are UTF-8 beyond
   // ASCII; the built-in identification strings hold the \251 escape on purpose
   // and are written as they are.
-  const pdf_docInfoType& From = W.CommandLineDocInfo;
+  const pdf_docInfoType& From = W.Settings.CommandLineDocInfo;
   pdf_docInfoType& To = W.ActiveDocInfo;
   To.Title = UserTextString(From.Title);
   To.Subject = UserTextString(From.Subject);
@@ -216,10 +218,11 @@ void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
   if (!From.Producer.empty()) {
     To.Producer = UserTextString(From.Producer);
   } else {
-    std::string Producer = W.ProgramName;
-    if (!W.ProgramName.empty() && !W.ProgramVersion.empty()) Producer += " v" + W.ProgramVersion;
-    if (!W.ProgramContact.empty())
-      Producer = Producer.empty() ? W.ProgramContact : Producer + " \\251 " + W.ProgramContact;
+    std::string Producer = W.Settings.ProgramName;
+    if (!W.Settings.ProgramName.empty() && !W.Settings.ProgramVersion.empty())
+      Producer += " v" + W.Settings.ProgramVersion;
+    if (!W.Settings.ProgramContact.empty())
+      Producer = Producer.empty() ? W.Settings.ProgramContact : Producer + " \\251 " + W.Settings.ProgramContact;
     To.Producer = Producer.empty() ? "" : "(" + Producer + ")";
   }
 }
@@ -230,7 +233,7 @@ void WriteDocumentHeader(Writer& W) {
 
   W.InfoObject = ReserveObject(Pdf);
   BeginDictionary(Pdf, W.InfoObject);
-  WriteLine(Pdf.Sink, "/CreationDate(" + FormatCreationDate(W.CreationTime) + ")");
+  WriteLine(Pdf.Sink, "/CreationDate(" + FormatCreationDate(W.Settings.CreationTime) + ")");
   const pdf_docInfoType& Info = W.ActiveDocInfo;
   const std::pair<std::string_view, const std::string*> Entries[] = {
       {"/Title", &Info.Title},       {"/Subject", &Info.Subject}, {"/Author", &Info.Author},
@@ -242,20 +245,20 @@ void WriteDocumentHeader(Writer& W) {
   // The page tree and the outline root are written after the last page.
   W.CatalogObject = ReserveObject(Pdf);
   W.PagesObject = ReserveObject(Pdf);
-  if (W.PageModeKind == PageModeType::UseOutlines) W.OutlinesObject = ReserveObject(Pdf);
+  if (W.Settings.PageModeKind == PageModeType::UseOutlines) W.OutlinesObject = ReserveObject(Pdf);
   BeginDictionary(Pdf, W.CatalogObject);
   WriteLine(Pdf.Sink, "/Type/Catalog\r/Pages " + ObjectRef(W.PagesObject) + CatalogTail(W));
   EndDictionary(Pdf);
 
   WriteTextFonts(W);
-  if (W.SymbolFontEnabled) {
+  if (W.Settings.SymbolFontEnabled) {
     WriteFont(W, "Type1", "ZapfDingbats", FontTail(W, false));
     W.SymbolFontNumber = static_cast<std::uint16_t>(W.FontObjects.size());
     W.TextFontCount = W.SymbolFontNumber;
   }
 
   // The count of pages in the title comes from a form written at the end.
-  if (TitleCountsPages(W.PageTitle)) W.PageCountObject = ReserveObject(Pdf);
+  if (TitleCountsPages(W.Settings.PageTitle)) W.PageCountObject = ReserveObject(Pdf);
 
   // With embedded fonts the resources name them too: written at the end,
   // once the fonts drawn from are known.

@@ -97,8 +97,8 @@ void WritePageObject(Writer& W) {
                         "/Type/Page\r/Parent " + ObjectRef(W.PagesObject) + "\r/Resources " +
                             ObjectRef(W.ResourcesObject) + "\r/Contents " + ObjectRef(Contents));
   W.Page.Object = Page;
-  W.Page.Contents =
-      W.CompressContents ? BeginGatheredStream(Pdf, Contents) : BeginStream(Pdf, Contents, "", StreamFilter::None);
+  W.Page.Contents = W.Settings.CompressContents ? BeginGatheredStream(Pdf, Contents)
+                                                : BeginStream(Pdf, Contents, "", StreamFilter::None);
   ContentLine(W, "BT");
 }
 
@@ -109,9 +109,9 @@ void WritePageObject(Writer& W) {
 std::string PageTitleText(const Writer& W) {
   if (!W.PageTitleHasFields) return W.PageTitleShown;
   const std::uint64_t MostPages = std::max<std::uint64_t>(W.Layout.PageCount, W.InputSize + 1);
-  const std::string Date = TitleDate(W.CreationTime);
+  const std::string Date = TitleDate(W.Settings.CreationTime);
   const std::string Title =
-      ExpandTitle(W.PageTitle, {W.Layout.PageCount, W.InputName, Date}, StrNum::Decimal(MostPages).size());
+      ExpandTitle(W.Settings.PageTitle, {W.Layout.PageCount, W.InputName, Date}, StrNum::Decimal(MostPages).size());
   return W.Mode.Title == Text::Utf8Transcoded ? text::TranscodeUtf8(Title, W.Mode.Encoding) : Title;
 }
 

@@ -10,11 +10,9 @@
 #include <string_view>
 
 #include "text/encoding.h"
+#include "writer/settings.h"
 
 namespace writer {
-
-/// The encoding entry of the text fonts.
-enum class EncodingType : std::uint8_t { None = 0, MacRoman = 1, WinAnsi = 2 };
 
 /// How one text reaches the page.
 enum class Text : std::uint8_t {
