@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "convert/convert.h"
+#include "writer/dates.h"
 #include "writer/header.h"
 #include "writer/objects.h"
 #include "writer/pages.h"

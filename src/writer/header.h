@@ -24,9 +24,6 @@ void WriteDocumentHeader(Writer& W);
 /// entries of the embedded fonts, each after a blank), and the page-count form.
 void WriteResources(Writer& W, std::string_view EmbeddedFonts);
 
-/// "D:" and the UTC date and time as YYYYMMDDHHMMSS.
-std::string FormatCreationDate(std::int64_t SecondsSince1970);
-
 /// A TrueType base font name as a PDF name: blanks dropped, and bytes outside
 /// 33..126 or delimiters written as "#" and two hexadecimal digits; cut to at
 /// most MaxLength bytes, never inside such an escape.

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "strnum/strnum.h"
-#include "writer/header.h"
+#include "writer/dates.h"
 
 namespace writer {
 namespace {

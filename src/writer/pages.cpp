@@ -13,7 +13,6 @@
 #include "writer/objects.h"
 #include "writer/page_title.h"
 #include "writer/pdf_strings.h"
-#include "writer/render.h"
 
 namespace writer {
 namespace {
