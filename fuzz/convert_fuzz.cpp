@@ -45,11 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (Args.size() < 2) Args.push_back("/WW");
 
   writer::Writer W;
-  W.ProgramName = "Vellumet";
-  W.ProgramVersion = "0.943";
-  app::CommandLine Line = app::ParseArguments(Args, W);
+  W.Settings.ProgramName = "Vellumet";
+  W.Settings.ProgramVersion = "0.943";
+  app::CommandLine Line = app::ParseArguments(Args, W.Settings);
   if (Line.ShowUsage) {
-    (void)app::UsageText(W);
+    (void)app::UsageText(W.Settings);
     return 0;
   }
   W.Pdf.FlateWorkers = Text.size() % 2 == 0 ? 1 : 0;
