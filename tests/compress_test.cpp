@@ -1,14 +1,21 @@
 // Compressed page contents (/Z): FlateDecode of one buffer, the pool that
-// compresses on worker threads, the object layer's gathered streams, and
-// whole conversions, threaded against the single-threaded path.
+// compresses on worker threads, the object layer's gathered streams, whole
+// conversions, threaded against the single-threaded path, and the program
+// where no worker thread can be started.
 #include <gtest/gtest.h>
 
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -75,6 +82,19 @@ TEST(Flate, CompressedDataInflatesToTheInput) {
   EXPECT_LT(Text.Size, Page.size() / 3);
 }
 
+/// Starts threads as std::thread does until Room of them were started, then
+/// fails as std::thread does under a limit on threads (or on memory).
+writer::ThreadStarter StarterWithRoomFor(unsigned Room, bool OutOfMemory = false) {
+  return [Room, OutOfMemory, Started = 0u](std::function<void()> Work) mutable {
+    if (Started == Room) {
+      if (OutOfMemory) throw std::bad_alloc();
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+    ++Started;
+    return std::thread(std::move(Work));
+  };
+}
+
 TEST(Flate, PoolGivesTheResultsOfFlateCompressInOrder) {
   // Sizes vary so that workers finish out of order; a few are large.
   std::vector<std::string> Inputs;
@@ -82,9 +102,27 @@ TEST(Flate, PoolGivesTheResultsOfFlateCompressInOrder) {
     const std::size_t Size = K % 37 == 0 ? 600000 : 100 + static_cast<std::size_t>(K * 977 % 9000);
     Inputs.push_back(K % 11 == 0 ? Noise(Size, static_cast<std::uint32_t>(K)) : PageText(Size, K));
   }
-  for (const unsigned Workers : {0u, 1u, 2u, 3u}) {
-    SCOPED_TRACE(Workers);
-    writer::FlatePool Pool(Workers);
+  struct PoolCase {
+    const char* Name;
+    unsigned Workers;
+    writer::ThreadStarter Start;
+    std::size_t Threads;  // started
+  };
+  const PoolCase Cases[] = {
+      {"no worker", 0, {}, 0},
+      {"one worker", 1, {}, 1},
+      {"two workers", 2, {}, 2},
+      {"three workers", 3, {}, 3},
+      // Threads that cannot be started leave the work to those that were,
+      // or to the caller.
+      {"no thread can be started", 2, StarterWithRoomFor(0), 0},
+      {"room for one thread of three", 3, StarterWithRoomFor(1), 1},
+      {"no memory for a second thread", 2, StarterWithRoomFor(1, true), 1},
+  };
+  for (const PoolCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    writer::FlatePool Pool(C.Workers, C.Start);
+    EXPECT_EQ(Pool.Threads(), C.Threads);
     ASSERT_GT(Pool.Slots(), 0u);
     std::size_t Next = 0;
     writer::ByteBuffer Data;
@@ -244,6 +282,54 @@ TEST(Flate, ThreadedConversionsEqualTheSingleThreadedOnesAndHoldTheSameContents)
       ++Filters;
     EXPECT_EQ(Filters, StreamContents(Plain).size()) << "every content stream is compressed";
     EXPECT_EQ(Plain.find("/Filter"), std::string::npos);
+  }
+}
+
+// ---- The program under limits ----
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool UnderSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool UnderSanitizer = true;
+#else
+constexpr bool UnderSanitizer = false;
+#endif
+#else
+constexpr bool UnderSanitizer = false;
+#endif
+
+TEST(FlateProgram, ConvertsWhereWorkerThreadsCannotBeStarted) {
+  if (UnderSanitizer) GTEST_SKIP() << "the sanitizers reserve more address space than these limits leave";
+  std::string Log;
+  for (int K = 0; K < 6000; ++K) Log += "2026-12-15 line " + std::to_string(K) + " (value)\n";
+  struct LimitCase {
+    const char* Name;
+    std::string Limits;  // shell commands
+    std::string Text;
+    std::size_t Pages;
+  };
+  const LimitCase Cases[] = {
+      // Room for the program but hardly for a thread's stack.
+      {"one line, 15 MB of address space", "ulimit -v 15000", "x\n", 1},
+      // Every thread's stack is larger than the address space left: the
+      // pages are all compressed on the converting thread.
+      {"100 pages, 64 MB stacks in 40 MB", "ulimit -s 65536; ulimit -v 40000", Log, 100},
+  };
+  for (const LimitCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    testutil::ProgramDir F;
+    testutil::WriteFile(F.Dir / "in.txt", C.Text);
+    const testutil::RunResult Free = F.Shell("\"$V\" in.txt free.pdf /Z");
+    ASSERT_EQ(Free.ExitCode, 0) << Free.Out << Free.Err;
+    const testutil::RunResult Limited = F.Shell("(" + C.Limits + "; exec \"$V\" in.txt limited.pdf /Z)");
+    EXPECT_EQ(Limited.ExitCode, 0);
+    EXPECT_EQ(Limited.Out + Limited.Err, "");
+    const std::string Pdf = testutil::ReadFile(F.Dir / "limited.pdf");
+    EXPECT_TRUE(Pdf == testutil::ReadFile(F.Dir / "free.pdf")) << "the same bytes as with worker threads";
+    testutil::ExpectSoundPdf(Pdf, C.Pages);
+    for (const auto& Entry : std::filesystem::directory_iterator(F.Dir))
+      EXPECT_FALSE(Entry.path().filename().string().starts_with(".vellumet-")) << Entry.path() << " was left";
   }
 }
 

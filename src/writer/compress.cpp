@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <system_error>
 
 namespace writer {
 namespace {
@@ -43,9 +44,20 @@ void FlateCompress(std::string_view Data, ByteBuffer& Out) {
 // Several buffers per worker, handed over a few at a time, so that the
 // threads seldom wait for each other or for the lock: a page of text
 // compresses in about 20 microseconds, not much more than a wake-up costs.
-FlatePool::FlatePool(unsigned WorkerCount) : Jobs(32 * WorkerCount + 1) {
+FlatePool::FlatePool(unsigned WorkerCount, const ThreadStarter& Start)
+    : Jobs(32 * WorkerCount + 1), Asked(WorkerCount) {
   Workers.reserve(WorkerCount);
-  for (unsigned K = 0; K < WorkerCount; ++K) Workers.emplace_back([this] { Work(); });
+  // Under a limit on threads or memory, std::thread throws: nothing is
+  // allocated past this point, so the threads started are kept.
+  for (unsigned K = 0; K < WorkerCount; ++K) {
+    try {
+      Workers.push_back(Start ? Start([this] { Work(); }) : std::thread([this] { Work(); }));
+    } catch (const std::system_error&) {
+      break;
+    } catch (const std::bad_alloc&) {
+      break;
+    }
+  }
 }
 
 FlatePool::~FlatePool() {
@@ -87,14 +99,16 @@ std::string_view FlatePool::TakeOldest() {
     JobDone.wait(Guard, [&] { return J.Done; });
     --Waiting;
   }
+  // A worker that found no memory leaves the buffer to this thread, which
+  // may yet find some (throwing std::bad_alloc when it does not).
+  if (J.Failed) FlateCompress(J.In.View(), J.Out);
   ++Taken;
   HeldBytes -= J.In.Size;
-  if (J.Failed) throw std::bad_alloc();
   return J.Out.View();
 }
 
 void FlatePool::Work() {
-  const std::uint64_t WorkerCount = Workers.capacity();
+  const std::uint64_t WorkerCount = Asked;
   std::unique_lock<std::mutex> Guard(Lock);
   for (;;) {
     ++Idle;
