@@ -1,5 +1,5 @@
 // Compressed page contents (/Z): FlateDecode of one buffer, the pool that
-// compresses on worker threads, the object layer's gathered streams, whole
+// compresses on worker threads, the queue that writes finished pages, whole
 // conversions, threaded against the single-threaded path, and the program
 // where no worker thread can be started.
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@
 #include "test_util.h"
 #include "writer/compress.h"
 #include "writer/objects.h"
+#include "writer/page_queue.h"
 #include "writer/state.h"
 
 namespace {
@@ -159,50 +160,62 @@ TEST(Flate, PoolWithBuffersStillHeldStopsCleanly) {
   }  // destroyed with five buffers held: the workers are joined, nothing leaks
 }
 
-/// A small file of two pages, their objects written as pages.cpp writes them
-/// with /Z: page dictionary, then the gathered content stream.
-std::string TwoGatheredPages(int Workers, const std::string& First, const std::string& Second) {
+/// A small file of pages, their objects queued as pages.cpp queues them with
+/// /Z, and written by the queue before the root.
+std::string QueuedPages(int Workers, const std::vector<std::string>& Contents) {
   std::string Out;
   writer::PdfObjects Pdf;
-  Pdf.FlateWorkers = Workers;
+  writer::PageQueue Queue;
+  Queue.Workers = Workers;
   writer::OpenMemorySink(Pdf.Sink, Out);
   writer::BeginObjects(Pdf);
   writer::WriteLine(Pdf.Sink, "%PDF-1.2");
-  for (const std::string& Data : {First, Second}) {
-    const writer::ObjectId Page = writer::ReserveObject(Pdf);
-    const writer::ObjectId Contents = writer::ReserveObject(Pdf);
-    writer::WriteDictionaryObject(Pdf, Page, "/Type/Page\r/Contents " + writer::ObjectRef(Contents));
-    const writer::OpenStream Stream = writer::BeginGatheredStream(Pdf, Contents);
-    EXPECT_EQ(Stream.Length, Contents + 1);  // numbered as without compression
-    Pdf.StreamData.Append(Data);
-    writer::EndStream(Pdf, Stream);
+  for (const std::string& Data : Contents) {
+    writer::QueuedPage Page;
+    Page.Page = writer::ReserveObject(Pdf);
+    Page.Contents = writer::ReserveObject(Pdf);
+    Page.Length = writer::ReserveObject(Pdf);
+    Page.Entries = "/Type/Page\r/Contents " + writer::ObjectRef(Page.Contents);
+    Queue.Contents.Append(Data);
+    Queue.Add(Pdf, std::move(Page));
+    EXPECT_EQ(Queue.Contents.Size, 0u);
   }
+  Queue.Drain(Pdf);
   const writer::ObjectId Root = writer::ReserveObject(Pdf);
-  writer::BeginDictionary(Pdf, Root);  // writes the pending stream first
+  writer::BeginDictionary(Pdf, Root);
   writer::EndDictionary(Pdf);
   writer::WriteCrossReference(Pdf, Root, Root);
   writer::Flush(Pdf.Sink);
   return Out;
 }
 
-TEST(Flate, GatheredStreamsKeepTheOrderPageContentsLength) {
-  const std::string First = PageText(3000, 1), Second = PageText(5000, 2);
-  writer::ByteBuffer A, B;
-  writer::FlateCompress(First, A);
-  writer::FlateCompress(Second, B);
-  const auto Stream = [](int Id, const writer::ByteBuffer& Data) {
+TEST(Flate, QueuedPagesKeepTheOrderPageContentsLength) {
+  const auto Stream = [](std::size_t Id, const std::string& Contents) {
+    writer::ByteBuffer Data;
+    writer::FlateCompress(Contents, Data);
     return std::to_string(Id) + " 0 obj <<\r/Length " + std::to_string(Id + 1) +
            " 0 R/Filter/FlateDecode\r>>\rstream\r\n" + std::string(Data.View()) + "\rendstream\rendobj\r" +
            std::to_string(Id + 1) + " 0 obj\r" + std::to_string(Data.Size) + "\rendobj\r";
   };
-  const std::string Body = "%PDF-1.2\r1 0 obj <<\r/Type/Page\r/Contents 2 0 R\r>> endobj\r" + Stream(2, A) +
-                           "4 0 obj <<\r/Type/Page\r/Contents 5 0 R\r>> endobj\r" + Stream(5, B) +
-                           "7 0 obj <<\r>> endobj\rxref\r0 8\r";
-  for (const int Workers : {0, 1, 2}) {
-    SCOPED_TRACE(Workers);
-    const std::string Pdf = TwoGatheredPages(Workers, First, Second);
-    EXPECT_EQ(Pdf.substr(0, Body.size()), Body);
-    EXPECT_EQ(CheckPdfStructure(Pdf), "");
+  std::vector<std::string> Many;  // more pages than the pool holds at once
+  for (int K = 0; K < 300; ++K) Many.push_back(PageText(100 + static_cast<std::size_t>(K * 613 % 7000), K));
+  const std::vector<std::string> Cases[] = {{PageText(3000, 1), PageText(5000, 2)}, Many};
+  for (const std::vector<std::string>& Contents : Cases) {
+    SCOPED_TRACE(Contents.size());
+    std::string Body = "%PDF-1.2\r";
+    std::size_t Id = 1;
+    for (const std::string& Data : Contents) {
+      Body += std::to_string(Id) + " 0 obj <<\r/Type/Page\r/Contents " + std::to_string(Id + 1) + " 0 R\r>> endobj\r" +
+              Stream(Id + 1, Data);
+      Id += 3;
+    }
+    Body += std::to_string(Id) + " 0 obj <<\r>> endobj\rxref\r0 " + std::to_string(Id + 1) + "\r";
+    for (const int Workers : {0, 1, 2}) {
+      SCOPED_TRACE(Workers);
+      const std::string Pdf = QueuedPages(Workers, Contents);
+      EXPECT_TRUE(Pdf.substr(0, Body.size()) == Body) << "pages written in order, with their numbers";
+      EXPECT_EQ(CheckPdfStructure(Pdf), "");
+    }
   }
 }
 
@@ -223,7 +236,7 @@ std::string Convert(const Conversion& C, bool Compress, int Workers) {
   W.ProgramName = "Vellumet";
   W.CreationTime = 1700000000;
   app::ParseArguments(Args, W);
-  W.Pdf.FlateWorkers = Workers;
+  W.CompressedPages.Workers = Workers;
   return convert::ConvertText(W, C.Text, C.InputName);
 }
 
