@@ -61,15 +61,12 @@ class FlatePool {
     bool Failed = false;  // no memory for the compressed bytes
   };
   void Work();
-  void Publish();  // hands the buffers filled so far to the workers
-
-  static constexpr std::uint64_t PublishBatch = 8;
 
   std::vector<Job> Jobs;  // a ring: job n uses slot n % Slots()
   unsigned Asked = 0;     // workers asked for; each takes about 1/Asked of what waits
-  // Jobs filled by the caller, handed to the workers (under the lock), taken
+  // Jobs filled by the caller (under the lock when there are workers), taken
   // back by the caller, and begun by a worker (under the lock).
-  std::uint64_t Filled = 0, Given = 0, Taken = 0, Started = 0;
+  std::uint64_t Filled = 0, Taken = 0, Started = 0;
   std::mutex Lock;
   std::condition_variable WorkReady, JobDone;
   bool Stopping = false;
