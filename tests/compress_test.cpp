@@ -1,14 +1,21 @@
 // Compressed page contents (/Z): FlateDecode of one buffer, the pool that
-// compresses on worker threads, the object layer's gathered streams, and
-// whole conversions, threaded against the single-threaded path.
+// compresses on worker threads, the queue that writes finished pages, whole
+// conversions, threaded against the single-threaded path, and the program
+// where no worker thread can be started.
 #include <gtest/gtest.h>
 
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -17,6 +24,7 @@
 #include "test_util.h"
 #include "writer/compress.h"
 #include "writer/objects.h"
+#include "writer/page_queue.h"
 #include "writer/state.h"
 
 namespace {
@@ -75,6 +83,19 @@ TEST(Flate, CompressedDataInflatesToTheInput) {
   EXPECT_LT(Text.Size, Page.size() / 3);
 }
 
+/// Starts threads as std::thread does until Room of them were started, then
+/// fails as std::thread does under a limit on threads (or on memory).
+writer::ThreadStarter StarterWithRoomFor(unsigned Room, bool OutOfMemory = false) {
+  return [Room, OutOfMemory, Started = 0u](std::function<void()> Work) mutable {
+    if (Started == Room) {
+      if (OutOfMemory) throw std::bad_alloc();
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+    ++Started;
+    return std::thread(std::move(Work));
+  };
+}
+
 TEST(Flate, PoolGivesTheResultsOfFlateCompressInOrder) {
   // Sizes vary so that workers finish out of order; a few are large.
   std::vector<std::string> Inputs;
@@ -82,9 +103,27 @@ TEST(Flate, PoolGivesTheResultsOfFlateCompressInOrder) {
     const std::size_t Size = K % 37 == 0 ? 600000 : 100 + static_cast<std::size_t>(K * 977 % 9000);
     Inputs.push_back(K % 11 == 0 ? Noise(Size, static_cast<std::uint32_t>(K)) : PageText(Size, K));
   }
-  for (const unsigned Workers : {0u, 1u, 2u, 3u}) {
-    SCOPED_TRACE(Workers);
-    writer::FlatePool Pool(Workers);
+  struct PoolCase {
+    const char* Name;
+    unsigned Workers;
+    writer::ThreadStarter Start;
+    std::size_t Threads;  // started
+  };
+  const PoolCase Cases[] = {
+      {"no worker", 0, {}, 0},
+      {"one worker", 1, {}, 1},
+      {"two workers", 2, {}, 2},
+      {"three workers", 3, {}, 3},
+      // Threads that cannot be started leave the work to those that were,
+      // or to the caller.
+      {"no thread can be started", 2, StarterWithRoomFor(0), 0},
+      {"room for one thread of three", 3, StarterWithRoomFor(1), 1},
+      {"no memory for a second thread", 2, StarterWithRoomFor(1, true), 1},
+  };
+  for (const PoolCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    writer::FlatePool Pool(C.Workers, C.Start);
+    EXPECT_EQ(Pool.Threads(), C.Threads);
     ASSERT_GT(Pool.Slots(), 0u);
     std::size_t Next = 0;
     writer::ByteBuffer Data;
@@ -121,50 +160,62 @@ TEST(Flate, PoolWithBuffersStillHeldStopsCleanly) {
   }  // destroyed with five buffers held: the workers are joined, nothing leaks
 }
 
-/// A small file of two pages, their objects written as pages.cpp writes them
-/// with /Z: page dictionary, then the gathered content stream.
-std::string TwoGatheredPages(int Workers, const std::string& First, const std::string& Second) {
+/// A small file of pages, their objects queued as pages.cpp queues them with
+/// /Z, and written by the queue before the root.
+std::string QueuedPages(int Workers, const std::vector<std::string>& Contents) {
   std::string Out;
   writer::PdfObjects Pdf;
-  Pdf.FlateWorkers = Workers;
+  writer::PageQueue Queue;
+  Queue.Workers = Workers;
   writer::OpenMemorySink(Pdf.Sink, Out);
   writer::BeginObjects(Pdf);
   writer::WriteLine(Pdf.Sink, "%PDF-1.2");
-  for (const std::string& Data : {First, Second}) {
-    const writer::ObjectId Page = writer::ReserveObject(Pdf);
-    const writer::ObjectId Contents = writer::ReserveObject(Pdf);
-    writer::WriteDictionaryObject(Pdf, Page, "/Type/Page\r/Contents " + writer::ObjectRef(Contents));
-    const writer::OpenStream Stream = writer::BeginGatheredStream(Pdf, Contents);
-    EXPECT_EQ(Stream.Length, Contents + 1);  // numbered as without compression
-    Pdf.StreamData.Append(Data);
-    writer::EndStream(Pdf, Stream);
+  for (const std::string& Data : Contents) {
+    writer::QueuedPage Page;
+    Page.Page = writer::ReserveObject(Pdf);
+    Page.Contents = writer::ReserveObject(Pdf);
+    Page.Length = writer::ReserveObject(Pdf);
+    Page.Entries = "/Type/Page\r/Contents " + writer::ObjectRef(Page.Contents);
+    Queue.Contents.Append(Data);
+    Queue.Add(Pdf, std::move(Page));
+    EXPECT_EQ(Queue.Contents.Size, 0u);
   }
+  Queue.Drain(Pdf);
   const writer::ObjectId Root = writer::ReserveObject(Pdf);
-  writer::BeginDictionary(Pdf, Root);  // writes the pending stream first
+  writer::BeginDictionary(Pdf, Root);
   writer::EndDictionary(Pdf);
   writer::WriteCrossReference(Pdf, Root, Root);
   writer::Flush(Pdf.Sink);
   return Out;
 }
 
-TEST(Flate, GatheredStreamsKeepTheOrderPageContentsLength) {
-  const std::string First = PageText(3000, 1), Second = PageText(5000, 2);
-  writer::ByteBuffer A, B;
-  writer::FlateCompress(First, A);
-  writer::FlateCompress(Second, B);
-  const auto Stream = [](int Id, const writer::ByteBuffer& Data) {
+TEST(Flate, QueuedPagesKeepTheOrderPageContentsLength) {
+  const auto Stream = [](std::size_t Id, const std::string& Contents) {
+    writer::ByteBuffer Data;
+    writer::FlateCompress(Contents, Data);
     return std::to_string(Id) + " 0 obj <<\r/Length " + std::to_string(Id + 1) +
            " 0 R/Filter/FlateDecode\r>>\rstream\r\n" + std::string(Data.View()) + "\rendstream\rendobj\r" +
            std::to_string(Id + 1) + " 0 obj\r" + std::to_string(Data.Size) + "\rendobj\r";
   };
-  const std::string Body = "%PDF-1.2\r1 0 obj <<\r/Type/Page\r/Contents 2 0 R\r>> endobj\r" + Stream(2, A) +
-                           "4 0 obj <<\r/Type/Page\r/Contents 5 0 R\r>> endobj\r" + Stream(5, B) +
-                           "7 0 obj <<\r>> endobj\rxref\r0 8\r";
-  for (const int Workers : {0, 1, 2}) {
-    SCOPED_TRACE(Workers);
-    const std::string Pdf = TwoGatheredPages(Workers, First, Second);
-    EXPECT_EQ(Pdf.substr(0, Body.size()), Body);
-    EXPECT_EQ(CheckPdfStructure(Pdf), "");
+  std::vector<std::string> Many;  // more pages than the pool holds at once
+  for (int K = 0; K < 300; ++K) Many.push_back(PageText(100 + static_cast<std::size_t>(K * 613 % 7000), K));
+  const std::vector<std::string> Cases[] = {{PageText(3000, 1), PageText(5000, 2)}, Many};
+  for (const std::vector<std::string>& Contents : Cases) {
+    SCOPED_TRACE(Contents.size());
+    std::string Body = "%PDF-1.2\r";
+    std::size_t Id = 1;
+    for (const std::string& Data : Contents) {
+      Body += std::to_string(Id) + " 0 obj <<\r/Type/Page\r/Contents " + std::to_string(Id + 1) + " 0 R\r>> endobj\r" +
+              Stream(Id + 1, Data);
+      Id += 3;
+    }
+    Body += std::to_string(Id) + " 0 obj <<\r>> endobj\rxref\r0 " + std::to_string(Id + 1) + "\r";
+    for (const int Workers : {0, 1, 2}) {
+      SCOPED_TRACE(Workers);
+      const std::string Pdf = QueuedPages(Workers, Contents);
+      EXPECT_TRUE(Pdf.substr(0, Body.size()) == Body) << "pages written in order, with their numbers";
+      EXPECT_EQ(CheckPdfStructure(Pdf), "");
+    }
   }
 }
 
@@ -185,7 +236,7 @@ std::string Convert(const Conversion& C, bool Compress, int Workers) {
   W.Settings.ProgramName = "Vellumet";
   W.Settings.CreationTime = 1700000000;
   app::ParseArguments(Args, W.Settings);
-  W.Pdf.FlateWorkers = Workers;
+  W.CompressedPages.Workers = Workers;
   return convert::ConvertText(W, C.Text, C.InputName);
 }
 
@@ -244,6 +295,54 @@ TEST(Flate, ThreadedConversionsEqualTheSingleThreadedOnesAndHoldTheSameContents)
       ++Filters;
     EXPECT_EQ(Filters, StreamContents(Plain).size()) << "every content stream is compressed";
     EXPECT_EQ(Plain.find("/Filter"), std::string::npos);
+  }
+}
+
+// ---- The program under limits ----
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool UnderSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool UnderSanitizer = true;
+#else
+constexpr bool UnderSanitizer = false;
+#endif
+#else
+constexpr bool UnderSanitizer = false;
+#endif
+
+TEST(FlateProgram, ConvertsWhereWorkerThreadsCannotBeStarted) {
+  if (UnderSanitizer) GTEST_SKIP() << "the sanitizers reserve more address space than these limits leave";
+  std::string Log;
+  for (int K = 0; K < 6000; ++K) Log += "2026-12-15 line " + std::to_string(K) + " (value)\n";
+  struct LimitCase {
+    const char* Name;
+    std::string Limits;  // shell commands
+    std::string Text;
+    std::size_t Pages;
+  };
+  const LimitCase Cases[] = {
+      // Room for the program but hardly for a thread's stack.
+      {"one line, 15 MB of address space", "ulimit -v 15000", "x\n", 1},
+      // Every thread's stack is larger than the address space left: the
+      // pages are all compressed on the converting thread.
+      {"100 pages, 64 MB stacks in 40 MB", "ulimit -s 65536; ulimit -v 40000", Log, 100},
+  };
+  for (const LimitCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    testutil::ProgramDir F;
+    testutil::WriteFile(F.Dir / "in.txt", C.Text);
+    const testutil::RunResult Free = F.Shell("\"$V\" in.txt free.pdf /Z");
+    ASSERT_EQ(Free.ExitCode, 0) << Free.Out << Free.Err;
+    const testutil::RunResult Limited = F.Shell("(" + C.Limits + "; exec \"$V\" in.txt limited.pdf /Z)");
+    EXPECT_EQ(Limited.ExitCode, 0);
+    EXPECT_EQ(Limited.Out + Limited.Err, "");
+    const std::string Pdf = testutil::ReadFile(F.Dir / "limited.pdf");
+    EXPECT_TRUE(Pdf == testutil::ReadFile(F.Dir / "free.pdf")) << "the same bytes as with worker threads";
+    testutil::ExpectSoundPdf(Pdf, C.Pages);
+    for (const auto& Entry : std::filesystem::directory_iterator(F.Dir))
+      EXPECT_FALSE(Entry.path().filename().string().starts_with(".vellumet-")) << Entry.path() << " was left";
   }
 }
 

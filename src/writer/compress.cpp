@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <system_error>
 
 namespace writer {
 namespace {
@@ -40,12 +41,24 @@ void FlateCompress(std::string_view Data, ByteBuffer& Out) {
   Out.Size = Size;
 }
 
-// Several buffers per worker, handed over a few at a time, so that the
-// threads seldom wait for each other or for the lock: a page of text
-// compresses in about 20 microseconds, not much more than a wake-up costs.
-FlatePool::FlatePool(unsigned WorkerCount) : Jobs(32 * WorkerCount + 1) {
+// Several buffers per worker, so that the caller seldom waits for a worker.
+// On the 80 MB log of bench/ (/Z, two workers), 32 a worker against 4, 8,
+// 16 and 128: 0.62, 0.84, 0.94 and 1.03 times the wall time (medians of 15
+// interleaved pairs).
+FlatePool::FlatePool(unsigned WorkerCount, const ThreadStarter& Start)
+    : Jobs(32 * WorkerCount + 1), Asked(WorkerCount) {
   Workers.reserve(WorkerCount);
-  for (unsigned K = 0; K < WorkerCount; ++K) Workers.emplace_back([this] { Work(); });
+  // Under a limit on threads or memory, std::thread throws: nothing is
+  // allocated past this point, so the threads started are kept.
+  for (unsigned K = 0; K < WorkerCount; ++K) {
+    try {
+      Workers.push_back(Start ? Start([this] { Work(); }) : std::thread([this] { Work(); }));
+    } catch (const std::system_error&) {
+      break;
+    } catch (const std::bad_alloc&) {
+      break;
+    }
+  }
 }
 
 FlatePool::~FlatePool() {
@@ -64,16 +77,15 @@ void FlatePool::Give(ByteBuffer& Data) {
   std::swap(J.In, Data);
   Data.Size = 0;
   J.Done = J.Failed = false;
-  ++Filled;
-  if (!Workers.empty() && Filled - Given >= PublishBatch) Publish();
-}
-
-void FlatePool::Publish() {
+  if (Workers.empty()) {
+    ++Filled;
+    return;
+  }
   std::unique_lock<std::mutex> Guard(Lock);
-  Given = Filled;
+  ++Filled;
   const bool Wake = Idle > 0;
   Guard.unlock();
-  if (Wake) WorkReady.notify_all();
+  if (Wake) WorkReady.notify_one();
 }
 
 std::string_view FlatePool::TakeOldest() {
@@ -81,29 +93,30 @@ std::string_view FlatePool::TakeOldest() {
   if (Workers.empty()) {
     FlateCompress(J.In.View(), J.Out);
   } else {
-    if (Taken >= Given) Publish();
     std::unique_lock<std::mutex> Guard(Lock);
     ++Waiting;
     JobDone.wait(Guard, [&] { return J.Done; });
     --Waiting;
   }
+  // A worker that found no memory leaves the buffer to this thread, which
+  // may yet find some (throwing std::bad_alloc when it does not).
+  if (J.Failed) FlateCompress(J.In.View(), J.Out);
   ++Taken;
   HeldBytes -= J.In.Size;
-  if (J.Failed) throw std::bad_alloc();
   return J.Out.View();
 }
 
 void FlatePool::Work() {
-  const std::uint64_t WorkerCount = Workers.capacity();
+  const std::uint64_t WorkerCount = Asked;
   std::unique_lock<std::mutex> Guard(Lock);
   for (;;) {
     ++Idle;
-    WorkReady.wait(Guard, [this] { return Stopping || Started < Given; });
+    WorkReady.wait(Guard, [this] { return Stopping || Started < Filled; });
     --Idle;
     if (Stopping) return;
     // A share of what waits, so that the other workers get some too.
     const std::uint64_t First = Started;
-    const std::uint64_t Count = std::max<std::uint64_t>(1, (Given - Started) / WorkerCount);
+    const std::uint64_t Count = std::max<std::uint64_t>(1, (Filled - Started) / WorkerCount);
     Started += Count;
     Guard.unlock();
     // Only this thread touches these jobs until Done is set under the lock.

@@ -1,11 +1,13 @@
 // FlateDecode compression of stream data: one buffer compressed whole, and a
 // small pool that compresses buffers on worker threads while the caller goes
-// on with the next one. Knows nothing of PDF objects.
+// on with the next one (or on the caller's thread, when no worker could be
+// started). Knows nothing of PDF objects.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -19,6 +21,10 @@ namespace writer {
 /// of Out's bytes. The bytes depend on Data alone, never on the thread.
 void FlateCompress(std::string_view Data, ByteBuffer& Out);
 
+/// Starts a thread that runs Work, or throws std::system_error (or
+/// std::bad_alloc) as std::thread does when it cannot.
+using ThreadStarter = std::function<std::thread(std::function<void()> Work)>;
+
 /// Compresses buffers each on its own and hands the results back in the order
 /// the buffers were given. With worker threads, a buffer is compressed while
 /// the caller fills the next; with none, TakeOldest compresses it on the
@@ -26,12 +32,16 @@ void FlateCompress(std::string_view Data, ByteBuffer& Out);
 /// most Slots() buffers are held, so memory stays bounded.
 class FlatePool {
  public:
-  explicit FlatePool(unsigned Workers);
+  /// Starts up to Workers threads (through Start, std::thread when empty). A
+  /// thread that cannot be started is no failure: the pool works with those
+  /// it has, possibly none.
+  explicit FlatePool(unsigned Workers, const ThreadStarter& Start = {});
   ~FlatePool();
   FlatePool(const FlatePool&) = delete;
   FlatePool& operator=(const FlatePool&) = delete;
 
   std::size_t Slots() const { return Jobs.size(); }
+  std::size_t Threads() const { return Workers.size(); }
   std::size_t Held() const { return Filled - Taken; }
   std::size_t HeldBytes = 0;  // of the buffers held, before compression
 
@@ -51,14 +61,12 @@ class FlatePool {
     bool Failed = false;  // no memory for the compressed bytes
   };
   void Work();
-  void Publish();  // hands the buffers filled so far to the workers
-
-  static constexpr std::uint64_t PublishBatch = 8;
 
   std::vector<Job> Jobs;  // a ring: job n uses slot n % Slots()
-  // Jobs filled by the caller, handed to the workers (under the lock), taken
+  unsigned Asked = 0;     // workers asked for; each takes about 1/Asked of what waits
+  // Jobs filled by the caller (under the lock when there are workers), taken
   // back by the caller, and begun by a worker (under the lock).
-  std::uint64_t Filled = 0, Given = 0, Taken = 0, Started = 0;
+  std::uint64_t Filled = 0, Taken = 0, Started = 0;
   std::mutex Lock;
   std::condition_variable WorkReady, JobDone;
   bool Stopping = false;

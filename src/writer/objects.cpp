@@ -1,8 +1,6 @@
 #include "writer/objects.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <thread>
 
 #include "strnum/strnum.h"
 
@@ -38,69 +36,17 @@ std::string LengthAndFilter(std::string_view Length, StreamFilter Filter) {
   return Line;
 }
 
-/// "Id 0 obj <<" here, whatever is pending.
-void BeginDictionaryHere(PdfObjects& Pdf, ObjectId Id) {
-  RecordOffset(Pdf, Id);
-  WriteLine(Pdf.Sink, ObjectLine(Id, " <<"));
-}
-
-void WriteNumberHere(PdfObjects& Pdf, ObjectId Id, std::uint64_t Value) {
-  RecordOffset(Pdf, Id);
-  WriteLine(Pdf.Sink, ObjectLine(Id, ""));
-  std::string Text;
-  StrNum::AppendDecimal(Text, Value);
-  WriteLine(Pdf.Sink, Text);
-  WriteLine(Pdf.Sink, "endobj");
-}
-
-void WriteDictionaryHere(PdfObjects& Pdf, ObjectId Id, std::string_view Entries) {
-  BeginDictionaryHere(Pdf, Id);
-  WriteLine(Pdf.Sink, Entries);
-  EndDictionary(Pdf);
-}
-
 void BeginStreamObject(PdfObjects& Pdf, ObjectId Id, std::string_view Entries, std::string_view LengthEntry) {
-  BeginDictionaryHere(Pdf, Id);
+  BeginDictionary(Pdf, Id);
   Write(Pdf.Sink, Entries);
   WriteLine(Pdf.Sink, LengthEntry);
   // The keyword "stream" must be followed by CR LF, not by a lone CR.
   Write(Pdf.Sink, ">>\rstream\r\n");
 }
 
-/// Writes the first pending stream once it is compressed, its length object,
-/// and the dictionaries that wait behind it.
-void WriteFirstPending(PdfObjects& Pdf) {
-  const PendingObject Stream = std::move(Pdf.Pending.front());
-  Pdf.Pending.pop_front();
-  const std::string_view Data = Pdf.Flate->TakeOldest();
-  BeginStreamObject(Pdf, Stream.Id, "", LengthAndFilter(ObjectRef(Stream.Length), StreamFilter::Flate));
-  Write(Pdf.Sink, Data);
-  // The end of line before "endstream" is not part of the data.
-  WriteLine(Pdf.Sink, "\rendstream\rendobj");
-  WriteNumberHere(Pdf, Stream.Length, Data.size());
-  while (!Pdf.Pending.empty() && Pdf.Pending.front().Length == 0) {
-    WriteDictionaryHere(Pdf, Pdf.Pending.front().Id, Pdf.Pending.front().Entries);
-    Pdf.Pending.pop_front();
-  }
-}
-
-/// Page data held for compression beyond which the oldest is written first:
-/// pages with very long lines do not pile up.
-constexpr std::size_t MaxHeldBytes = std::size_t{32} << 20;
-
-unsigned WorkerCount(const PdfObjects& Pdf) {
-  if (Pdf.FlateWorkers >= 0) return static_cast<unsigned>(Pdf.FlateWorkers);
-  // Past a few workers the writing thread is what limits.
-  return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-}
-
 }  // namespace
 
 void BeginObjects(PdfObjects& Pdf) {
-  // What a conversion that started over left behind is dropped.
-  Pdf.Pending.clear();
-  Pdf.Flate.reset();
-  Pdf.StreamData.Size = 0;
   Pdf.LastReserved = 0;
   Pdf.Offsets = PackedTable();
   Pdf.Offsets.Resize(1);
@@ -120,31 +66,28 @@ std::string ObjectRef(ObjectId Id) {
 }
 
 void BeginDictionary(PdfObjects& Pdf, ObjectId Id) {
-  WritePending(Pdf);
-  BeginDictionaryHere(Pdf, Id);
+  RecordOffset(Pdf, Id);
+  WriteLine(Pdf.Sink, ObjectLine(Id, " <<"));
 }
 
 void EndDictionary(PdfObjects& Pdf) { WriteLine(Pdf.Sink, ">> endobj"); }
 
 void WriteNumberObject(PdfObjects& Pdf, ObjectId Id, std::uint64_t Value) {
-  WritePending(Pdf);
-  WriteNumberHere(Pdf, Id, Value);
+  RecordOffset(Pdf, Id);
+  WriteLine(Pdf.Sink, ObjectLine(Id, ""));
+  std::string Text;
+  StrNum::AppendDecimal(Text, Value);
+  WriteLine(Pdf.Sink, Text);
+  WriteLine(Pdf.Sink, "endobj");
 }
 
-void WriteDictionaryObject(PdfObjects& Pdf, ObjectId Id, std::string Entries) {
-  if (Pdf.Pending.empty()) {
-    WriteDictionaryHere(Pdf, Id, Entries);
-  } else {
-    Pdf.Pending.push_back({Id, 0, std::move(Entries)});
-  }
-}
-
-void WritePending(PdfObjects& Pdf) {
-  while (!Pdf.Pending.empty()) WriteFirstPending(Pdf);
+void WriteDictionaryObject(PdfObjects& Pdf, ObjectId Id, std::string_view Entries) {
+  BeginDictionary(Pdf, Id);
+  WriteLine(Pdf.Sink, Entries);
+  EndDictionary(Pdf);
 }
 
 OpenStream BeginStream(PdfObjects& Pdf, ObjectId Id, std::string_view Entries, StreamFilter Filter) {
-  WritePending(Pdf);
   OpenStream Stream;
   Stream.Id = Id;
   Stream.Length = ReserveObject(Pdf);
@@ -153,39 +96,14 @@ OpenStream BeginStream(PdfObjects& Pdf, ObjectId Id, std::string_view Entries, S
   return Stream;
 }
 
-OpenStream BeginGatheredStream(PdfObjects& Pdf, ObjectId Id) {
-  OpenStream Stream;
-  Stream.Id = Id;
-  Stream.Length = ReserveObject(Pdf);
-  Stream.Gathered = true;
-  Pdf.StreamData.Size = 0;
-  return Stream;
-}
-
 void EndStream(PdfObjects& Pdf, const OpenStream& Stream) {
-  if (Stream.Gathered) {
-    if (!Pdf.Flate) Pdf.Flate = std::make_unique<FlatePool>(WorkerCount(Pdf));
-    // A bounded number of streams and bytes in the pool. When it is full,
-    // half of them are written at once: the writing thread then waits once
-    // for several.
-    FlatePool& Flate = *Pdf.Flate;
-    if (Flate.Held() == Flate.Slots() || Flate.HeldBytes > MaxHeldBytes) {
-      const std::size_t Slots = Flate.Slots();
-      while (Flate.Held() > 0 && (Flate.Held() > Slots / 2 || Flate.HeldBytes > MaxHeldBytes / 2))
-        WriteFirstPending(Pdf);
-    }
-    Pdf.Flate->Give(Pdf.StreamData);
-    Pdf.Pending.push_back({Stream.Id, Stream.Length, {}});
-    return;
-  }
   const std::uint64_t Length = Pdf.Sink.BytesWritten - Stream.DataStart;
   WriteLine(Pdf.Sink, "endstream\rendobj");
-  WriteNumberHere(Pdf, Stream.Length, Length);
+  WriteNumberObject(Pdf, Stream.Length, Length);
 }
 
 void WriteStreamObject(PdfObjects& Pdf, ObjectId Id, std::string_view Entries, StreamFilter Filter,
                        std::string_view Data) {
-  WritePending(Pdf);
   std::string Length;
   StrNum::AppendDecimal(Length, Data.size());
   BeginStreamObject(Pdf, Id, Entries, LengthAndFilter(Length, Filter));
@@ -195,8 +113,16 @@ void WriteStreamObject(PdfObjects& Pdf, ObjectId Id, std::string_view Entries, S
   WriteLine(Pdf.Sink, "endstream\rendobj");
 }
 
+void WriteStreamWithLengthObject(PdfObjects& Pdf, ObjectId Id, ObjectId LengthId, StreamFilter Filter,
+                                 std::string_view Data) {
+  BeginStreamObject(Pdf, Id, "", LengthAndFilter(ObjectRef(LengthId), Filter));
+  Write(Pdf.Sink, Data);
+  // The line end before "endstream" is not part of the data.
+  WriteLine(Pdf.Sink, "\rendstream\rendobj");
+  WriteNumberObject(Pdf, LengthId, Data.size());
+}
+
 void WriteCrossReference(PdfObjects& Pdf, ObjectId Root, ObjectId Info) {
-  WritePending(Pdf);
   const ObjectId Size = Pdf.LastReserved + 1;
   for (ObjectId K = 1; K < Size; ++K) {
     if (Pdf.Offsets[K] == 0) throw InternalError("object " + std::to_string(K) + " was reserved but never written");

@@ -1,17 +1,16 @@
 // The object layer: numbers objects (a number can be reserved now and its
 // object written later), records where each object begins, writes stream
 // objects in one place, and ends the file with the cross-reference table and
-// the trailer. Knows the syntax of PDF objects, not what a document holds.
+// the trailer. Every function writes at once, where the sink stands: the
+// order of objects in the file is the order of the calls. Knows the syntax of
+// PDF objects, not what a document holds.
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "writer/compress.h"
 #include "writer/packed_table.h"
 #include "writer/sink.h"
 
@@ -29,27 +28,11 @@ struct InternalError : std::logic_error {
 /// The largest offset a cross-reference entry can hold (ten digits).
 inline constexpr std::uint64_t MaxObjectOffset = 9'999'999'999ull;
 
-/// An object waiting for the compressed streams before it: a stream whose
-/// data is in the pool, or a dictionary object (Entries).
-struct PendingObject {
-  ObjectId Id = 0;
-  ObjectId Length = 0;  // a stream's length object; 0 for a dictionary
-  std::string Entries;
-};
-
 /// The objects of one PDF file and the sink they are written to.
 struct PdfObjects {
   ByteSink Sink;
   ObjectId LastReserved = 0;  // numbers 1..LastReserved are handed out
   PackedTable Offsets;        // [n]: where object n begins; 0: not written yet
-
-  /// Threads that compress gathered streams: -1 one per processor core, 0
-  /// none (each is compressed on the writing thread when its turn comes).
-  /// The bytes written are the same either way.
-  int FlateWorkers = -1;
-  ByteBuffer StreamData;              // the gathered stream being filled
-  std::unique_ptr<FlatePool> Flate;   // made for the first gathered stream
-  std::deque<PendingObject> Pending;  // in file order, the first a stream
 };
 
 /// Starts a file on Sink (already open): no objects yet.
@@ -74,13 +57,11 @@ void WriteNumberObject(PdfObjects& Pdf, ObjectId Id, std::uint64_t Value);
 
 enum class StreamFilter : std::uint8_t { None, Flate };
 
-/// A stream object whose data is being written straight to the sink, or,
-/// when Gathered, into Pdf.StreamData, to be compressed whole at its end.
+/// A stream object whose data is being written straight to the sink.
 struct OpenStream {
   ObjectId Id = 0;
   ObjectId Length = 0;          // the object that will hold the data's length
   std::uint64_t DataStart = 0;  // sink position of the first byte of data
-  bool Gathered = false;
 };
 
 /// Writes the dictionary of stream object Id (Entries, each ending in a
@@ -89,30 +70,24 @@ struct OpenStream {
 /// sink and calls EndStream.
 OpenStream BeginStream(PdfObjects& Pdf, ObjectId Id, std::string_view Entries, StreamFilter Filter);
 
-/// A stream object Id whose data the caller appends to Pdf.StreamData and
-/// which EndStream compresses with FlateDecode. Its length object is reserved
-/// here, as by BeginStream, so that the numbers are the same as without
-/// compression; the object and its length object are written once the data
-/// is compressed, before any object written after EndStream.
-OpenStream BeginGatheredStream(PdfObjects& Pdf, ObjectId Id);
-
-/// Ends the stream's data and writes its length object; a gathered stream is
-/// handed over for compression and written in its turn.
+/// Ends the stream's data and writes its length object.
 void EndStream(PdfObjects& Pdf, const OpenStream& Stream);
 
-/// "Id 0 obj <<", Entries (ending without a carriage return), ">> endobj":
-/// now, or after the gathered streams still being compressed. Every other
-/// function that writes first writes what is pending.
-void WriteDictionaryObject(PdfObjects& Pdf, ObjectId Id, std::string Entries);
-
-/// Writes every pending object now (waiting for their compression).
-void WritePending(PdfObjects& Pdf);
+/// "Id 0 obj <<", Entries (ending without a carriage return), ">> endobj".
+void WriteDictionaryObject(PdfObjects& Pdf, ObjectId Id, std::string_view Entries);
 
 /// Writes stream object Id whole, with Data (already filtered) and a direct
 /// /Length; a line end is put between the data and "endstream" unless the
 /// data ends with one.
 void WriteStreamObject(PdfObjects& Pdf, ObjectId Id, std::string_view Entries, StreamFilter Filter,
                        std::string_view Data);
+
+/// Writes stream object Id whole, with Data (already filtered) and /Length as
+/// a reference to LengthId, then object LengthId holding Data's size. Data may
+/// end in any byte (compressed data does): a line end not counted in the
+/// length always follows it.
+void WriteStreamWithLengthObject(PdfObjects& Pdf, ObjectId Id, ObjectId LengthId, StreamFilter Filter,
+                                 std::string_view Data);
 
 /// Writes the cross-reference table and the trailer naming Root and Info.
 /// Throws InternalError when a reserved number was never written.

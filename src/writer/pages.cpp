@@ -11,6 +11,7 @@
 #include "writer/geometry.h"
 #include "writer/header.h"
 #include "writer/objects.h"
+#include "writer/page_queue.h"
 #include "writer/page_title.h"
 #include "writer/pdf_strings.h"
 
@@ -48,11 +49,11 @@ std::string PathLine(const Writer& W, std::initializer_list<std::int64_t> Coordi
   return Line;
 }
 
-/// A line of the page's content stream: into the page buffer when the stream
-/// is gathered for compression, else straight to the sink.
+/// A line of the page's content stream: into the page queue's buffer when the
+/// contents are compressed, else straight to the sink.
 void ContentLine(Writer& W, std::string_view Text) {
-  if (W.Page.Contents.Gathered) {
-    ByteBuffer& Data = W.Pdf.StreamData;
+  if (W.Settings.CompressContents) {
+    ByteBuffer& Data = W.CompressedPages.Contents;
     Data.Append(Text);
     Data.Push('\r');
   } else {
@@ -83,21 +84,24 @@ std::string Operands(std::initializer_list<std::int64_t> Values, std::string_vie
   return Line;
 }
 
-/// The page object, and its content stream opened with "BT". With /Z the
-/// stream is gathered and compressed at the end of the page; the page object
-/// then waits for the streams of earlier pages, so that the file keeps the
-/// order page, contents, length.
+/// The page object, and its content stream opened with "BT". With /Z both
+/// are written by the page queue once the page is finished and its contents
+/// compressed, under the numbers reserved here: page, contents, length, as
+/// without /Z.
 void WritePageObject(Writer& W) {
   PdfObjects& Pdf = W.Pdf;
   const ObjectId Page = ReserveObject(Pdf);
   const ObjectId Contents = ReserveObject(Pdf);
   W.PageObjects.Push(Page);
-  WriteDictionaryObject(Pdf, Page,
-                        "/Type/Page\r/Parent " + ObjectRef(W.PagesObject) + "\r/Resources " +
-                            ObjectRef(W.ResourcesObject) + "\r/Contents " + ObjectRef(Contents));
+  std::string Entries = "/Type/Page\r/Parent " + ObjectRef(W.PagesObject) + "\r/Resources " +
+                        ObjectRef(W.ResourcesObject) + "\r/Contents " + ObjectRef(Contents);
   W.Page.Object = Page;
-  W.Page.Contents = W.Settings.CompressContents ? BeginGatheredStream(Pdf, Contents)
-                                                : BeginStream(Pdf, Contents, "", StreamFilter::None);
+  if (W.Settings.CompressContents) {
+    W.Page.Queued = {Page, Contents, ReserveObject(Pdf), std::move(Entries)};
+  } else {
+    WriteDictionaryObject(Pdf, Page, Entries);
+    W.Page.Contents = BeginStream(Pdf, Contents, "", StreamFilter::None);
+  }
   ContentLine(W, "BT");
 }
 
@@ -247,10 +251,15 @@ void WritePageHeader(Writer& W) {
   WritePathLines(W, {TitleBox, Border});
 }
 
-/// Closes the content stream and writes its length object.
+/// Closes the content stream and writes its length object, or hands the page
+/// to the page queue.
 void EndPage(Writer& W) {
   ContentLine(W, "ET");
-  EndStream(W.Pdf, W.Page.Contents);
+  if (W.Settings.CompressContents) {
+    W.CompressedPages.Add(W.Pdf, std::move(W.Page.Queued));
+  } else {
+    EndStream(W.Pdf, W.Page.Contents);
+  }
   W.Page = pdf_pageType{};
   W.Layout.CurrentColumn = 0;
   W.Layout.CurrentRow = 0;
@@ -339,12 +348,12 @@ std::size_t CurrentLineWidth(const Writer& W) {
 }
 
 LineInPlace BeginContentLine(Writer& W) {
-  if (W.Page.Contents.Gathered) return {W.Pdf.StreamData, W.Pdf.StreamData.Size};
+  if (W.Settings.CompressContents) return {W.CompressedPages.Contents, W.CompressedPages.Contents.Size};
   return BeginLine(W.Pdf.Sink);
 }
 
 void EndContentLine(Writer& W, const LineInPlace& Line) {
-  if (W.Page.Contents.Gathered) {
+  if (W.Settings.CompressContents) {
     Line.Buffer.Push('\r');
   } else {
     EndLine(W.Pdf.Sink, Line);
@@ -352,7 +361,7 @@ void EndContentLine(Writer& W, const LineInPlace& Line) {
 }
 
 bool HandOnContentPart(Writer& W, LineInPlace& Line, std::size_t Keep) {
-  if (W.Page.Contents.Gathered) return false;
+  if (W.Settings.CompressContents) return false;
   HandOnLinePart(W.Pdf.Sink, Line, Keep);
   return true;
 }

@@ -1,6 +1,7 @@
-// Pages, cells and borders: the page object and its content stream, moving the
-// text position from line to line and cell to cell, and the title, border and
-// splitter lines.
+// Pages, cells and borders: the page object and its content stream (written
+// as the page is built, or with /Z handed to the page queue once it is
+// finished), moving the text position from line to line and cell to cell,
+// and the title, border and splitter lines.
 #pragma once
 
 #include <cstddef>
@@ -23,8 +24,8 @@ std::size_t CurrentLineWidth(const Writer& W);
 LineInPlace BeginContentLine(Writer& W);
 void EndContentLine(Writer& W, const LineInPlace& Line);
 /// Hands on a long content line built so far, but its last Keep bytes. False
-/// when the page's contents are gathered whole for compression, where the
-/// line stays where it is.
+/// when the page's contents are held whole for compression, where the line
+/// stays where it is.
 bool HandOnContentPart(Writer& W, LineInPlace& Line, std::size_t Keep);
 
 /// After a text line: moves down one line in the cell, and on to the next

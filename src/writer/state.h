@@ -14,6 +14,7 @@
 
 #include "writer/objects.h"
 #include "writer/packed_table.h"
+#include "writer/page_queue.h"
 #include "writer/settings.h"
 #include "writer/standard_fonts.h"
 #include "writer/text_mode.h"
@@ -27,11 +28,14 @@ struct EmbeddedFontsDeleter {
   void operator()(EmbeddedFonts* Fonts) const;
 };
 
-/// The page being written: its object and its content stream, open from the
-/// page's first line to the end of its last cell.
+/// The page being written, from its first line to the end of its last cell:
+/// its object and its content stream, open on the sink, or with /Z what the
+/// page queue will write once the page is finished (its contents are built
+/// in the queue's buffer).
 struct pdf_pageType {
   ObjectId Object = 0;
   OpenStream Contents;
+  QueuedPage Queued;
 };
 
 /// One recorded outline entry.
@@ -112,6 +116,7 @@ struct Writer {
   bool PageTitleHasFields = false;  // the title changes from page to page
   ObjectId PageCountObject = 0;     // the form that shows the count of pages, when the title does
   PdfObjects Pdf;
+  PageQueue CompressedPages;  // with /Z: the finished pages, written once compressed
   ObjectId InfoObject = 0, CatalogObject = 0, PagesObject = 0, OutlinesObject = 0, ResourcesObject = 0;
   std::vector<ObjectId> FontObjects;  // [k - 1]: the font named /Fk
   std::uint16_t TextFontCount = 0;

@@ -9,6 +9,7 @@
 #include "writer/embedded_fonts.h"
 #include "writer/header.h"
 #include "writer/objects.h"
+#include "writer/page_queue.h"
 #include "writer/pdf_strings.h"
 
 namespace writer {
@@ -103,6 +104,8 @@ void AddOutline(Writer& W, std::string_view Title) {
 }
 
 void FinishDocument(Writer& W) {
+  // The pages still being compressed come before the objects that follow.
+  W.CompressedPages.Drain(W.Pdf);
   if (W.Embedded != nullptr) WriteResources(W, W.Embedded->WriteFonts(W.Pdf));
   if (W.PageCountObject != 0) WritePageCount(W);
   if (W.OutlinesObject != 0) WriteOutlines(W);
