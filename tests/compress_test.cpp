@@ -7,7 +7,9 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <new>
@@ -344,6 +346,29 @@ TEST(FlateProgram, ConvertsWhereWorkerThreadsCannotBeStarted) {
     for (const auto& Entry : std::filesystem::directory_iterator(F.Dir))
       EXPECT_FALSE(Entry.path().filename().string().starts_with(".vellumet-")) << Entry.path() << " was left";
   }
+}
+
+TEST(FlateProgram, MemoryStaysBoundedOnPagesOfLongLines) {
+  // Pages of 60 lines of 20 KB: the buffers of each page must be let go once
+  // it is written, not kept in every slot of the pool (which held over 50 MB
+  // here). Measured with GNU time around the program alone.
+  if (UnderSanitizer) GTEST_SKIP() << "peak memory means little under the sanitizers";
+  if (!std::filesystem::exists("/usr/bin/time")) GTEST_SKIP() << "no GNU time here";
+  testutil::ProgramDir F;
+  {
+    std::ofstream Out(F.Dir / "wide.txt", std::ios::binary);
+    const std::string Line = PageText(20000, 3).substr(3, 20000) + "\n";
+    for (int K = 0; K < 2000; ++K) Out << Line;
+  }
+  const std::string Peak = (F.Tmp.Path / "peak.txt").string();
+  const testutil::RunResult R = testutil::RunProcess(
+      {"/usr/bin/time", "-f", "%M", "-o", Peak, testutil::Binary, "wide.txt", "out.pdf", "/Z"}, F.Dir, F.Tmp.Path);
+  ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  std::string Report = testutil::ReadFile(Peak);
+  while (!Report.empty() && Report.back() == '\n') Report.pop_back();
+  const long Kilobytes = std::atol(Report.substr(Report.rfind('\n') + 1).c_str());
+  EXPECT_GT(Kilobytes, 0) << Report;
+  EXPECT_LT(Kilobytes, 32 * 1024);
 }
 
 }  // namespace

@@ -103,7 +103,15 @@ std::string_view FlatePool::TakeOldest() {
   if (J.Failed) FlateCompress(J.In.View(), J.Out);
   ++Taken;
   HeldBytes -= J.In.Size;
-  return J.Out.View();
+  // Buffers are kept for the next jobs only while small: each slot would
+  // otherwise keep the size of the largest buffer it ever held, and the pool
+  // some hundred times the longest page. The result taken before this one
+  // has served by now.
+  const std::size_t Keep = MaxHeldBytes / Jobs.size();
+  if (J.In.Capacity > Keep) J.In = ByteBuffer();
+  if (Result.Capacity > Keep) Result = ByteBuffer();
+  std::swap(Result, J.Out);
+  return Result.View();
 }
 
 void FlatePool::Work() {

@@ -29,9 +29,16 @@ using ThreadStarter = std::function<std::thread(std::function<void()> Work)>;
 /// the buffers were given. With worker threads, a buffer is compressed while
 /// the caller fills the next; with none, TakeOldest compresses it on the
 /// caller's thread. Either way the results are the bytes of FlateCompress. At
-/// most Slots() buffers are held, so memory stays bounded.
+/// most Slots() buffers are held, and a caller that keeps HeldBytes within
+/// MaxHeldBytes keeps the pool's memory within a few times that, whatever the
+/// size of the largest buffer given.
 class FlatePool {
  public:
+  /// Bytes given and not yet taken beyond which the caller should take the
+  /// oldest first. A buffer larger than MaxHeldBytes / Slots() is let go once
+  /// it has served, not kept for reuse.
+  static constexpr std::size_t MaxHeldBytes = std::size_t{8} << 20;
+
   /// Starts up to Workers threads (through Start, std::thread when empty). A
   /// thread that cannot be started is no failure: the pool works with those
   /// it has, possibly none.
@@ -50,7 +57,8 @@ class FlatePool {
   void Give(ByteBuffer& Data);
 
   /// The compressed bytes of the oldest buffer given and not yet taken, once
-  /// they are ready; valid until the next call of Give. Held() must be > 0.
+  /// they are ready; valid until the next call of TakeOldest. Held() must be
+  /// > 0.
   /// Throws std::bad_alloc when there was no memory to compress it.
   std::string_view TakeOldest();
 
@@ -63,6 +71,7 @@ class FlatePool {
   void Work();
 
   std::vector<Job> Jobs;  // a ring: job n uses slot n % Slots()
+  ByteBuffer Result;      // the compressed bytes taken last
   unsigned Asked = 0;     // workers asked for; each takes about 1/Asked of what waits
   // Jobs filled by the caller (under the lock when there are workers), taken
   // back by the caller, and begun by a worker (under the lock).

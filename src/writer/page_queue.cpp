@@ -7,9 +7,7 @@
 namespace writer {
 namespace {
 
-/// Page contents held for compression beyond which the oldest pages are
-/// written first: pages with very long lines do not pile up.
-constexpr std::size_t MaxHeldBytes = std::size_t{32} << 20;
+constexpr std::size_t MaxHeldBytes = FlatePool::MaxHeldBytes;
 
 unsigned WorkerCount(int Workers) {
   if (Workers >= 0) return static_cast<unsigned>(Workers);
