@@ -26,9 +26,9 @@ struct QueuedPage {
 
 class PageQueue {
  public:
-  /// Threads that compress the contents: -1 as many as pay on this machine,
-  /// 0 none (each page is compressed and written as it is queued). The bytes
-  /// written are the same either way.
+  /// Threads that compress the contents: -1 one a core (none on a single
+  /// core, at most 4), 0 none (each page is then compressed and written as it
+  /// is queued). The bytes written are the same either way.
   int Workers = -1;
 
   /// The contents of the page being built, appended by the caller: Add takes
