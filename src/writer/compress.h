@@ -58,8 +58,7 @@ class FlatePool {
 
   /// The compressed bytes of the oldest buffer given and not yet taken, once
   /// they are ready; valid until the next call of TakeOldest. Held() must be
-  /// > 0.
-  /// Throws std::bad_alloc when there was no memory to compress it.
+  /// above 0. Throws std::bad_alloc when there was no memory to compress it.
   std::string_view TakeOldest();
 
  private:
