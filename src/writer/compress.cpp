@@ -44,7 +44,9 @@ void FlateCompress(std::string_view Data, ByteBuffer& Out) {
 // Several buffers per worker, so that the caller seldom waits for a worker.
 // On the 80 MB log of bench/ (/Z, two workers), 32 a worker against 4, 8,
 // 16 and 128: 0.62, 0.84, 0.94 and 1.03 times the wall time (medians of 15
-// interleaved pairs).
+// interleaved pairs). They are handed over a few at a time, so that the
+// threads seldom wait for the lock: a page of text compresses in about 20
+// microseconds, not much more than a wake-up costs.
 FlatePool::FlatePool(unsigned WorkerCount, const ThreadStarter& Start)
     : Jobs(32 * WorkerCount + 1), Asked(WorkerCount) {
   Workers.reserve(WorkerCount);
@@ -77,15 +79,16 @@ void FlatePool::Give(ByteBuffer& Data) {
   std::swap(J.In, Data);
   Data.Size = 0;
   J.Done = J.Failed = false;
-  if (Workers.empty()) {
-    ++Filled;
-    return;
-  }
-  std::unique_lock<std::mutex> Guard(Lock);
   ++Filled;
+  if (!Workers.empty() && Filled - Given >= PublishBatch) Publish();
+}
+
+void FlatePool::Publish() {
+  std::unique_lock<std::mutex> Guard(Lock);
+  Given = Filled;
   const bool Wake = Idle > 0;
   Guard.unlock();
-  if (Wake) WorkReady.notify_one();
+  if (Wake) WorkReady.notify_all();
 }
 
 std::string_view FlatePool::TakeOldest() {
@@ -93,6 +96,7 @@ std::string_view FlatePool::TakeOldest() {
   if (Workers.empty()) {
     FlateCompress(J.In.View(), J.Out);
   } else {
+    if (Taken >= Given) Publish();
     std::unique_lock<std::mutex> Guard(Lock);
     ++Waiting;
     JobDone.wait(Guard, [&] { return J.Done; });
@@ -119,12 +123,12 @@ void FlatePool::Work() {
   std::unique_lock<std::mutex> Guard(Lock);
   for (;;) {
     ++Idle;
-    WorkReady.wait(Guard, [this] { return Stopping || Started < Filled; });
+    WorkReady.wait(Guard, [this] { return Stopping || Started < Given; });
     --Idle;
     if (Stopping) return;
     // A share of what waits, so that the other workers get some too.
     const std::uint64_t First = Started;
-    const std::uint64_t Count = std::max<std::uint64_t>(1, (Filled - Started) / WorkerCount);
+    const std::uint64_t Count = std::max<std::uint64_t>(1, (Given - Started) / WorkerCount);
     Started += Count;
     Guard.unlock();
     // Only this thread touches these jobs until Done is set under the lock.

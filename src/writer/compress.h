@@ -58,8 +58,7 @@ class FlatePool {
 
   /// The compressed bytes of the oldest buffer given and not yet taken, once
   /// they are ready; valid until the next call of TakeOldest. Held() must be
-  /// > 0.
-  /// Throws std::bad_alloc when there was no memory to compress it.
+  /// above 0. Throws std::bad_alloc when there was no memory to compress it.
   std::string_view TakeOldest();
 
  private:
@@ -69,13 +68,20 @@ class FlatePool {
     bool Failed = false;  // no memory for the compressed bytes
   };
   void Work();
+  void Publish();  // hands the buffers filled so far to the workers
+
+  // With /Z and two workers, against one at a time: 0.974 times the wall
+  // time on the 20 MB log of bench/ (medians of 21 interleaved pairs,
+  // quartiles 0.95 to 1.01), 0.991 on it at scale 4; against 4 and 16 at a
+  // time: 1.006 and 1.001.
+  static constexpr std::uint64_t PublishBatch = 8;
 
   std::vector<Job> Jobs;  // a ring: job n uses slot n % Slots()
   ByteBuffer Result;      // the compressed bytes taken last
   unsigned Asked = 0;     // workers asked for; each takes about 1/Asked of what waits
-  // Jobs filled by the caller (under the lock when there are workers), taken
+  // Jobs filled by the caller, handed to the workers (under the lock), taken
   // back by the caller, and begun by a worker (under the lock).
-  std::uint64_t Filled = 0, Taken = 0, Started = 0;
+  std::uint64_t Filled = 0, Given = 0, Taken = 0, Started = 0;
   std::mutex Lock;
   std::condition_variable WorkReady, JobDone;
   bool Stopping = false;

@@ -5,7 +5,7 @@
 // whole through the object layer, page dictionary, contents stream and length
 // object, in the order the pages were queued. The object layer writes at
 // once, so another object written while pages are queued would land before
-// them: the document drains the queue before it writes any (FinishDocument).
+// them: FinishDocument drains the queue before it writes any.
 #pragma once
 
 #include <deque>
