@@ -139,11 +139,13 @@ void FindCloseMark(std::string_view Line, std::size_t P, std::string_view Open, 
   End = std::clamp(End, Begin, LineLength);
   if (!Closed && Utf8 && End > Begin) {
     // Back from the line's end by whole characters: a continuation byte is
-    // part of the character before it.
+    // part of the character before it. A character has at most three, so a
+    // long run of stray ones (invalid text read with /U8) is not walked over
+    // again for every unclosed mark of the line.
     End = LineLength;
     for (std::size_t K = 0; K < Close.size() && End > Begin; ++K) {
       --End;
-      while (End > Begin && text::IsContinuationByte(Line[End])) --End;
+      for (int Back = 0; Back < 3 && End > Begin && text::IsContinuationByte(Line[End]); ++Back) --End;
     }
   }
 
