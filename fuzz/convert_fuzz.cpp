@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     (void)app::UsageText(W.Settings);
     return 0;
   }
-  W.CompressedPages.Workers = Text.size() % 2 == 0 ? 1 : 0;
+  W.Objects.CompressedPages.Workers = Text.size() % 2 == 0 ? 1 : 0;
   // Long lines are read in pieces with word wrap; small pieces put the cuts
   // everywhere.
   const std::size_t PieceLimit = 1 + Text.size() % 97;

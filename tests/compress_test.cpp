@@ -238,7 +238,7 @@ std::string Convert(const Conversion& C, bool Compress, int Workers) {
   W.Settings.ProgramName = "Vellumet";
   W.Settings.CreationTime = 1700000000;
   app::ParseArguments(Args, W.Settings);
-  W.CompressedPages.Workers = Workers;
+  W.Objects.CompressedPages.Workers = Workers;
   return convert::ConvertText(W, C.Text, C.InputName);
 }
 

@@ -138,7 +138,7 @@ TEST(DirectiveHints, LaterPiecesGetTheAnswerOfAFreshLook) {
   };
   for (Syntax Marks : {Syntax::Markup, Syntax::Pascal}) {
     Writer W;
-    const writer::LineSetup Setup = writer::MakeLineSetup(W, MarksFor(Marks));
+    const writer::LineSetup Setup = writer::MakeLineSetup(MarksFor(Marks), W.Mode, W.Settings.StylerEnabled != 0);
     for (const std::string& Text : Texts) {
       for (std::size_t Width : {1u, 3u, 7u, 9u, 12u, 13u, 100u}) {
         SCOPED_TRACE(testing::Message() << Text << " width " << Width);

@@ -109,11 +109,12 @@ TEST(DocsReadme, ColourTableHoldsThePaletteWithItsValues) {
     EXPECT_EQ(HexPair(std::string_view(R[1]).substr(3, 2)), Want.G);
     EXPECT_EQ(HexPair(std::string_view(R[1]).substr(5, 2)), Want.B);
     // The operands exactly as a FONT tag of that colour writes them.
-    writer::Writer W;
+    writer::StyleState Style;
+    writer::pdf_layoutType Layout;
     writer::FontTagMemo Memo;
     char Room[writer::StyleOperators::Capacity];
     writer::StyleOperators Out(Room);
-    ASSERT_TRUE(writer::ApplyStyleTag(W, Memo, "FONT COLOR=" + R[0], Out));
+    ASSERT_TRUE(writer::ApplyStyleTag(Style, Layout, Memo, "FONT COLOR=" + R[0], Out));
     const std::string Operators(Room, Out.Length());  // the colour, then the font the tag leaves
     EXPECT_EQ(Operators.substr(0, Operators.find(" rg") + 3), R[2] + " rg");
   }

@@ -49,13 +49,13 @@ TEST(GeometryCharsPerLine, CellsFollowTheBaseFontSize) {
   Writer W;
   W.Layout.BaseFontSize = 24;
   W.Layout.ColumnCount = 2;
-  writer::ComputeLayout(W);
-  EXPECT_EQ(writer::CellAt(W, 1, 1).CharsPerLine, 18);  // 44 at 10 points
+  writer::ComputeLayout(W.Layout, !W.Settings.PageTitle.empty());
+  EXPECT_EQ(writer::CellAt(W.Layout, 1, 1).CharsPerLine, 18);  // 44 at 10 points
   EXPECT_EQ(W.Layout.CharsPerLine, 92);
   Writer One;
   One.Layout.BaseFontSize = 12;
-  writer::ComputeLayout(One);
-  EXPECT_EQ(writer::CellAt(One, 1, 1).CharsPerLine, 76);
+  writer::ComputeLayout(One.Layout, !One.Settings.PageTitle.empty());
+  EXPECT_EQ(writer::CellAt(One.Layout, 1, 1).CharsPerLine, 76);
 }
 
 struct CellCase {
@@ -72,8 +72,8 @@ TEST_P(GeometryCells, MatchTheWorkedLetterNumbers) {
   Writer W;
   W.Layout.ColumnCount = static_cast<std::uint16_t>(C.Columns);
   W.Layout.RowCount = static_cast<std::uint16_t>(C.Rows);
-  writer::ComputeLayout(W);
-  const writer::pdf_cellType& Cell = writer::CellAt(W, C.Column, C.Row);
+  writer::ComputeLayout(W.Layout, !W.Settings.PageTitle.empty());
+  const writer::pdf_cellType& Cell = writer::CellAt(W.Layout, C.Column, C.Row);
   EXPECT_EQ(Cell.Bottom, C.Bottom);
   EXPECT_EQ(Cell.Top, C.Top);
   EXPECT_EQ(Cell.Left, C.Left);
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Letter, GeometryCells, testing::ValuesIn(kCells),
 
 TEST(GeometryLayout, DefaultsTitleAndPaper) {
   Writer W;
-  writer::ComputeLayout(W);
+  writer::ComputeLayout(W.Layout, !W.Settings.PageTitle.empty());
   EXPECT_EQ(W.Layout.Leading, 12u);
   EXPECT_EQ(W.Layout.TitleLeading, 12u);
   EXPECT_EQ(W.Layout.TextBottom, 36);
@@ -116,13 +116,13 @@ TEST(GeometryLayout, DefaultsTitleAndPaper) {
 
   Writer Titled;
   Titled.Settings.PageTitle = "Report";
-  writer::ComputeLayout(Titled);
+  writer::ComputeLayout(Titled.Layout, !Titled.Settings.PageTitle.empty());
   EXPECT_EQ(Titled.Layout.TextBottom, 54);
   EXPECT_EQ(Titled.Layout.TextHeight, 703);
 
   Writer A4;
   A4.Layout.PageSize = writer::PaperSizes[writer::A4];
-  writer::ComputeLayout(A4);
+  writer::ComputeLayout(A4.Layout, !A4.Settings.PageTitle.empty());
   EXPECT_EQ(A4.Layout.TextTop, 806);
   EXPECT_EQ(A4.Layout.TextRight, 577);
   EXPECT_EQ(A4.Layout.TextWidth, 560);
@@ -135,7 +135,7 @@ TEST(GeometryLayout, ZeroSizesAndCountsAreReplaced) {
   W.Layout.TitleFontSize = 0;
   W.Layout.ColumnCount = 0;
   W.Layout.RowCount = 9;
-  writer::ComputeLayout(W);
+  writer::ComputeLayout(W.Layout, !W.Settings.PageTitle.empty());
   EXPECT_EQ(W.Layout.FontSize, 10);
   EXPECT_EQ(W.Layout.TitleFontSize, 10);
   EXPECT_EQ(W.Layout.Leading, 12u);
@@ -158,12 +158,12 @@ TEST(GeometryLayout, TinyPagesClampToAMinimalCell) {
     W.Layout.ColumnCount = C.Columns;
     W.Layout.RowCount = C.Rows;
     if (C.Title) W.Settings.PageTitle = "T";
-    writer::ComputeLayout(W);
+    writer::ComputeLayout(W.Layout, !W.Settings.PageTitle.empty());
     EXPECT_LE(W.Layout.TextBottom, W.Layout.TextTop);
     EXPECT_LT(W.Layout.TextHeight, 1000);
     for (unsigned Column = 1; Column <= C.Columns; ++Column) {
       for (unsigned Row = 1; Row <= C.Rows; ++Row) {
-        const writer::pdf_cellType& Cell = writer::CellAt(W, Column, Row);
+        const writer::pdf_cellType& Cell = writer::CellAt(W.Layout, Column, Row);
         EXPECT_GE(Cell.CharsPerLine, 1) << Column << "," << Row;
         EXPECT_LE(Cell.Bottom, Cell.Top);
         EXPECT_LT(Cell.Left, Cell.Right);

@@ -78,8 +78,8 @@ TEST(GlyphRuns, CharactersWithoutAFontAreCountedOnceEach) {
   // U+FFFE, a noncharacter no font has, beside one that has a font.
   const std::string Pdf = Convert(Body, "a \xEF\xBF\xBE \xEF\xBF\xBE\n");
   EXPECT_NE(Pdf.find("T* (a ? ?) Tj"), std::string::npos);
-  ASSERT_NE(Body.Embedded, nullptr);
-  EXPECT_EQ(Body.Embedded->Missing, 2u);
+  ASSERT_NE(Body.Fonts.Embedded, nullptr);
+  EXPECT_EQ(Body.Fonts.Embedded->Missing, 2u);
 }
 
 }  // namespace

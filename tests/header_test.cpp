@@ -58,7 +58,7 @@ TEST(WriterHeader, DefaultDocumentBeginsAsDescribed) {
       "endobj\r";
   ASSERT_GE(Pdf.size(), Expected.size());
   EXPECT_EQ(Lines(Pdf.substr(0, Expected.size())), Lines(Expected));
-  EXPECT_EQ(W.Pdf.Offsets[1], 9u);
+  EXPECT_EQ(W.Objects.Pdf.Offsets[1], 9u);
 }
 
 TEST(WriterHeader, CreationDateIsUtcDigits) {
@@ -95,8 +95,8 @@ TEST(WriterHeader, StylerAndOutlinesNumberTheObjects) {
       "endobj\n"
       "9 0 obj <<\n/Type/Font/Subtype/Type1/Name/F5/BaseFont/ZapfDingbats\n>> endobj\n"
       "10 0 obj <<\n/Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R /F5 9 0 R >>\n");
-  EXPECT_EQ(W.ResourcesObject, 10u);
-  EXPECT_EQ(W.SymbolFontNumber, 5);
+  EXPECT_EQ(W.Objects.ResourcesObject, 10u);
+  EXPECT_EQ(W.Style.SymbolFontNumber, 5);
   EXPECT_NE(Lines(Pdf).find("\n11 0 obj <<\n/Type/Page\n"), std::string::npos);
 }
 

@@ -41,7 +41,7 @@ TEST_P(RenderLines, WriteTheExpectedOperators) {
   Writer W;
   W.Settings.StylerEnabled = C.Styler;
   W.Settings.SymbolFontEnabled = C.Styler;
-  W.SymbolFontNumber = 5;
+  W.Style.SymbolFontNumber = 5;
   EXPECT_EQ(Render(W, C.Marks, C.Input), C.Written);
 }
 
@@ -258,8 +258,8 @@ TEST(RenderInvariants, StringsShowTheTextAndTagsLeaveTheirOperators) {
   Writer W;
   W.Settings.StylerEnabled = 1;
   W.Settings.SymbolFontEnabled = 1;
-  W.SymbolFontNumber = 5;
-  const writer::LineSetup Setup = writer::MakeLineSetup(W, MarksFor(S::Markup));
+  W.Style.SymbolFontNumber = 5;
+  const writer::LineSetup Setup = writer::MakeLineSetup(MarksFor(S::Markup), W.Mode, W.Settings.StylerEnabled != 0);
   std::uint32_t Random = 12345;
   auto Next = [&Random](std::uint32_t Below) {
     Random = Random * 1103515245u + 12345u;

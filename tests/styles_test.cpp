@@ -32,9 +32,9 @@ Writer FreshWriter() {
   Writer W;
   W.Layout.FontSize = 10;
   W.Layout.Leading = 12;
-  W.FontStyle = 0;
-  W.CurrentColor = Black;
-  W.SymbolFontNumber = 5;
+  W.Style.FontStyle = 0;
+  W.Style.CurrentColor = Black;
+  W.Style.SymbolFontNumber = 5;
   return W;
 }
 
@@ -49,7 +49,7 @@ Applied Apply(Writer& W, std::string_view Content, writer::FontTagMemo& Memo) {
   char Room[writer::StyleOperators::Capacity];
   writer::StyleOperators Out(Room);
   Applied Result;
-  Result.IsTag = writer::ApplyStyleTag(W, Memo, Content, Out);
+  Result.IsTag = writer::ApplyStyleTag(W.Style, W.Layout, Memo, Content, Out);
   Result.Operators.assign(Room, Out.Length());
   return Result;
 }
@@ -91,11 +91,11 @@ std::string Rgb(const pdf_colorType& C) {
 
 /// Everything a style tag may change, as one comparable, readable text.
 std::string StyleState(const Writer& W) {
-  std::string S = "style=" + std::to_string(W.FontStyle) + " size=" + std::to_string(W.Layout.FontSize) +
-                  " leading=" + std::to_string(W.Layout.Leading) + " color=" + Rgb(W.CurrentColor) + " sizes=[";
-  for (auto Size : W.SizeStack) S += std::to_string(Size) + ";";
+  std::string S = "style=" + std::to_string(W.Style.FontStyle) + " size=" + std::to_string(W.Layout.FontSize) +
+                  " leading=" + std::to_string(W.Layout.Leading) + " color=" + Rgb(W.Style.CurrentColor) + " sizes=[";
+  for (auto Size : W.Style.SizeStack) S += std::to_string(Size) + ";";
   S += "] colors=[";
-  for (const auto& C : W.ColorStack) S += Rgb(C) + ";";
+  for (const auto& C : W.Style.ColorStack) S += Rgb(C) + ";";
   return S + "]";
 }
 
@@ -188,7 +188,7 @@ class StyleTags : public testing::TestWithParam<TagCase> {};
 TEST_P(StyleTags, ChangeTheStateAndWriteTheirOperators) {
   const TagCase& C = GetParam();
   Writer W = FreshWriter();
-  W.FontStyle = C.StartStyle;
+  W.Style.FontStyle = C.StartStyle;
   const std::string Before = StyleState(W);
 
   const Applied Result = Apply(W, C.Content);
@@ -200,17 +200,17 @@ TEST_P(StyleTags, ChangeTheStateAndWriteTheirOperators) {
     return;
   }
   EXPECT_EQ(Result.Operators, C.Replacement);
-  EXPECT_EQ(W.FontStyle, C.Style);
+  EXPECT_EQ(W.Style.FontStyle, C.Style);
   EXPECT_EQ(W.Layout.FontSize, C.Size);
   EXPECT_EQ(W.Layout.Leading, C.Leading);
-  EXPECT_EQ(Rgb(W.CurrentColor), Rgb(C.Color));
+  EXPECT_EQ(Rgb(W.Style.CurrentColor), Rgb(C.Color));
   if (C.Saved) {
-    EXPECT_EQ(W.SizeStack, std::vector<std::uint16_t>{10});
-    ASSERT_EQ(W.ColorStack.size(), 1u);
-    EXPECT_EQ(Rgb(W.ColorStack[0]), Rgb(Black));
+    EXPECT_EQ(W.Style.SizeStack, std::vector<std::uint16_t>{10});
+    ASSERT_EQ(W.Style.ColorStack.size(), 1u);
+    EXPECT_EQ(Rgb(W.Style.ColorStack[0]), Rgb(Black));
   } else {
-    EXPECT_TRUE(W.SizeStack.empty());
-    EXPECT_TRUE(W.ColorStack.empty());
+    EXPECT_TRUE(W.Style.SizeStack.empty());
+    EXPECT_TRUE(W.Style.ColorStack.empty());
   }
 }
 
@@ -236,12 +236,12 @@ TEST(StylesStyleOnOff, ResultTable) {
       SCOPED_TRACE("style " + std::to_string(Before) + " then '" + std::string(Tags[T]) + "'");
       const std::uint16_t Expected = After[Before][T];
       Writer W = FreshWriter();
-      W.FontStyle = Before;
+      W.Style.FontStyle = Before;
       const Applied Result = Apply(W, Tags[T]);
       ASSERT_TRUE(Result.IsTag);
       // Fonts 1..4 are regular, bold, italic, bold italic.
       EXPECT_EQ(Result.Operators, "/F" + std::to_string(Expected + 1) + " 10 Tf");
-      EXPECT_EQ(W.FontStyle, Expected);
+      EXPECT_EQ(W.Style.FontStyle, Expected);
     }
   }
 }
@@ -271,10 +271,10 @@ TEST(StylesFontSelection, EachStyleAndOutOfRange) {
   for (const Case& C : Cases) {
     SCOPED_TRACE("style " + std::to_string(C.Style));
     Writer W = FreshWriter();
-    W.FontStyle = C.Style;
+    W.Style.FontStyle = C.Style;
     W.Layout.FontSize = C.Size;
     EXPECT_EQ(Apply(W, "S.x").Operators, C.Expected);
-    EXPECT_EQ(W.FontStyle, C.StyleAfter);
+    EXPECT_EQ(W.Style.FontStyle, C.StyleAfter);
   }
 }
 
@@ -389,8 +389,8 @@ TEST_P(PointSizes, SetSizeAndLeading) {
   EXPECT_EQ(W.Layout.FontSize, C.Size);
   EXPECT_EQ(W.Layout.Leading, C.Leading);
   // The old size and colour are saved whatever the value holds.
-  EXPECT_EQ(W.SizeStack, std::vector<std::uint16_t>{C.StartSize});
-  EXPECT_EQ(W.ColorStack.size(), 1u);
+  EXPECT_EQ(W.Style.SizeStack, std::vector<std::uint16_t>{C.StartSize});
+  EXPECT_EQ(W.Style.ColorStack.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, PointSizes, testing::ValuesIn(PointSizeCases),
@@ -414,9 +414,9 @@ TEST(StylesPointSize, ExactOperatorsAroundDigitCounts) {
 
 TEST(StylesPointSize, SelectsTheFontOfTheCurrentStyle) {
   Writer W = FreshWriter();
-  W.FontStyle = 3;
+  W.Style.FontStyle = 3;
   EXPECT_EQ(Apply(W, "FONT POINTSIZE=12").Operators, "0 0 0 rg /F4 12 Tf 14 TL");
-  EXPECT_EQ(W.FontStyle, 3);
+  EXPECT_EQ(W.Style.FontStyle, 3);
 }
 
 TEST(StylesRestorePointSize, EmptyStackChangesNothing) {
@@ -425,7 +425,7 @@ TEST(StylesRestorePointSize, EmptyStackChangesNothing) {
   EXPECT_EQ(Apply(W, "/FONT").Operators, " ");
   EXPECT_EQ(W.Layout.FontSize, 10);
   EXPECT_EQ(W.Layout.Leading, 99u);
-  EXPECT_TRUE(W.SizeStack.empty());
+  EXPECT_TRUE(W.Style.SizeStack.empty());
 }
 
 TEST(StylesRestorePointSize, RestoresInReverseOrder) {
@@ -433,7 +433,7 @@ TEST(StylesRestorePointSize, RestoresInReverseOrder) {
   Apply(W, "FONT POINTSIZE=20");
   Apply(W, "FONT POINTSIZE=+5");
   ASSERT_EQ(W.Layout.FontSize, 25);
-  W.FontStyle = 1;  // the restored size is written with the current style's font
+  W.Style.FontStyle = 1;  // the restored size is written with the current style's font
   EXPECT_EQ(Apply(W, "/FONT").Operators, "/F2 20 Tf 24 TL 0 0 0 rg");
   EXPECT_EQ(W.Layout.FontSize, 20);
   EXPECT_EQ(W.Layout.Leading, 24u);
@@ -496,31 +496,31 @@ TEST(StylesApplyColor, KeywordsHexQuotesAndUnknownWords) {
   for (const Case& C : Cases) {
     SCOPED_TRACE("colour '" + std::string(C.Value) + "'");
     Writer W = FreshWriter();
-    W.CurrentColor = Start;
+    W.Style.CurrentColor = Start;
     EXPECT_EQ(Apply(W, "FONT COLOR=" + std::string(C.Value)).Operators, std::string(C.Operator) + " /F1 10 Tf 12 TL");
-    EXPECT_EQ(Rgb(W.CurrentColor), Rgb(C.Color));
+    EXPECT_EQ(Rgb(W.Style.CurrentColor), Rgb(C.Color));
     // The old colour is saved whatever the value holds.
-    ASSERT_EQ(W.ColorStack.size(), 1u);
-    EXPECT_EQ(Rgb(W.ColorStack[0]), Rgb(Start));
+    ASSERT_EQ(W.Style.ColorStack.size(), 1u);
+    EXPECT_EQ(Rgb(W.Style.ColorStack[0]), Rgb(Start));
   }
 }
 
 TEST(StylesRestoreColor, EmptyStackThenReverseOrder) {
   Writer W = FreshWriter();
-  W.CurrentColor = Green;
+  W.Style.CurrentColor = Green;
   EXPECT_EQ(Apply(W, "/FONT").Operators, " ");
-  EXPECT_EQ(Rgb(W.CurrentColor), Rgb(Green));
+  EXPECT_EQ(Rgb(W.Style.CurrentColor), Rgb(Green));
 
   Apply(W, "FONT COLOR=RED");
   Apply(W, "FONT COLOR=#0000FF");
-  ASSERT_EQ(Rgb(W.CurrentColor), Rgb(Blue));
+  ASSERT_EQ(Rgb(W.Style.CurrentColor), Rgb(Blue));
   EXPECT_EQ(Apply(W, "/FONT").Operators, "/F1 10 Tf 12 TL 1 0 0 rg");
-  EXPECT_EQ(Rgb(W.CurrentColor), Rgb(Red));
+  EXPECT_EQ(Rgb(W.Style.CurrentColor), Rgb(Red));
   EXPECT_EQ(Apply(W, "/FONT").Operators, "/F1 10 Tf 12 TL 0 1 0 rg");
-  EXPECT_EQ(Rgb(W.CurrentColor), Rgb(Green));
+  EXPECT_EQ(Rgb(W.Style.CurrentColor), Rgb(Green));
   EXPECT_EQ(Apply(W, "/FONT").Operators, " ");
-  EXPECT_EQ(Rgb(W.CurrentColor), Rgb(Green));
-  EXPECT_TRUE(W.ColorStack.empty());
+  EXPECT_EQ(Rgb(W.Style.CurrentColor), Rgb(Green));
+  EXPECT_TRUE(W.Style.ColorStack.empty());
 }
 
 /// The operators of a FONT tag naming the colour #rrggbb, up to " rg".
@@ -639,9 +639,9 @@ TEST(StylesSymbolReplacement, OperatorsAndEscapes) {
   for (const Case& C : Cases) {
     SCOPED_TRACE("name '" + std::string(C.Name) + "'");
     Writer W = FreshWriter();
-    W.FontStyle = C.Style;
+    W.Style.FontStyle = C.Style;
     W.Layout.FontSize = C.Size;
-    W.SymbolFontNumber = C.SymbolFont;
+    W.Style.SymbolFontNumber = C.SymbolFont;
     const std::string Before = StyleState(W);
     EXPECT_EQ(Apply(W, "S." + std::string(C.Name)).Operators, C.Expected);
     EXPECT_EQ(StyleState(W), Before);
@@ -678,7 +678,7 @@ TEST(StylesFontNesting, RestoresSizeThenColourInReverseOrder) {
     ASSERT_TRUE(Result.IsTag);
     EXPECT_EQ(Result.Operators, S.Replacement);
     EXPECT_EQ(W.Layout.FontSize, S.Size);
-    EXPECT_EQ(Rgb(W.CurrentColor), Rgb(S.Color));
+    EXPECT_EQ(Rgb(W.Style.CurrentColor), Rgb(S.Color));
   }
 }
 
@@ -717,12 +717,12 @@ TEST(StylesFontNesting, RepeatedTagsActAsReadAfresh) {
     SCOPED_TRACE("tag " + std::to_string(++Index) + ": '" + Content + "'");
     // A fresh writer in the same state reads the content for the first time.
     Writer Cold = FreshWriter();
-    Cold.FontStyle = Warm.FontStyle;
+    Cold.Style.FontStyle = Warm.Style.FontStyle;
     Cold.Layout.FontSize = Warm.Layout.FontSize;
     Cold.Layout.Leading = Warm.Layout.Leading;
-    Cold.CurrentColor = Warm.CurrentColor;
-    Cold.SizeStack = Warm.SizeStack;
-    Cold.ColorStack = Warm.ColorStack;
+    Cold.Style.CurrentColor = Warm.Style.CurrentColor;
+    Cold.Style.SizeStack = Warm.Style.SizeStack;
+    Cold.Style.ColorStack = Warm.Style.ColorStack;
     const Applied WarmResult = Apply(Warm, Content, Memo);
     const Applied ColdResult = Apply(Cold, Content);
     ASSERT_TRUE(WarmResult.IsTag);
@@ -743,10 +743,10 @@ TEST(StylesFontNesting, DeepNestingHasNoFixedLimit) {
     const auto& Named = Palette[static_cast<std::size_t>(I) % Palette.size()];
     ASSERT_TRUE(Apply(W, "FONT POINTSIZE=+1 COLOR=" + std::string(Named.Keyword), Memo).IsTag);
     ASSERT_EQ(W.Layout.FontSize, 11 + I);
-    ASSERT_EQ(Rgb(W.CurrentColor), Rgb(Named.Color));
+    ASSERT_EQ(Rgb(W.Style.CurrentColor), Rgb(Named.Color));
   }
-  ASSERT_EQ(W.SizeStack.size(), static_cast<std::size_t>(Depth));
-  ASSERT_EQ(W.ColorStack.size(), static_cast<std::size_t>(Depth));
+  ASSERT_EQ(W.Style.SizeStack.size(), static_cast<std::size_t>(Depth));
+  ASSERT_EQ(W.Style.ColorStack.size(), static_cast<std::size_t>(Depth));
   for (int I = Depth - 1; I >= 0; --I) {
     SCOPED_TRACE("unwinding level " + std::to_string(I));
     const Applied Result = Apply(W, "/FONT", Memo);
@@ -754,7 +754,7 @@ TEST(StylesFontNesting, DeepNestingHasNoFixedLimit) {
     const std::string& Replacement = Result.Operators;
     const pdf_colorType Expected = I == 0 ? Black : Palette[static_cast<std::size_t>(I - 1) % Palette.size()].Color;
     ASSERT_EQ(W.Layout.FontSize, 10 + I);
-    ASSERT_EQ(Rgb(W.CurrentColor), Rgb(Expected));
+    ASSERT_EQ(Rgb(W.Style.CurrentColor), Rgb(Expected));
     ASSERT_EQ(Replacement.rfind("/F1 " + std::to_string(10 + I) + " Tf ", 0), 0u) << Replacement;
   }
   EXPECT_EQ(W.Layout.Leading, 12u);

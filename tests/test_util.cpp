@@ -133,7 +133,7 @@ StrNum::MarkSet MarksFor(Syntax S) {
 }
 
 std::vector<std::string> Render(writer::Writer& W, Syntax S, std::string Line, DirectiveWay Way) {
-  const writer::LineSetup Setup = writer::MakeLineSetup(W, MarksFor(S));
+  const writer::LineSetup Setup = writer::MakeLineSetup(MarksFor(S), W.Mode, W.Settings.StylerEnabled != 0);
   writer::LineMarks Found;
   std::vector<std::string> Written;
   std::size_t Pos = 0, Size = Line.size();

@@ -56,7 +56,7 @@ TEST(WriterTrailer, CrossReferenceEntriesPointAtTheirObjects) {
   EXPECT_EQ(std::stoull(Pdf.substr(StartXref + 10)), Xref);
   std::size_t Entries = Pdf.find('\r', Xref + 5) + 1;
   const std::size_t Count = std::stoull(Pdf.substr(Xref + 7));
-  EXPECT_EQ(Count, W.Pdf.LastReserved + 1);
+  EXPECT_EQ(Count, W.Objects.Pdf.LastReserved + 1);
   for (std::size_t K = 1; K < Count; ++K) {
     std::string Entry = Pdf.substr(Entries + 20 * K, 20);
     ASSERT_EQ(Entry.substr(10), " 00000 n \r") << K;

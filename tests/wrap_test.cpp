@@ -67,7 +67,8 @@ TEST(NextWrapCut, KeepsMarksWholeAndCountsCharacters) {
     SCOPED_TRACE(C.Name);
     writer::Writer W;
     W.Settings.StylerEnabled = C.Styler;
-    writer::LineSetup Setup = writer::MakeLineSetup(W, testutil::MarksFor(testutil::Syntax::Markup));
+    writer::LineSetup Setup =
+        writer::MakeLineSetup(testutil::MarksFor(testutil::Syntax::Markup), W.Mode, W.Settings.StylerEnabled != 0);
     Setup.Utf8Kept = C.Utf8Kept;
     Setup.WideColumns = C.WideColumns;
     EXPECT_EQ(writer::NextWrapCut(Setup, C.Text, C.Width), C.Cut);

@@ -29,7 +29,7 @@ struct OutputGuard {
   writer::Writer& W;
   bool Done = false;
   ~OutputGuard() {
-    if (!Done) writer::Abandon(W.Pdf.Sink);
+    if (!Done) writer::Abandon(W.Objects.Pdf.Sink);
   }
 };
 
@@ -282,7 +282,7 @@ void ConvertFileOrThrow(writer::Writer& W, const std::string& InputName, const s
   OutputGuard Guard{W};
   // Standard input has no name to choose the marks by: text.
   ConvertInput(W, StrNum::SelectMarkSet(IsStandardStream(InputName) ? "" : InputName), Io);
-  if (!Direct) writer::CommitReplacement(W.Pdf.Sink, Replacement);
+  if (!Direct) writer::CommitReplacement(W.Objects.Pdf.Sink, Replacement);
   Guard.Done = true;
 }
 
@@ -290,8 +290,8 @@ void ConvertFileOrThrow(writer::Writer& W, const std::string& InputName, const s
 Report ReportOf(const writer::Writer& W) {
   Report Done;
   Done.Pages = W.Layout.PageCount;
-  if (W.Embedded != nullptr && W.Embedded->Missing != 0) {
-    Done.MissingCharacters = W.Embedded->Missing;
+  if (W.Fonts.Embedded != nullptr && W.Fonts.Embedded->Missing != 0) {
+    Done.MissingCharacters = W.Fonts.Embedded->Missing;
     Done.FontProblem = writer::EmbeddedFonts::LoadProblem();
   }
   return Done;

@@ -43,7 +43,7 @@ struct LineNumbering {
 }  // namespace
 
 void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& Reader) {
-  const writer::LineSetup Setup = writer::MakeLineSetup(W, Marks);
+  const writer::LineSetup Setup = writer::MakeLineSetup(Marks, W.Mode, W.Settings.StylerEnabled != 0);
   const bool WordWrap = W.ActiveOptions.WordWrap;
   const std::size_t BytesPerColumn = Setup.Utf8Kept ? 4 : 1;
   LineNumbering Numbers;
@@ -81,7 +81,7 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
       std::size_t End = Size;
       if (WordWrap) {
         // The number column narrows the line.
-        const std::size_t Cell = writer::CurrentLineWidth(W);
+        const std::size_t Cell = writer::CurrentLineWidth(W.Layout);
         const std::size_t Width = Cell > Numbers.Width() ? Cell - Numbers.Width() : 1;
         // Where to cut depends on what follows: a cell's width (in UTF-8, up
         // to four bytes a column), and as far again as a mark cut there may reach.
@@ -90,10 +90,10 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
       }
       Pos = End;
       if (!writer::TakeDirectives(W, Setup, WordWrap, Text, Begin, End, Size, Found)) continue;
-      writer::LineInPlace Line = writer::BeginContentLine(W);
+      writer::LineInPlace Line = writer::BeginContentLine(W.Objects);
       const writer::RenderResult Result = writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin),
                                                              Line.Buffer, &Found.Searches, &Line, Numbers.Next());
-      writer::EndContentLine(W, Line);
+      writer::EndContentLine(W.Objects, Line);
       Pos = Begin + Result.Rest;
       writer::AdvanceLine(W, Result.Break);
     } while (Pos < Size);

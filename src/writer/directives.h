@@ -37,23 +37,6 @@ struct DirectiveHints {
   }
 };
 
-/// HandleDirective for the rest of a line without word wrap, Text[Begin,
-/// Size), at a cost that does not grow with the text before the directive
-/// (a line of many form feeds followed by as many directives is handled one
-/// directive per form feed). The mark is overwritten where it stands with
-/// '\n', which the renderer skips, and a page break's last character becomes
-/// its form feed; a mark that ends the line is cut off it instead (Size
-/// shrinks). What is rendered is byte for byte what HandleDirective's removal
-/// gives. Cache and Hints serve the line's next pieces as they were.
-bool HandleDirectiveInPlace(Writer& W, const LineSetup& Setup, char* Text, std::size_t& Begin, std::size_t& Size,
-                            StrNum::CloseCache& Cache, DirectiveHints& Hints);
-
-/// False when Text[Begin, End) cannot hold a directive: it holds no open
-/// mark's first character, or neither directive name. Most lines are ruled
-/// out for HandleDirective this way.
-bool MayHoldDirective(const LineSetup& Setup, std::string_view Text, std::size_t Begin, std::size_t End,
-                      DirectiveHints& Hints);
-
 /// The searches over the text of one line that its pieces share: the mark
 /// searches (the renderer's too) and where a directive may stand.
 struct LineMarks {

@@ -16,7 +16,6 @@
 #include "writer/compress.h"
 #include "writer/pdf_strings.h"
 #include "writer/standard_fonts.h"
-#include "writer/state.h"
 
 namespace writer {
 
@@ -238,18 +237,18 @@ void EmbeddedFonts::CheckPreferredFont(const std::string& Preferred) {
 /// Where the characters beyond the encoding come from: for each text font,
 /// fonts of its kind in its weight and slant (a TrueType base font's own
 /// family first), in the pitch of the base font.
-EmbeddedFontRequest EmbeddedFontRequestFor(const Writer& W) {
+EmbeddedFontRequest EmbeddedFontRequestFor(const pdf_settingsType& Settings, const TextMode& Mode) {
   EmbeddedFontRequest Request;
-  Request.Preferred = W.Settings.UnicodeFont;
-  Request.Encoding = W.Mode.Encoding;
-  if (W.Settings.FontKind == FontKindType::TrueType) {
+  Request.Preferred = Settings.UnicodeFont;
+  Request.Encoding = Mode.Encoding;
+  if (Settings.FontKind == FontKindType::TrueType) {
     // /F1 to /F4 are the name, then ",Bold", ",Italic" and ",BoldItalic".
-    for (std::size_t K = 0; K < 4; ++K) Request.Faces[K] = {W.Settings.BaseFontName, (K & 1) != 0, (K & 2) != 0};
-    Request.FixedPitch = EmbeddedFonts::IsFixedPitchFamily(W.Settings.BaseFontName);
+    for (std::size_t K = 0; K < 4; ++K) Request.Faces[K] = {Settings.BaseFontName, (K & 1) != 0, (K & 2) != 0};
+    Request.FixedPitch = EmbeddedFonts::IsFixedPitchFamily(Settings.BaseFontName);
     return Request;
   }
   for (int K = 1; K <= 4; ++K) {
-    const std::string_view Name = StandardTextFont(W.Settings.BaseFontName, K);
+    const std::string_view Name = StandardTextFont(Settings.BaseFontName, K);
     const std::string_view Family = Name.starts_with("Courier")                     ? "monospace"
                                     : Name.starts_with("Times") || Name == "Symbol" ? "serif"
                                                                                     : "sans-serif";
@@ -257,7 +256,7 @@ EmbeddedFontRequest EmbeddedFontRequestFor(const Writer& W) {
         std::string(Family), Name.find("Bold") != std::string_view::npos,
         Name.find("Oblique") != std::string_view::npos || Name.find("Italic") != std::string_view::npos};
   }
-  Request.FixedPitch = StandardTextFont(W.Settings.BaseFontName, 1).starts_with("Courier");
+  Request.FixedPitch = StandardTextFont(Settings.BaseFontName, 1).starts_with("Courier");
   return Request;
 }
 

@@ -16,6 +16,8 @@
 
 #include "text/encoding.h"
 #include "writer/objects.h"
+#include "writer/settings.h"
+#include "writer/text_mode.h"
 
 namespace fonts {
 class FontFinder;
@@ -55,12 +57,10 @@ struct EmbeddedFontRequest {
   bool FixedPitch = true;
 };
 
-struct Writer;
-
 /// Where the characters beyond the encoding come from: for each text font,
 /// fonts of its kind in its weight and slant (a TrueType base font's own
 /// family first), in the pitch of the base font, after the /UF font.
-EmbeddedFontRequest EmbeddedFontRequestFor(const Writer& W);
+EmbeddedFontRequest EmbeddedFontRequestFor(const pdf_settingsType& Settings, const TextMode& Mode);
 
 /// The fonts of one document. Fontconfig is loaded at the first character
 /// looked up, not before (and once per process, see fonts::SharedFontconfig):

@@ -39,8 +39,7 @@ std::uint32_t CharsPerLineFor(std::uint32_t Width, std::uint32_t Size) {
   return static_cast<std::uint32_t>(std::max<std::uint64_t>(Chars, 1));
 }
 
-void ComputeLayout(Writer& W) {
-  pdf_layoutType& L = W.Layout;
+void ComputeLayout(pdf_layoutType& L, bool HasPageTitle) {
   if (L.TitleFontSize == 0) L.TitleFontSize = 10;
   L.TitleLeading = LeadingFor(L.TitleFontSize);
   L.FontSize = L.BaseFontSize == 0 ? 10 : L.BaseFontSize;
@@ -53,7 +52,7 @@ void ComputeLayout(Writer& W) {
   // 16-bit arithmetic would, and a page too small for its margins is clamped
   // rather than wrapped around.
   std::int64_t Bottom = L.BottomMargin;
-  if (!W.Settings.PageTitle.empty()) Bottom += static_cast<std::int64_t>(RoundHalfEven(L.TitleLeading * 3ull, 2));
+  if (HasPageTitle) Bottom += static_cast<std::int64_t>(RoundHalfEven(L.TitleLeading * 3ull, 2));
   // A top margin too tall for the page still leaves the first line on it
   // (the default margin is never cut).
   const std::int64_t TopMargin =
@@ -80,7 +79,7 @@ void ComputeLayout(Writer& W) {
   if (L.RowCount > MaxRows) L.RowCount = MaxRows;
 
   if (L.ColumnCount == 1 && L.RowCount == 1) {
-    pdf_cellType& C = CellAt(W, 1, 1);
+    pdf_cellType& C = CellAt(L, 1, 1);
     C.Bottom = L.TextBottom;
     C.Top = L.TextTop;
     C.Left = L.TextLeft;
@@ -102,7 +101,7 @@ void ComputeLayout(Writer& W) {
   for (unsigned Row = 1; Row <= L.RowCount; ++Row) {
     std::int64_t X = L.ColumnCount > 1 ? std::int64_t{L.TextLeft} + L.CellPadLeft : L.TextLeft;
     for (unsigned Column = 1; Column <= L.ColumnCount; ++Column) {
-      pdf_cellType& C = CellAt(W, Column, Row);
+      pdf_cellType& C = CellAt(L, Column, Row);
       C.Bottom = Clamp16(Y);
       C.Top = Clamp16(Y + CellH);
       C.Left = Clamp16(X);
@@ -118,7 +117,7 @@ void ComputeLayout(Writer& W) {
   // Rows were laid out from the bottom up; row 1 is the top row.
   for (unsigned K = 1; K <= L.RowCount / 2u; ++K)
     for (unsigned Column = 1; Column <= L.ColumnCount; ++Column)
-      std::swap(CellAt(W, Column, K), CellAt(W, Column, L.RowCount + 1 - K));
+      std::swap(CellAt(L, Column, K), CellAt(L, Column, L.RowCount + 1 - K));
 }
 
 }  // namespace writer

@@ -17,10 +17,11 @@ std::uint32_t LeadingFor(std::uint32_t Size);
 /// and rounded down; at least 1.
 std::uint32_t CharsPerLineFor(std::uint32_t Width, std::uint32_t Size);
 
-/// Computes every derived field of W.Layout from the settings.
-void ComputeLayout(Writer& W);
+/// Computes every derived field of L from what it asks for; a page title
+/// takes a band above the text.
+void ComputeLayout(pdf_layoutType& L, bool HasPageTitle);
 
 /// The cell at 1-based column and row.
-inline pdf_cellType& CellAt(Writer& W, unsigned Column, unsigned Row) { return W.Layout.Cells[Column - 1][Row - 1]; }
+inline pdf_cellType& CellAt(pdf_layoutType& L, unsigned Column, unsigned Row) { return L.Cells[Column - 1][Row - 1]; }
 
 }  // namespace writer

@@ -45,55 +45,56 @@ std::string_view PageLayoutName(PageLayoutType Kind) {
 }
 
 /// The catalog's entries after /Pages.
-std::string CatalogTail(const Writer& W) {
+std::string CatalogTail(const pdf_settingsType& Settings, ObjectId OutlinesObject) {
   std::string Tail;
-  std::string_view Mode = PageModeName(W.Settings.PageModeKind);
+  std::string_view Mode = PageModeName(Settings.PageModeKind);
   if (!Mode.empty()) Tail = std::string("\r/PageMode") + std::string(Mode);
-  if (W.OutlinesObject != 0) Tail = "\r/Outlines " + ObjectRef(W.OutlinesObject) + Tail;
+  if (OutlinesObject != 0) Tail = "\r/Outlines " + ObjectRef(OutlinesObject) + Tail;
 
   // Viewer preferences as the dictionary of booleans that readers understand,
   // and the page layout as an entry of the catalog itself.
   static constexpr std::array<std::string_view, 5> FlagNames = {
       " /HideToolbar true", " /HideMenubar true", " /HideWindowUI true", " /FitWindow true", " /CenterWindow true"};
   const bool NonFullScreenMode =
-      W.Settings.PageModeKind == PageModeType::FullScreen && W.Settings.ViewerPageModeKind != PageModeType::None;
-  if ((W.Settings.ViewerFlags & 31) != 0 || NonFullScreenMode) {
+      Settings.PageModeKind == PageModeType::FullScreen && Settings.ViewerPageModeKind != PageModeType::None;
+  if ((Settings.ViewerFlags & 31) != 0 || NonFullScreenMode) {
     Tail += "\r/ViewerPreferences <<";
     for (std::size_t Bit = 0; Bit < FlagNames.size(); ++Bit)
-      if (W.Settings.ViewerFlags & (1u << Bit)) Tail += FlagNames[Bit];
+      if (Settings.ViewerFlags & (1u << Bit)) Tail += FlagNames[Bit];
     if (NonFullScreenMode) {
       Tail += " /NonFullScreenPageMode ";
-      Tail += PageModeName(W.Settings.ViewerPageModeKind);
+      Tail += PageModeName(Settings.ViewerPageModeKind);
     }
     Tail += " >>";
   }
-  if (W.Settings.PageLayoutKind != PageLayoutType::None) {
+  if (Settings.PageLayoutKind != PageLayoutType::None) {
     Tail += "\r/PageLayout ";
-    Tail += PageLayoutName(W.Settings.PageLayoutKind);
+    Tail += PageLayoutName(Settings.PageLayoutKind);
   }
   return Tail;
 }
 
 /// "\r/FirstChar 0 /LastChar 255" and the encoding entry that follow /BaseFont.
-std::string FontTail(const Writer& W, bool WithEncoding) {
+std::string FontTail(const pdf_settingsType& Settings, EncodingType Declared, bool WithEncoding) {
   std::string Tail;
-  if (W.Settings.DeclareCharRange) Tail += "\r/FirstChar 0 /LastChar 255";
+  if (Settings.DeclareCharRange) Tail += "\r/FirstChar 0 /LastChar 255";
   if (WithEncoding) {
-    if (W.Mode.Declared == EncodingType::MacRoman) Tail += "\r/Encoding/MacRomanEncoding";
-    if (W.Mode.Declared == EncodingType::WinAnsi) Tail += "\r/Encoding/WinAnsiEncoding";
+    if (Declared == EncodingType::MacRoman) Tail += "\r/Encoding/MacRomanEncoding";
+    if (Declared == EncodingType::WinAnsi) Tail += "\r/Encoding/WinAnsiEncoding";
   }
   return Tail;
 }
 
 /// A font object for the next font number /Fk: "/Type/Font/Subtype/..." and
 /// what follows.
-void WriteFont(Writer& W, std::string_view Subtype, std::string_view BaseFont, std::string_view Tail) {
-  const ObjectId Font = ReserveObject(W.Pdf);
-  W.FontObjects.push_back(Font);
-  BeginDictionary(W.Pdf, Font);
-  WriteLine(W.Pdf.Sink, "/Type/Font/Subtype/" + std::string(Subtype) + "/Name/F" + Decimal(W.FontObjects.size()) +
-                            "/BaseFont/" + std::string(BaseFont) + std::string(Tail));
-  EndDictionary(W.Pdf);
+void WriteFont(PdfObjects& Pdf, DocumentFonts& Fonts, std::string_view Subtype, std::string_view BaseFont,
+               std::string_view Tail) {
+  const ObjectId Font = ReserveObject(Pdf);
+  Fonts.FontObjects.push_back(Font);
+  BeginDictionary(Pdf, Font);
+  WriteLine(Pdf.Sink, "/Type/Font/Subtype/" + std::string(Subtype) + "/Name/F" + Decimal(Fonts.FontObjects.size()) +
+                          "/BaseFont/" + std::string(BaseFont) + std::string(Tail));
+  EndDictionary(Pdf);
 }
 
 void WriteTextFonts(Writer& W) {
@@ -101,16 +102,19 @@ void WriteTextFonts(Writer& W) {
   if (W.Settings.FontKind == FontKindType::Type1) {
     for (int K = 1; K <= Count; ++K) {
       std::string_view Name = StandardTextFont(W.Settings.BaseFontName, K);
-      WriteFont(W, "Type1", Name, FontTail(W, !HasBuiltInEncoding(Name)));
+      WriteFont(W.Objects.Pdf, W.Fonts, "Type1", Name,
+                FontTail(W.Settings, W.Mode.Declared, !HasBuiltInEncoding(Name)));
     }
   } else {
     static constexpr std::array<std::string_view, 4> Suffix = {"", ",Bold", ",Italic", ",BoldItalic"};
     // The same base for every style, short enough for the longest suffix it takes.
     std::string Name = TrueTypeFontName(W.Settings.BaseFontName, MaxPdfName - (Count > 1 ? Suffix[3].size() : 0));
     if (Name.empty()) Name = W.Settings.DefaultFontName;  // "/F" alone names no font
-    for (int K = 1; K <= Count; ++K) WriteFont(W, "TrueType", Name + std::string(Suffix[K - 1]), FontTail(W, true));
+    for (int K = 1; K <= Count; ++K)
+      WriteFont(W.Objects.Pdf, W.Fonts, "TrueType", Name + std::string(Suffix[K - 1]),
+                FontTail(W.Settings, W.Mode.Declared, true));
   }
-  W.TextFontCount = static_cast<std::uint16_t>(Count);
+  W.Fonts.TextFontCount = static_cast<std::uint16_t>(Count);
 }
 
 }  // namespace
@@ -138,39 +142,38 @@ std::string TrueTypeFontName(std::string_view Name, std::size_t MaxLength) {
 
 void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
   W.Layout = W.Settings.Layout;
-  ComputeLayout(W);
+  ComputeLayout(W.Layout, !W.Settings.PageTitle.empty());
   W.Layout.PageCount = 0;
   W.Layout.CurrentColumn = 0;
   W.Layout.CurrentRow = 0;
-  W.Pdf.Sink = std::move(Sink);
-  BeginObjects(W.Pdf);
-  W.InfoObject = W.CatalogObject = W.PagesObject = W.OutlinesObject = W.ResourcesObject = 0;
-  W.FontObjects.clear();
+  DocumentObjects& Objects = W.Objects;
+  Objects.Pdf.Sink = std::move(Sink);
+  BeginObjects(Objects.Pdf);
+  Objects.QueuesPages = W.Settings.CompressContents != 0;
+  Objects.InfoObject = Objects.CatalogObject = Objects.PagesObject = Objects.OutlinesObject = 0;
+  Objects.ResourcesObject = 0;
+  Objects.PageObjects = PackedTable();
+  Objects.PageObjects.Resize(1);
   W.Page = pdf_pageType{};
-  W.PageObjects = PackedTable();
-  W.PageObjects.Resize(1);
   W.OutlineEntries.clear();
   W.ActiveOptions = W.Settings.CommandLineOptions;
   // A tab wider than any line shows nothing more, but would let a few bytes of
   // input write megabytes of blanks.
   W.ActiveOptions.TabSize = std::clamp<std::uint16_t>(W.ActiveOptions.TabSize, 1, MaxTabSize);
-  W.CurrentColor = Black;
-  W.ColorStack.clear();
-  W.SizeStack.clear();
-  W.FontStyle = 0;
-  W.TextFontCount = 0;
-  W.SymbolFontNumber = 0;
+  W.Style = StyleState{};
+  W.Fonts = DocumentFonts{};
 
-  W.PageTitleHasFields = TitleHasFields(W.Settings.PageTitle);
-  W.PageCountObject = 0;
+  W.Title = PageTitleState{};
+  W.Title.PageTitleHasFields = TitleHasFields(W.Settings.PageTitle);
   W.Mode = DecideTextMode(
-      {W.Settings.EncodingKind, W.Settings.EmbedFonts, W.Settings.PageTitle, W.InputName, W.PageTitleHasFields}, Input);
-  W.PageTitleShown = W.Mode.Title == Text::Utf8Transcoded ? text::TranscodeUtf8(W.Settings.PageTitle, W.Mode.Encoding)
-                                                          : W.Settings.PageTitle;
-  W.Embedded.reset();
+      {W.Settings.EncodingKind, W.Settings.EmbedFonts, W.Settings.PageTitle, W.InputName, W.Title.PageTitleHasFields},
+      Input);
+  W.Title.PageTitleShown = W.Mode.Title == Text::Utf8Transcoded
+                               ? text::TranscodeUtf8(W.Settings.PageTitle, W.Mode.Encoding)
+                               : W.Settings.PageTitle;
   if (W.Mode.EmbedsFonts) {
-    W.Embedded.reset(new EmbeddedFonts(EmbeddedFontRequestFor(W)));
-    W.Mode.WideColumns = W.Embedded->FixedPitch();
+    W.Fonts.Embedded.reset(new EmbeddedFonts(EmbeddedFontRequestFor(W.Settings, W.Mode)));
+    W.Mode.WideColumns = W.Fonts.Embedded->FixedPitch();
   }
 
   // ActiveDocInfo holds each entry as the string operand to write. Values typed
@@ -203,11 +206,12 @@ void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
 }
 
 void WriteDocumentHeader(Writer& W) {
-  PdfObjects& Pdf = W.Pdf;
+  DocumentObjects& Objects = W.Objects;
+  PdfObjects& Pdf = Objects.Pdf;
   WriteLine(Pdf.Sink, "%PDF-" + std::string(PdfVersion));
 
-  W.InfoObject = ReserveObject(Pdf);
-  BeginDictionary(Pdf, W.InfoObject);
+  W.Objects.InfoObject = ReserveObject(Pdf);
+  BeginDictionary(Pdf, W.Objects.InfoObject);
   WriteLine(Pdf.Sink, "/CreationDate(" + FormatCreationDate(W.Settings.CreationTime) + ")");
   const pdf_docInfoType& Info = W.ActiveDocInfo;
   const std::pair<std::string_view, const std::string*> Entries[] = {
@@ -218,40 +222,42 @@ void WriteDocumentHeader(Writer& W) {
   EndDictionary(Pdf);
 
   // The page tree and the outline root are written after the last page.
-  W.CatalogObject = ReserveObject(Pdf);
-  W.PagesObject = ReserveObject(Pdf);
-  if (W.Settings.PageModeKind == PageModeType::UseOutlines) W.OutlinesObject = ReserveObject(Pdf);
-  BeginDictionary(Pdf, W.CatalogObject);
-  WriteLine(Pdf.Sink, "/Type/Catalog\r/Pages " + ObjectRef(W.PagesObject) + CatalogTail(W));
+  W.Objects.CatalogObject = ReserveObject(Pdf);
+  W.Objects.PagesObject = ReserveObject(Pdf);
+  if (W.Settings.PageModeKind == PageModeType::UseOutlines) W.Objects.OutlinesObject = ReserveObject(Pdf);
+  BeginDictionary(Pdf, W.Objects.CatalogObject);
+  WriteLine(Pdf.Sink, "/Type/Catalog\r/Pages " + ObjectRef(W.Objects.PagesObject) +
+                          CatalogTail(W.Settings, W.Objects.OutlinesObject));
   EndDictionary(Pdf);
 
   WriteTextFonts(W);
   if (W.Settings.SymbolFontEnabled) {
-    WriteFont(W, "Type1", "ZapfDingbats", FontTail(W, false));
-    W.SymbolFontNumber = static_cast<std::uint16_t>(W.FontObjects.size());
-    W.TextFontCount = W.SymbolFontNumber;
+    WriteFont(W.Objects.Pdf, W.Fonts, "Type1", "ZapfDingbats", FontTail(W.Settings, W.Mode.Declared, false));
+    W.Style.SymbolFontNumber = static_cast<std::uint16_t>(W.Fonts.FontObjects.size());
+    W.Fonts.TextFontCount = W.Style.SymbolFontNumber;
   }
 
   // The count of pages in the title comes from a form written at the end.
-  if (TitleCountsPages(W.Settings.PageTitle)) W.PageCountObject = ReserveObject(Pdf);
+  if (TitleCountsPages(W.Settings.PageTitle)) W.Title.PageCountObject = ReserveObject(Pdf);
 
   // With embedded fonts the resources name them too: written at the end,
   // once the fonts drawn from are known.
-  W.ResourcesObject = ReserveObject(Pdf);
-  if (W.Embedded == nullptr) WriteResources(W, "");
+  W.Objects.ResourcesObject = ReserveObject(Pdf);
+  if (W.Fonts.Embedded == nullptr) WriteResources(Objects, W.Fonts, W.Title.PageCountObject, "");
 }
 
-void WriteResources(Writer& W, std::string_view EmbeddedFonts) {
-  PdfObjects& Pdf = W.Pdf;
-  BeginDictionary(Pdf, W.ResourcesObject);
-  std::string Fonts;
-  for (std::size_t K = 1; K <= W.FontObjects.size(); ++K) {
-    if (K > 1) Fonts += ' ';
-    Fonts += "/F" + Decimal(K) + " " + ObjectRef(W.FontObjects[K - 1]);
+void WriteResources(DocumentObjects& Objects, const DocumentFonts& Fonts, ObjectId PageCountObject,
+                    std::string_view EmbeddedFonts) {
+  PdfObjects& Pdf = Objects.Pdf;
+  BeginDictionary(Pdf, Objects.ResourcesObject);
+  std::string Names;
+  for (std::size_t K = 1; K <= Fonts.FontObjects.size(); ++K) {
+    if (K > 1) Names += ' ';
+    Names += "/F" + Decimal(K) + " " + ObjectRef(Fonts.FontObjects[K - 1]);
   }
-  Fonts += EmbeddedFonts;
-  const std::string Forms = W.PageCountObject == 0 ? "" : "\r/XObject << /Pg " + ObjectRef(W.PageCountObject) + " >>";
-  WriteLine(Pdf.Sink, "/Font << " + Fonts + " >>" + Forms + "\r/ProcSet [ /PDF/Text ]");
+  Names += EmbeddedFonts;
+  const std::string Forms = PageCountObject == 0 ? "" : "\r/XObject << /Pg " + ObjectRef(PageCountObject) + " >>";
+  WriteLine(Pdf.Sink, "/Font << " + Names + " >>" + Forms + "\r/ProcSet [ /PDF/Text ]");
   EndDictionary(Pdf);
 }
 

@@ -22,7 +22,8 @@ void WriteDocumentHeader(Writer& W);
 
 /// The shared resources object: the text fonts, then EmbeddedFonts (the
 /// entries of the embedded fonts, each after a blank), and the page-count form.
-void WriteResources(Writer& W, std::string_view EmbeddedFonts);
+void WriteResources(DocumentObjects& Objects, const DocumentFonts& Fonts, ObjectId PageCountObject,
+                    std::string_view EmbeddedFonts);
 
 /// A TrueType base font name as a PDF name: blanks dropped, and bytes outside
 /// 33..126 or delimiters written as "#" and two hexadecimal digits; cut to at

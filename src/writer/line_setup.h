@@ -9,8 +9,8 @@
 
 #include "strnum/marks.h"
 #include "strnum/strnum.h"
-#include "writer/state.h"
 #include "writer/styles.h"
+#include "writer/text_mode.h"
 
 namespace writer {
 
@@ -36,7 +36,8 @@ struct LineSetup {
   mutable FontTagMemo FontTags;
 };
 
-LineSetup MakeLineSetup(const Writer& W, const StrNum::MarkSet& Marks);
+/// The setup for text of Mode with Marks; StyleTags: the styler is on.
+LineSetup MakeLineSetup(const StrNum::MarkSet& Marks, const TextMode& Mode, bool StyleTags);
 
 /// True when Text[At, ...) begins with Mark (one or two characters,
 /// compared directly, without a call); an empty Mark begins nothing.

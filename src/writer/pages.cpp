@@ -28,9 +28,9 @@ void AppendNumber(std::string& Out, std::int64_t Value) {
 
 /// "x y m x y l ... l S" through the given corners, after the dash operator.
 /// With pattern 0 the line starts at the first coordinate.
-std::string PathLine(const Writer& W, std::initializer_list<std::int64_t> Coordinates, bool WithDash = true) {
+std::string PathLine(std::uint8_t DashPattern, std::initializer_list<std::int64_t> Coordinates, bool WithDash = true) {
   std::string Line;
-  std::string_view Dash = WithDash ? DashOperator(W.Layout.DashPattern) : std::string_view{};
+  std::string_view Dash = WithDash ? DashOperator(DashPattern) : std::string_view{};
   if (!Dash.empty()) {
     Line += Dash;
     Line += ' ';
@@ -51,27 +51,27 @@ std::string PathLine(const Writer& W, std::initializer_list<std::int64_t> Coordi
 
 /// A line of the page's content stream: into the page queue's buffer when the
 /// contents are compressed, else straight to the sink.
-void ContentLine(Writer& W, std::string_view Text) {
-  if (W.Settings.CompressContents) {
-    ByteBuffer& Data = W.CompressedPages.Contents;
+void ContentLine(DocumentObjects& Objects, std::string_view Text) {
+  if (Objects.QueuesPages) {
+    ByteBuffer& Data = Objects.CompressedPages.Contents;
     Data.Append(Text);
     Data.Push('\r');
   } else {
-    WriteLine(W.Pdf.Sink, Text);
+    WriteLine(Objects.Pdf.Sink, Text);
   }
 }
 
 /// Path operators are not allowed inside a text object: close it around a run
 /// of path lines and open it again after them.
-void WritePathLines(Writer& W, std::initializer_list<std::string> Lines) {
+void WritePathLines(DocumentObjects& Objects, std::initializer_list<std::string> Lines) {
   bool Any = false;
   for (const std::string& Line : Lines) {
     if (Line.empty()) continue;
-    if (!Any) ContentLine(W, "ET");
+    if (!Any) ContentLine(Objects, "ET");
     Any = true;
-    ContentLine(W, Line);
+    ContentLine(Objects, Line);
   }
-  if (Any) ContentLine(W, "BT");
+  if (Any) ContentLine(Objects, "BT");
 }
 
 std::string Operands(std::initializer_list<std::int64_t> Values, std::string_view Operator) {
@@ -88,21 +88,21 @@ std::string Operands(std::initializer_list<std::int64_t> Values, std::string_vie
 /// are written by the page queue once the page is finished and its contents
 /// compressed, under the numbers reserved here: page, contents, length, as
 /// without /Z.
-void WritePageObject(Writer& W) {
-  PdfObjects& Pdf = W.Pdf;
-  const ObjectId Page = ReserveObject(Pdf);
+void WritePageObject(DocumentObjects& Objects, pdf_pageType& Page) {
+  PdfObjects& Pdf = Objects.Pdf;
+  const ObjectId PageObject = ReserveObject(Pdf);
   const ObjectId Contents = ReserveObject(Pdf);
-  W.PageObjects.Push(Page);
-  std::string Entries = "/Type/Page\r/Parent " + ObjectRef(W.PagesObject) + "\r/Resources " +
-                        ObjectRef(W.ResourcesObject) + "\r/Contents " + ObjectRef(Contents);
-  W.Page.Object = Page;
-  if (W.Settings.CompressContents) {
-    W.Page.Queued = {Page, Contents, ReserveObject(Pdf), std::move(Entries)};
+  Objects.PageObjects.Push(PageObject);
+  std::string Entries = "/Type/Page\r/Parent " + ObjectRef(Objects.PagesObject) + "\r/Resources " +
+                        ObjectRef(Objects.ResourcesObject) + "\r/Contents " + ObjectRef(Contents);
+  Page.Object = PageObject;
+  if (Objects.QueuesPages) {
+    Page.Queued = {PageObject, Contents, ReserveObject(Pdf), std::move(Entries)};
   } else {
-    WriteDictionaryObject(Pdf, Page, Entries);
-    W.Page.Contents = BeginStream(Pdf, Contents, "", StreamFilter::None);
+    WriteDictionaryObject(Pdf, PageObject, Entries);
+    Page.Contents = BeginStream(Pdf, Contents, "", StreamFilter::None);
   }
-  ContentLine(W, "BT");
+  ContentLine(Objects, "BT");
 }
 
 /// The title of the page being begun, in the bytes the font shows: the same
@@ -110,7 +110,7 @@ void WritePageObject(Writer& W) {
 /// for the widest count the document could reach: it never has more pages
 /// than bytes of input and one (or, with the size unknown, this page's number).
 std::string PageTitleText(const Writer& W) {
-  if (!W.PageTitleHasFields) return W.PageTitleShown;
+  if (!W.Title.PageTitleHasFields) return W.Title.PageTitleShown;
   const std::uint64_t MostPages = std::max<std::uint64_t>(W.Layout.PageCount, W.InputSize + 1);
   const std::string Date = TitleDate(W.Settings.CreationTime);
   const std::string Title =
@@ -121,10 +121,10 @@ std::string PageTitleText(const Writer& W) {
 /// Operators that show the title text Title (or a part of it) with Operator,
 /// "'" or " Tj": a string of the text font, or, for a title kept as UTF-8,
 /// runs of the text font and runs of glyphs from the embedded fonts.
-std::string ShowTitle(Writer& W, std::string_view Title, std::string_view Operator) {
-  if (W.Mode.Title != Text::Utf8Kept) return LiteralString(Title) + std::string(Operator);
-  EmbeddedFonts& Fonts = *W.Embedded;
-  const std::uint16_t Size = W.Layout.TitleFontSize;
+std::string ShowTitle(const TextMode& Mode, EmbeddedFonts* Embedded, std::uint16_t Size, std::string_view Title,
+                      std::string_view Operator) {
+  if (Mode.Title != Text::Utf8Kept) return LiteralString(Title) + std::string(Operator);
+  EmbeddedFonts& Fonts = *Embedded;
   // The title is shown in /F1 at its own size: a key no style of the body has.
   constexpr unsigned TitleFont = 4;
   std::string Out = Operator == "'" ? "T*" : "";
@@ -162,9 +162,9 @@ std::string ShowTitle(Writer& W, std::string_view Title, std::string_view Operat
 
 /// Title centred in Width columns: blanks before it (one more than after it
 /// when the count is odd), cut at Width columns when longer.
-std::string CenterTitle(const Writer& W, std::string_view Title, std::size_t Width) {
-  if (W.Mode.Title != Text::Utf8Kept) return StrNum::CenterStr(Title, Width, "");
-  const bool Wide = W.Mode.WideColumns;
+std::string CenterTitle(const TextMode& Mode, std::string_view Title, std::size_t Width) {
+  if (Mode.Title != Text::Utf8Kept) return StrNum::CenterStr(Title, Width, "");
+  const bool Wide = Mode.WideColumns;
   std::size_t Columns = 0, Cut = 0;
   while (Cut < Title.size()) {
     const std::size_t Next = text::NextCharacter(Title, Cut);
@@ -193,19 +193,19 @@ void WriteTitleWithCount(Writer& W, std::string_view Title) {
                          6 * std::int64_t{L.TitleFontSize} * static_cast<std::int64_t>(Chars));
   };
   std::size_t Mark = Title.find(PageCountMark);
-  ContentLine(W, ShowTitle(W, Title.substr(0, Mark), "'"));
+  ContentLine(W.Objects, ShowTitle(W.Mode, W.Fonts.Embedded.get(), L.TitleFontSize, Title.substr(0, Mark), "'"));
   while (Mark != std::string_view::npos) {
     std::size_t End = Title.find_first_not_of(PageCountMark, Mark);
     if (End == std::string_view::npos) End = Title.size();
-    ContentLine(W, "ET");
-    ContentLine(W, "q 1 0 0 1 " + X(Mark) + " " + std::to_string(Baseline) + " cm /Pg Do Q");
-    ContentLine(W, "BT");
+    ContentLine(W.Objects, "ET");
+    ContentLine(W.Objects, "q 1 0 0 1 " + X(Mark) + " " + std::to_string(Baseline) + " cm /Pg Do Q");
+    ContentLine(W.Objects, "BT");
     const std::size_t Next = Title.find(PageCountMark, End);
     const std::string_view After =
         Title.substr(End, Next == std::string_view::npos ? std::string_view::npos : Next - End);
     if (!After.empty()) {
-      ContentLine(W, "1 0 0 1 " + X(End) + " " + std::to_string(Baseline) + " Tm");
-      ContentLine(W, ShowTitle(W, After, " Tj"));
+      ContentLine(W.Objects, "1 0 0 1 " + X(End) + " " + std::to_string(Baseline) + " Tm");
+      ContentLine(W.Objects, ShowTitle(W.Mode, W.Fonts.Embedded.get(), L.TitleFontSize, After, " Tj"));
     }
     Mark = Next;
   }
@@ -216,49 +216,49 @@ void WriteTitleWithCount(Writer& W, std::string_view Title) {
 /// title would stand.
 void WritePageHeader(Writer& W) {
   pdf_layoutType& L = W.Layout;
-  const bool HasTitle = !W.PageTitleShown.empty();
+  const bool HasTitle = !W.Title.PageTitleShown.empty();
   const bool DrawPageBorder = L.PageBorder && L.BorderKind == BorderType::None;
   if (!HasTitle && !DrawPageBorder) return;
   std::int64_t X1 = std::int64_t{L.TextLeft} - 2, X2 = std::int64_t{L.TextRight} + 2;
   if (L.BorderKind == BorderType::Splitters) {
-    X1 = CellAt(W, 1, 1).Left;
-    X2 = CellAt(W, L.ColumnCount, L.RowCount).Right;
+    X1 = CellAt(L, 1, 1).Left;
+    X2 = CellAt(L, L.ColumnCount, L.RowCount).Right;
   } else if (L.BorderKind == BorderType::EveryCell) {
-    X1 = std::int64_t{CellAt(W, 1, 1).Left} - L.CellPadLeft;
-    X2 = std::int64_t{CellAt(W, L.ColumnCount, L.RowCount).Right} + L.CellPadRight;
+    X1 = std::int64_t{CellAt(L, 1, 1).Left} - L.CellPadLeft;
+    X2 = std::int64_t{CellAt(L, L.ColumnCount, L.RowCount).Right} + L.CellPadRight;
   }
-  if (HasTitle) ContentLine(W, "/F1 " + Operands({L.TitleFontSize}, "Tf"));
+  if (HasTitle) ContentLine(W.Objects, "/F1 " + Operands({L.TitleFontSize}, "Tf"));
   const std::int64_t Top = L.TextTop;
-  ContentLine(W, Operands({1, 0, 0, 1, L.TextLeft, Top + L.TitleLeading + 2 * L.RowGap + 5}, "Tm"));
+  ContentLine(W.Objects, Operands({1, 0, 0, 1, L.TextLeft, Top + L.TitleLeading + 2 * L.RowGap + 5}, "Tm"));
   std::string TitleBox;
   if (HasTitle) {
-    ContentLine(W, Operands({L.TitleLeading}, "TL"));
-    const std::string Title(StrNum::TrimRight(CenterTitle(W, PageTitleText(W), L.CharsPerLine)));
+    ContentLine(W.Objects, Operands({L.TitleLeading}, "TL"));
+    const std::string Title(StrNum::TrimRight(CenterTitle(W.Mode, PageTitleText(W), L.CharsPerLine)));
     if (Title.find(PageCountMark) == std::string::npos) {
-      ContentLine(W, ShowTitle(W, Title, "'"));
+      ContentLine(W.Objects, ShowTitle(W.Mode, W.Fonts.Embedded.get(), L.TitleFontSize, Title, "'"));
     } else {
       WriteTitleWithCount(W, Title);
     }
     const std::int64_t Y1 = Top + L.RowGap + 4, Y2 = Top + 2 * L.RowGap + L.TitleFontSize + 6;
-    TitleBox = PathLine(W, {X1, Y1, X2, Y1, X2, Y2, X1, Y2, X1, Y1}, /*WithDash=*/false);
+    TitleBox = PathLine(L.DashPattern, {X1, Y1, X2, Y1, X2, Y2, X1, Y2, X1, Y1}, /*WithDash=*/false);
   }
   std::string Border;
   if (DrawPageBorder) {
     const std::int64_t Left = std::int64_t{L.TextLeft} - 2, Right = std::int64_t{L.TextRight} + 2;
     const std::int64_t Upper = Top + 2, Lower = std::int64_t{L.TextBottom} - 2;
-    Border = PathLine(W, {Left, Upper, Right, Upper, Right, Lower, Left, Lower, Left, Upper});
+    Border = PathLine(L.DashPattern, {Left, Upper, Right, Upper, Right, Lower, Left, Lower, Left, Upper});
   }
-  WritePathLines(W, {TitleBox, Border});
+  WritePathLines(W.Objects, {TitleBox, Border});
 }
 
 /// Closes the content stream and writes its length object, or hands the page
 /// to the page queue.
 void EndPage(Writer& W) {
-  ContentLine(W, "ET");
-  if (W.Settings.CompressContents) {
-    W.CompressedPages.Add(W.Pdf, std::move(W.Page.Queued));
+  ContentLine(W.Objects, "ET");
+  if (W.Objects.QueuesPages) {
+    W.Objects.CompressedPages.Add(W.Objects.Pdf, std::move(W.Page.Queued));
   } else {
-    EndStream(W.Pdf, W.Page.Contents);
+    EndStream(W.Objects.Pdf, W.Page.Contents);
   }
   W.Page = pdf_pageType{};
   W.Layout.CurrentColumn = 0;
@@ -266,25 +266,26 @@ void EndPage(Writer& W) {
 }
 
 /// The lines around a cell: its border, or the splitters right of and below it.
-void WriteCellBorder(Writer& W, const pdf_cellType& C) {
-  const pdf_layoutType& L = W.Layout;
+void WriteCellBorder(DocumentObjects& Objects, const pdf_layoutType& L, const pdf_cellType& C) {
   const std::int64_t Left = C.Left, Right = C.Right, Bottom = C.Bottom, Top = C.Top;
   if (L.BorderKind == BorderType::EveryCell) {
     const std::int64_t XL = Left - L.CellPadLeft, XR = Right + L.CellPadRight;
     const std::int64_t YB = Bottom - L.CellPadBottom, YT = Top + L.CellPadTop;
-    WritePathLines(W, {PathLine(W, {XL, YT, XR, YT, XR, YB, XL, YB, XL, YT})});
+    WritePathLines(Objects, {PathLine(L.DashPattern, {XL, YT, XR, YT, XR, YB, XL, YB, XL, YT})});
   } else if (L.BorderKind == BorderType::Splitters) {
     const std::int64_t HalfColumnGap = L.ColumnGap / 2, HalfRowGap = L.RowGap / 2;
     std::string Vertical, Horizontal;
     if (L.CurrentColumn < L.ColumnCount) {
       const std::int64_t X = Right + L.CellPadRight + HalfColumnGap;
-      Vertical = PathLine(W, {X, Top + L.CellPadTop + HalfRowGap, X, Bottom - L.CellPadBottom - HalfRowGap});
+      Vertical =
+          PathLine(L.DashPattern, {X, Top + L.CellPadTop + HalfRowGap, X, Bottom - L.CellPadBottom - HalfRowGap});
     }
     if (L.CurrentRow < L.RowCount) {
       const std::int64_t Y = Bottom - L.CellPadBottom - HalfRowGap;
-      Horizontal = PathLine(W, {Left - L.CellPadLeft - HalfColumnGap, Y, Right + L.CellPadRight + HalfColumnGap, Y});
+      Horizontal =
+          PathLine(L.DashPattern, {Left - L.CellPadLeft - HalfColumnGap, Y, Right + L.CellPadRight + HalfColumnGap, Y});
     }
-    WritePathLines(W, {Vertical, Horizontal});
+    WritePathLines(Objects, {Vertical, Horizontal});
   }
 }
 
@@ -302,10 +303,10 @@ void NextCell(Writer& W) {
   }
   if (L.CurrentRow == 0) L.CurrentRow = 1;
 
-  pdf_cellType& C = CellAt(W, L.CurrentColumn, L.CurrentRow);
+  pdf_cellType& C = CellAt(L, L.CurrentColumn, L.CurrentRow);
   C.FillLevel = C.Bottom;
-  WriteCellBorder(W, C);
-  ContentLine(W, Operands({1, 0, 0, 1, C.Left, C.Top}, "Tm"));
+  WriteCellBorder(W.Objects, L, C);
+  ContentLine(W.Objects, Operands({1, 0, 0, 1, C.Left, C.Top}, "Tm"));
 }
 
 /// Writes the page object, opens its content stream with the page header and
@@ -315,14 +316,14 @@ void BeginPage(Writer& W) {
   ++L.PageCount;
   L.CurrentColumn = 0;
   L.CurrentRow = 0;
-  WritePageObject(W);
+  WritePageObject(W.Objects, W.Page);
   WritePageHeader(W);
-  ContentLine(W, "/F1 " + Operands({L.FontSize}, "Tf"));
+  ContentLine(W.Objects, "/F1 " + Operands({L.FontSize}, "Tf"));
   NextCell(W);
-  ContentLine(W, Operands({L.Leading}, "TL"));
+  ContentLine(W.Objects, Operands({L.Leading}, "TL"));
 }
 
-bool PageIsOpen(const Writer& W) { return W.Layout.CurrentColumn != 0; }
+bool PageIsOpen(const pdf_layoutType& L) { return L.CurrentColumn != 0; }
 
 }  // namespace
 
@@ -339,43 +340,42 @@ std::string_view DashOperator(std::uint8_t Pattern) {
 }
 
 void EnsurePage(Writer& W) {
-  if (!PageIsOpen(W)) BeginPage(W);
+  if (!PageIsOpen(W.Layout)) BeginPage(W);
 }
 
-std::size_t CurrentLineWidth(const Writer& W) {
-  const pdf_layoutType& L = W.Layout;
+std::size_t CurrentLineWidth(const pdf_layoutType& L) {
   return std::max<std::size_t>(1, L.Cells[L.CurrentColumn - 1][L.CurrentRow - 1].CharsPerLine);
 }
 
-LineInPlace BeginContentLine(Writer& W) {
-  if (W.Settings.CompressContents) return {W.CompressedPages.Contents, W.CompressedPages.Contents.Size};
-  return BeginLine(W.Pdf.Sink);
+LineInPlace BeginContentLine(DocumentObjects& Objects) {
+  if (Objects.QueuesPages) return {Objects.CompressedPages.Contents, Objects.CompressedPages.Contents.Size};
+  return BeginLine(Objects.Pdf.Sink);
 }
 
-void EndContentLine(Writer& W, const LineInPlace& Line) {
-  if (W.Settings.CompressContents) {
+void EndContentLine(DocumentObjects& Objects, const LineInPlace& Line) {
+  if (Objects.QueuesPages) {
     Line.Buffer.Push('\r');
   } else {
-    EndLine(W.Pdf.Sink, Line);
+    EndLine(Objects.Pdf.Sink, Line);
   }
 }
 
-bool HandOnContentPart(Writer& W, LineInPlace& Line, std::size_t Keep) {
-  if (W.Settings.CompressContents) return false;
-  HandOnLinePart(W.Pdf.Sink, Line, Keep);
+bool HandOnContentPart(DocumentObjects& Objects, LineInPlace& Line, std::size_t Keep) {
+  if (Objects.QueuesPages) return false;
+  HandOnLinePart(Objects.Pdf.Sink, Line, Keep);
   return true;
 }
 
 void AdvanceLine(Writer& W, bool Break) {
-  const pdf_layoutType& L = W.Layout;
-  pdf_cellType& Cell = CellAt(W, L.CurrentColumn, L.CurrentRow);
+  pdf_layoutType& L = W.Layout;
+  pdf_cellType& Cell = CellAt(L, L.CurrentColumn, L.CurrentRow);
   Cell.FillLevel += L.Leading;
   if (std::uint64_t{Cell.FillLevel} + L.Leading > Cell.Top || Break) NextCell(W);
 }
 
 void EndLastPage(Writer& W) {
   if (W.Layout.PageCount == 0) BeginPage(W);
-  if (PageIsOpen(W)) EndPage(W);
+  if (PageIsOpen(W.Layout)) EndPage(W);
 }
 
 }  // namespace writer

@@ -17,16 +17,16 @@ namespace writer {
 void EnsurePage(Writer& W);
 
 /// Characters a line of the current cell holds (at least 1).
-std::size_t CurrentLineWidth(const Writer& W);
+std::size_t CurrentLineWidth(const pdf_layoutType& L);
 
 /// A line of the page's content stream, built in place: append its operators
 /// to the buffer, then hand it to EndContentLine. A page must be open.
-LineInPlace BeginContentLine(Writer& W);
-void EndContentLine(Writer& W, const LineInPlace& Line);
+LineInPlace BeginContentLine(DocumentObjects& Objects);
+void EndContentLine(DocumentObjects& Objects, const LineInPlace& Line);
 /// Hands on a long content line built so far, but its last Keep bytes. False
 /// when the page's contents are held whole for compression, where the line
 /// stays where it is.
-bool HandOnContentPart(Writer& W, LineInPlace& Line, std::size_t Keep);
+bool HandOnContentPart(DocumentObjects& Objects, LineInPlace& Line, std::size_t Keep);
 
 /// After a text line: moves down one line in the cell, and on to the next
 /// cell when no further line fits or when Break asks for it (a form feed).

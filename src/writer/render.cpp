@@ -64,7 +64,7 @@ std::size_t ReplaceMark(Writer& W, const LineSetup& Setup, std::string_view Line
   To += Empty ? -1 : 5;
   // A symbol's character is shown as a string of its own.
   StyleOperators Tag(To);
-  if (!ApplyStyleTag(W, Setup.FontTags, Mark.MarkContent, Tag)) return 0;
+  if (!ApplyStyleTag(W.Style, W.Layout, Setup.FontTags, Mark.MarkContent, Tag)) return 0;
   const bool Strings = Tag.HoldsString();
   Ops.OpenBefore = Ops.OpenBefore | (!Empty & Ops.Replaced) | Strings;
   Ops.Shown = Ops.Shown | !Empty | Strings;
@@ -90,23 +90,23 @@ std::size_t ShowCharacter(Writer& W, std::string_view Line, std::size_t I, ByteB
     Out.Push('?');
     return I + 1;
   }
-  if (W.Embedded == nullptr) {
+  if (W.Fonts.Embedded == nullptr) {
     Out.Push(text::EncodeCodePoint(Char.Code, W.Mode.Encoding));
     return I + Char.Length;
   }
-  const unsigned Style = W.FontStyle <= 3 ? W.FontStyle : 0;
-  EmbeddedFonts& Fonts = *W.Embedded;
+  const unsigned Style = W.Style.FontStyle <= 3 ? W.Style.FontStyle : 0;
+  EmbeddedFonts& Fonts = *W.Fonts.Embedded;
   const EmbeddedGlyph& First = LookUpCharacter(Fonts, Style, Char.Code);
   if (First.Font == 0) {
     Out.Push(First.Byte != 0 ? static_cast<char>(First.Byte) : '?');
     return I + Char.Length;
   }
   // After the run, the text font in force again, and its string reopened.
-  if (!RunFrameFits(Fonts, First.Font, W.Layout.FontSize, W.FontStyle)) {
+  if (!RunFrameFits(Fonts, First.Font, W.Layout.FontSize, W.Style.FontStyle)) {
     char Back[32];
-    char* End = PutFontSelection(W, Back);
+    char* End = PutFontSelection(W.Style, W.Layout.FontSize, Back);
     PutFixed(End, " (");
-    SetRunFrame(Fonts, First.Font, W.Layout.FontSize, W.FontStyle,
+    SetRunFrame(Fonts, First.Font, W.Layout.FontSize, W.Style.FontStyle,
                 std::string_view(Back, static_cast<std::size_t>(End + 2 - Back)));
   }
   // ") Tj " closes the text before the run; without any, the "(" that opened
@@ -156,7 +156,7 @@ RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line
     // line's end only closes that operand or edits what comes after it. All
     // but its last byte (which keeps the operand from looking empty) go on.
     if (Content != nullptr && Out.Size - Content->Start >= LinePart && Out.Size > Ops.RunStart &&
-        HandOnContentPart(W, *Content, 1)) {
+        HandOnContentPart(W.Objects, *Content, 1)) {
       Base = 0;
       Ops.RunStart = 0;
       HandedOn = true;

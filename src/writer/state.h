@@ -89,10 +89,48 @@ struct FontChange {
   PointSizeRule Size;
 };
 
-/// The converter's whole state: settings (defaults below, changed by the command
-/// line) followed by the document state (reset by BeginDocument).
+/// The file's objects: the object layer, the numbers of the objects every
+/// document has, the pages' objects, and where page contents go.
+struct DocumentObjects {
+  PdfObjects Pdf;
+  /// With /Z the page contents are built in the page queue's buffer and
+  /// written once compressed; without, they go straight to the sink.
+  bool QueuesPages = false;
+  PageQueue CompressedPages;
+  ObjectId InfoObject = 0, CatalogObject = 0, PagesObject = 0, OutlinesObject = 0, ResourcesObject = 0;
+  PackedTable PageObjects;  // [k] = object of page k; [0] unused
+};
+
+/// What the style tags change, and the symbol font they show pictograms in.
+/// The size in force and its leading are the layout's FontSize and Leading.
+struct StyleState {
+  std::uint16_t FontStyle = 0;  // 0 regular, 1 bold, 2 italic, 3 bold italic
+  pdf_colorType CurrentColor = Black;
+  std::vector<pdf_colorType> ColorStack;
+  std::vector<std::uint16_t> SizeStack;
+  std::uint16_t SymbolFontNumber = 0;  // k of /Fk for ZapfDingbats; 0: none
+};
+
+/// The page title as every page shows it, and the count of pages it may hold.
+struct PageTitleState {
+  std::string PageTitleShown;       // PageTitle in the bytes the text font shows
+  bool PageTitleHasFields = false;  // the title changes from page to page
+  ObjectId PageCountObject = 0;     // the form that shows the count of pages, when the title does
+};
+
+/// The document's fonts: the text and symbol font objects, and the embedded
+/// fonts the characters beyond the encoding are drawn from.
+struct DocumentFonts {
+  std::vector<ObjectId> FontObjects;  // [k - 1]: the font named /Fk
+  std::uint16_t TextFontCount = 0;
+  /// Made (by BeginDocument) only when the text mode embeds fonts; the
+  /// shared resources are then written at the end, with the fonts used.
+  std::unique_ptr<EmbeddedFonts, EmbeddedFontsDeleter> Embedded;
+};
+
 /// The converter's whole state for one document: the settings it was asked
-/// for, and the document's state (reset by BeginDocument).
+/// for, and the document's state in parts (reset by BeginDocument). A step
+/// that needs one part takes that part, not the whole.
 struct Writer {
   pdf_settingsType Settings;
 
@@ -105,31 +143,13 @@ struct Writer {
   // ---- Document state (reset by BeginDocument) ----
   pdf_optionsType ActiveOptions;  // CommandLineOptions, checked
   pdf_docInfoType ActiveDocInfo;  // each entry as the string operand to write
-  pdf_layoutType Layout;          // the layout asked for, computed
-  /// How characters travel, decided before the first object.
-  TextMode Mode;
-  /// Where the characters beyond the encoding are drawn from; made (by
-  /// BeginDocument) only when Mode.EmbedsFonts, and then the shared resources
-  /// are written at the end, with the fonts used.
-  std::unique_ptr<EmbeddedFonts, EmbeddedFontsDeleter> Embedded;
-  std::string PageTitleShown;       // PageTitle in the bytes the text font shows
-  bool PageTitleHasFields = false;  // the title changes from page to page
-  ObjectId PageCountObject = 0;     // the form that shows the count of pages, when the title does
-  PdfObjects Pdf;
-  PageQueue CompressedPages;  // with /Z: the finished pages, written once compressed
-  ObjectId InfoObject = 0, CatalogObject = 0, PagesObject = 0, OutlinesObject = 0, ResourcesObject = 0;
-  std::vector<ObjectId> FontObjects;  // [k - 1]: the font named /Fk
-  std::uint16_t TextFontCount = 0;
-  std::uint16_t SymbolFontNumber = 0;  // k of /Fk for ZapfDingbats; 0: none
-  pdf_pageType Page;                   // the page being written
-  PackedTable PageObjects;             // [k] = object of page k; [0] unused
-
-  // Style state, changed by style tags.
-  std::uint16_t FontStyle = 0;  // 0 regular, 1 bold, 2 italic, 3 bold italic
-  pdf_colorType CurrentColor = Black;
-  std::vector<pdf_colorType> ColorStack;
-  std::vector<std::uint16_t> SizeStack;
-
+  pdf_layoutType Layout;          // the layout asked for, computed; the page position
+  TextMode Mode;                  // how characters travel, decided before the first object
+  DocumentObjects Objects;
+  pdf_pageType Page;  // the page being written
+  StyleState Style;
+  PageTitleState Title;
+  DocumentFonts Fonts;
   std::vector<pdf_outlineType> OutlineEntries;
 };
 

@@ -1,4 +1,4 @@
-// Style tags. Every tag is applied to the style state in the Writer and yields
+// Style tags. Every tag is applied to the style state (and the size in force) and yields
 // the operators that the renderer splices between two string operands; they
 // are written in place, into the renderer's output.
 #include "writer/styles.h"
@@ -112,41 +112,42 @@ std::uint16_t NewPointSize(std::uint16_t Size, PointSizeRule Rule) {
 /// Writes Value in decimal at To (room for ten digits) and returns the end.
 char* PutDigits(char* To, std::uint32_t Value) { return std::to_chars(To, To + 10, Value).ptr; }
 
-void AppendFontSelection(Writer& W, Operators& Out) {
-  if (char* To = Out.Room(16)) Out.Commit(PutFontSelection(W, To));
+void AppendFontSelection(StyleState& Style, std::uint16_t FontSize, Operators& Out) {
+  if (char* To = Out.Room(16)) Out.Commit(PutFontSelection(Style, FontSize, To));
 }
 
 /// Turning bits on is an OR; turning them off is a plain 16-bit subtraction, so
 /// turning off a style that is not on wraps or leaves a value outside 1..3,
 /// which AppendFontSelection takes as regular.
-void SwitchStyle(Writer& W, std::uint16_t Bit, bool On, Operators& Out) {
-  W.FontStyle = On ? static_cast<std::uint16_t>(W.FontStyle | Bit) : static_cast<std::uint16_t>(W.FontStyle - Bit);
-  AppendFontSelection(W, Out);
+void SwitchStyle(StyleState& Style, std::uint16_t FontSize, std::uint16_t Bit, bool On, Operators& Out) {
+  Style.FontStyle =
+      On ? static_cast<std::uint16_t>(Style.FontStyle | Bit) : static_cast<std::uint16_t>(Style.FontStyle - Bit);
+  AppendFontSelection(Style, FontSize, Out);
 }
 
 /// Font selection for the new size, then its leading: "/F1 12 Tf 14 TL".
-void AppendSizeChange(Writer& W, std::uint16_t Size, Operators& Out) {
-  W.Layout.FontSize = Size;
-  W.Layout.Leading = LeadingFor(Size);
+void AppendSizeChange(StyleState& Style, pdf_layoutType& Layout, std::uint16_t Size, Operators& Out) {
+  Layout.FontSize = Size;
+  Layout.Leading = LeadingFor(Size);
   char* To = Out.Room(32);
   if (To == nullptr) return;
-  To = PutFontSelection(W, To);
+  To = PutFontSelection(Style, Size, To);
   *To++ = ' ';
-  To = PutDigits(To, W.Layout.Leading);
+  To = PutDigits(To, Layout.Leading);
   std::memcpy(To, " TL", 3);
   Out.Commit(To + 3);
 }
 
-void AppendPointSize(Writer& W, PointSizeRule Rule, Operators& Out) {
-  W.SizeStack.push_back(W.Layout.FontSize);  // saved whatever the value holds
-  AppendSizeChange(W, NewPointSize(W.Layout.FontSize, Rule), Out);
+void AppendPointSize(StyleState& Style, pdf_layoutType& Layout, PointSizeRule Rule, Operators& Out) {
+  Style.SizeStack.push_back(Layout.FontSize);  // saved whatever the value holds
+  AppendSizeChange(Style, Layout, NewPointSize(Layout.FontSize, Rule), Out);
 }
 
-void AppendRestorePointSize(Writer& W, Operators& Out) {
-  if (W.SizeStack.empty()) return;
-  const std::uint16_t Size = W.SizeStack.back();
-  W.SizeStack.pop_back();
-  AppendSizeChange(W, Size, Out);
+void AppendRestorePointSize(StyleState& Style, pdf_layoutType& Layout, Operators& Out) {
+  if (Style.SizeStack.empty()) return;
+  const std::uint16_t Size = Style.SizeStack.back();
+  Style.SizeStack.pop_back();
+  AppendSizeChange(Style, Layout, Size, Out);
 }
 
 /// Text of one colour component c/255, without the "0" before the point
@@ -175,7 +176,7 @@ const std::array<ComponentText, 256>& ComponentTexts() {
   return Texts;
 }
 
-void AppendColorOperator(const Writer& W, Operators& Out) {
+void AppendColorOperator(pdf_colorType Color, Operators& Out) {
   const auto& Texts = ComponentTexts();
   char* To = Out.Room(24);
   if (To == nullptr) return;
@@ -186,9 +187,9 @@ void AppendColorOperator(const Writer& W, Operators& Out) {
     To += Texts[C].Size;
     *To++ = ' ';
   };
-  Put(W.CurrentColor.R);
-  Put(W.CurrentColor.G);
-  Put(W.CurrentColor.B);
+  Put(Color.R);
+  Put(Color.G);
+  Put(Color.B);
   To[0] = 'r';
   To[1] = 'g';
   Out.Commit(To + 2);
@@ -205,10 +206,10 @@ FontChange ReadColor(std::string_view Value) {
   return {};
 }
 
-void AppendColor(Writer& W, const FontChange& Change, Operators& Out) {
-  W.ColorStack.push_back(W.CurrentColor);  // saved whatever the value holds
-  if (Change.SetsColor) W.CurrentColor = Change.Color;
-  AppendColorOperator(W, Out);
+void AppendColor(StyleState& Style, const FontChange& Change, Operators& Out) {
+  Style.ColorStack.push_back(Style.CurrentColor);  // saved whatever the value holds
+  if (Change.SetsColor) Style.CurrentColor = Change.Color;
+  AppendColorOperator(Style.CurrentColor, Out);
 }
 
 /// What the FONT tag whose content is Content asks for; read from the memo
@@ -234,11 +235,11 @@ FontChange ReadFontTag(FontTagMemo& Memo, std::string_view Content) {
   return Change;
 }
 
-void AppendRestoreColor(Writer& W, Operators& Out) {
-  if (W.ColorStack.empty()) return;
-  W.CurrentColor = W.ColorStack.back();
-  W.ColorStack.pop_back();
-  AppendColorOperator(W, Out);
+void AppendRestoreColor(StyleState& Style, Operators& Out) {
+  if (Style.ColorStack.empty()) return;
+  Style.CurrentColor = Style.ColorStack.back();
+  Style.ColorStack.pop_back();
+  AppendColorOperator(Style.CurrentColor, Out);
 }
 
 /// The ZapfDingbats character of a symbol name; -1 when there is none.
@@ -253,20 +254,20 @@ int SymbolCode(std::string_view Name) {
   return static_cast<unsigned char>(Name.front());
 }
 
-void AppendSymbolReplacement(Writer& W, std::string_view Name, Operators& Out) {
+void AppendSymbolReplacement(StyleState& Style, std::uint16_t FontSize, std::string_view Name, Operators& Out) {
   const int Code = SymbolCode(Name);
   if (Code < 0) return;
   const char C = static_cast<char>(Code);
   Out.Put("/F");
-  Out.PutDecimal(W.SymbolFontNumber);
+  Out.PutDecimal(Style.SymbolFontNumber);
   Out.Put(' ');
-  Out.PutDecimal(W.Layout.FontSize);
+  Out.PutDecimal(FontSize);
   Out.Put(" Tf (");
   Out.NoteString();
   if (C == '(' || C == ')' || C == '\\') Out.Put('\\');
   Out.Put(C);
   Out.Put(") Tj ");
-  AppendFontSelection(W, Out);  // back to the text font of the current style
+  AppendFontSelection(Style, FontSize, Out);  // back to the text font of the current style
 }
 
 /// Which tag a mark's content is. Letter case is ignored, nothing else: 'B '
@@ -308,40 +309,42 @@ Tag TagOf(std::string_view Content) {
 
 }  // namespace
 
-char* PutFontSelection(Writer& W, char* To) {
-  if (W.FontStyle < 1 || W.FontStyle > 3) W.FontStyle = 0;
+char* PutFontSelection(StyleState& Style, std::uint16_t FontSize, char* To) {
+  if (Style.FontStyle < 1 || Style.FontStyle > 3) Style.FontStyle = 0;
   std::memcpy(To, "/F1 ", 4);
-  To[2] = static_cast<char>('1' + W.FontStyle);
-  To = PutDigits(To + 4, W.Layout.FontSize);
+  To[2] = static_cast<char>('1' + Style.FontStyle);
+  To = PutDigits(To + 4, FontSize);
   std::memcpy(To, " Tf", 3);
   return To + 3;
 }
 
 bool IsStyleTag(std::string_view Content) { return TagOf(Content) != Tag::None; }
 
-bool ApplyStyleTag(Writer& W, FontTagMemo& Memo, std::string_view Content, StyleOperators& Out) {
+bool ApplyStyleTag(StyleState& Style, pdf_layoutType& Layout, FontTagMemo& Memo, std::string_view Content,
+                   StyleOperators& Out) {
+  const std::uint16_t Size = Layout.FontSize;
   switch (TagOf(Content)) {
     case Tag::None: return false;
-    case Tag::Bold: SwitchStyle(W, 1, true, Out); break;
-    case Tag::Italic: SwitchStyle(W, 2, true, Out); break;
-    case Tag::BoldItalic: SwitchStyle(W, 3, true, Out); break;
-    case Tag::BoldOff: SwitchStyle(W, 1, false, Out); break;
-    case Tag::ItalicOff: SwitchStyle(W, 2, false, Out); break;
-    case Tag::BoldItalicOff: SwitchStyle(W, 3, false, Out); break;
-    case Tag::Symbol: AppendSymbolReplacement(W, Content.substr(2), Out); break;
+    case Tag::Bold: SwitchStyle(Style, Size, 1, true, Out); break;
+    case Tag::Italic: SwitchStyle(Style, Size, 2, true, Out); break;
+    case Tag::BoldItalic: SwitchStyle(Style, Size, 3, true, Out); break;
+    case Tag::BoldOff: SwitchStyle(Style, Size, 1, false, Out); break;
+    case Tag::ItalicOff: SwitchStyle(Style, Size, 2, false, Out); break;
+    case Tag::BoldItalicOff: SwitchStyle(Style, Size, 3, false, Out); break;
+    case Tag::Symbol: AppendSymbolReplacement(Style, Size, Content.substr(2), Out); break;
     case Tag::FontOff:
       // Size first, then colour: the reverse of the order FONT saves them in.
-      AppendRestorePointSize(W, Out);
+      AppendRestorePointSize(Style, Layout, Out);
       Out.Put(' ');
-      AppendRestoreColor(W, Out);
+      AppendRestoreColor(Style, Out);
       break;
     case Tag::Font: {
       // Missing attributes still save and re-write the current colour and
       // size: every FONT pushes exactly one entry on each stack.
       const FontChange Change = ReadFontTag(Memo, Content);
-      AppendColor(W, Change, Out);
+      AppendColor(Style, Change, Out);
       Out.Put(' ');
-      AppendPointSize(W, Change.Size, Out);
+      AppendPointSize(Style, Layout, Change.Size, Out);
       break;
     }
   }

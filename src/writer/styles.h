@@ -72,17 +72,19 @@ struct FontTagMemo {
   std::uint8_t Next = 0;  // the slot filled next
 };
 
-/// "/F2 10 Tf" at To: the text font of the current style at the size in
-/// force. Returns the end (at most 16 characters).
-char* PutFontSelection(Writer& W, char* To);
+/// "/F2 10 Tf" at To: the text font of the current style at FontSize, the
+/// size in force. Returns the end (at most 16 characters).
+char* PutFontSelection(StyleState& Style, std::uint16_t FontSize, char* To);
 
 /// True when Content, a mark's content, is a style tag.
 bool IsStyleTag(std::string_view Content);
 
-/// Applies the tag whose mark content is Content. False when Content is no
+/// Applies the tag whose mark content is Content to Style, and to the size in
+/// force and its leading in Layout. False when Content is no
 /// style tag (nothing changes, nothing is written); true with the replacement
 /// operators in Out otherwise. A symbol's character is shown as a string of
 /// its own, "(c) Tj". FONT tags are looked up in, and added to, Memo.
-bool ApplyStyleTag(Writer& W, FontTagMemo& Memo, std::string_view Content, StyleOperators& Out);
+bool ApplyStyleTag(StyleState& Style, pdf_layoutType& Layout, FontTagMemo& Memo, std::string_view Content,
+                   StyleOperators& Out);
 
 }  // namespace writer

@@ -17,19 +17,19 @@ namespace {
 
 using StrNum::Decimal;
 
-void WriteOutlines(Writer& W) {
-  PdfObjects& Pdf = W.Pdf;
-  std::vector<ObjectId> Entries(W.OutlineEntries.size());
+void WriteOutlines(DocumentObjects& Objects, const std::vector<pdf_outlineType>& OutlineEntries, const TextMode& Mode) {
+  PdfObjects& Pdf = Objects.Pdf;
+  std::vector<ObjectId> Entries(OutlineEntries.size());
   for (ObjectId& Entry : Entries) Entry = ReserveObject(Pdf);
 
-  BeginDictionary(Pdf, W.OutlinesObject);
+  BeginDictionary(Pdf, Objects.OutlinesObject);
   WriteLine(Pdf.Sink, "/Count " + Decimal(Entries.size()));
   if (!Entries.empty())
     WriteLine(Pdf.Sink, "/First " + ObjectRef(Entries.front()) + "\r/Last " + ObjectRef(Entries.back()));
   EndDictionary(Pdf);
 
   for (std::size_t I = 0; I < Entries.size(); ++I) {
-    const pdf_outlineType& Entry = W.OutlineEntries[I];
+    const pdf_outlineType& Entry = OutlineEntries[I];
     BeginDictionary(Pdf, Entries[I]);
     std::string Links;
     if (I > 0) Links += " /Prev " + ObjectRef(Entries[I - 1]);
@@ -37,28 +37,28 @@ void WriteOutlines(Writer& W) {
     // Titles from UTF-8 text beyond ASCII are written as UTF-16: kept as
     // UTF-8, or as the fonts' bytes, read back to their characters.
     std::string Title = LiteralString(Entry.OutlineTitle);
-    if (W.Mode.Body != Text::Bytes && text::HasNonAscii(Entry.OutlineTitle))
-      Title = W.Mode.Body == Text::Utf8Kept ? text::Utf16HexString(Entry.OutlineTitle)
-                                            : text::Utf16HexStringFrom(Entry.OutlineTitle, W.Mode.Encoding);
+    if (Mode.Body != Text::Bytes && text::HasNonAscii(Entry.OutlineTitle))
+      Title = Mode.Body == Text::Utf8Kept ? text::Utf16HexString(Entry.OutlineTitle)
+                                          : text::Utf16HexStringFrom(Entry.OutlineTitle, Mode.Encoding);
     // The reader scrolls to the entry's line and keeps its zoom.
     WriteLine(Pdf.Sink, "/Title " + Title + " /Dest [" + ObjectRef(Entry.TargetObject) + " /XYZ " +
                             std::to_string(Entry.Left) + " " + std::to_string(Entry.Top) + " null] /Parent " +
-                            ObjectRef(W.OutlinesObject) + Links);
+                            ObjectRef(Objects.OutlinesObject) + Links);
     EndDictionary(Pdf);
   }
 }
 
-void WritePageTree(Writer& W) {
-  PdfObjects& Pdf = W.Pdf;
-  BeginDictionary(Pdf, W.PagesObject);
-  WriteLine(Pdf.Sink, "/Type/Pages\r/Count " + Decimal(W.Layout.PageCount) + "\r/MediaBox [ 0 0 " +
-                          Decimal(W.Layout.MediaWidth) + " " + Decimal(W.Layout.MediaHeight) + " ]");
+void WritePageTree(DocumentObjects& Objects, const pdf_layoutType& Layout) {
+  PdfObjects& Pdf = Objects.Pdf;
+  BeginDictionary(Pdf, Objects.PagesObject);
+  WriteLine(Pdf.Sink, "/Type/Pages\r/Count " + Decimal(Layout.PageCount) + "\r/MediaBox [ 0 0 " +
+                          Decimal(Layout.MediaWidth) + " " + Decimal(Layout.MediaHeight) + " ]");
   // Written piece by piece: a document of a million pages has a long kids line.
   Write(Pdf.Sink, "/Kids [ ");
   std::string Kid;
-  for (std::uint64_t K = 1; K <= W.Layout.PageCount; ++K) {
+  for (std::uint64_t K = 1; K <= Layout.PageCount; ++K) {
     Kid.clear();
-    StrNum::AppendDecimal(Kid, W.PageObjects[K]);
+    StrNum::AppendDecimal(Kid, Objects.PageObjects[K]);
     Kid += " 0 R ";
     Write(Pdf.Sink, Kid);
   }
@@ -67,13 +67,13 @@ void WritePageTree(Writer& W) {
 }
 
 /// The form that the page titles show the count of pages from, now that it is known.
-void WritePageCount(Writer& W) {
-  const std::string Size = Decimal(W.Layout.TitleFontSize);
-  const std::string Count = Decimal(W.Layout.PageCount);
+void WritePageCount(PdfObjects& Pdf, ObjectId PageCountObject, const pdf_layoutType& Layout, ObjectId TitleFont) {
+  const std::string Size = Decimal(Layout.TitleFontSize);
+  const std::string Count = Decimal(Layout.PageCount);
   const std::string Entries = "/Type/XObject/Subtype/Form/BBox [ 0 -" + Size + " " +
-                              Decimal(Count.size() * W.Layout.TitleFontSize) + " " + Size +
-                              " ]\r/Resources << /Font << /F1 " + ObjectRef(W.FontObjects.front()) + " >> >>\r";
-  WriteStreamObject(W.Pdf, W.PageCountObject, Entries, StreamFilter::None,
+                              Decimal(Count.size() * Layout.TitleFontSize) + " " + Size +
+                              " ]\r/Resources << /Font << /F1 " + ObjectRef(TitleFont) + " >> >>\r";
+  WriteStreamObject(Pdf, PageCountObject, Entries, StreamFilter::None,
                     "BT\r/F1 " + Size + " Tf\r(" + Count + ") Tj\rET\r");
 }
 
@@ -104,14 +104,17 @@ void AddOutline(Writer& W, std::string_view Title) {
 }
 
 void FinishDocument(Writer& W) {
+  DocumentObjects& Objects = W.Objects;
+  PdfObjects& Pdf = Objects.Pdf;
   // The pages still being compressed come before the objects that follow.
-  W.CompressedPages.Drain(W.Pdf);
-  if (W.Embedded != nullptr) WriteResources(W, W.Embedded->WriteFonts(W.Pdf));
-  if (W.PageCountObject != 0) WritePageCount(W);
-  if (W.OutlinesObject != 0) WriteOutlines(W);
-  WritePageTree(W);
-  WriteCrossReference(W.Pdf, W.CatalogObject, W.InfoObject);
-  Close(W.Pdf.Sink);
+  Objects.CompressedPages.Drain(Pdf);
+  const ObjectId PageCount = W.Title.PageCountObject;
+  if (W.Fonts.Embedded != nullptr) WriteResources(Objects, W.Fonts, PageCount, W.Fonts.Embedded->WriteFonts(Pdf));
+  if (PageCount != 0) WritePageCount(Pdf, PageCount, W.Layout, W.Fonts.FontObjects.front());
+  if (Objects.OutlinesObject != 0) WriteOutlines(Objects, W.OutlineEntries, W.Mode);
+  WritePageTree(Objects, W.Layout);
+  WriteCrossReference(Pdf, Objects.CatalogObject, Objects.InfoObject);
+  Close(Pdf.Sink);
 }
 
 }  // namespace writer
