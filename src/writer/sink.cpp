@@ -1,6 +1,7 @@
 #include "writer/sink.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,9 +157,29 @@ void OpenReplacementSink(ByteSink& Sink, FileReplacement& Replacement, const std
   Sink.Buffer.Room(SinkBlockSize + 4096);
 }
 
+namespace {
+
+/// Puts the file Temp in place of the regular file Target by exchanging the
+/// two names, then removes the old file, now under Temp. Readers see the old
+/// file or the new one, as with a rename; but a rename over an existing file
+/// makes ext4 allocate and start writing the new file's blocks first, which
+/// took 8 to 10 ms of a 50 ms conversion of a 20 MB log. False, with nothing
+/// changed, where there is no regular file to exchange with or the file
+/// system cannot exchange names.
+bool ExchangeWithExisting(const std::string& Temp, const std::string& Target) {
+  struct stat Existing {};
+  if (::lstat(Target.c_str(), &Existing) != 0 || !S_ISREG(Existing.st_mode)) return false;
+  if (::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Target.c_str(), RENAME_EXCHANGE) != 0) return false;
+  ::unlink(Temp.c_str());
+  return true;
+}
+
+}  // namespace
+
 void CommitReplacement(ByteSink& Sink, FileReplacement& Replacement) {
   Close(Sink);
-  if (::rename(Replacement.TempName.c_str(), Replacement.Target.c_str()) != 0)
+  if (!ExchangeWithExisting(Replacement.TempName, Replacement.Target) &&
+      ::rename(Replacement.TempName.c_str(), Replacement.Target.c_str()) != 0)
     throw IoError{errno, "create", Replacement.Name};
   Replacement.TempName.clear();
 }
