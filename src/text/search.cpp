@@ -22,6 +22,13 @@ namespace text {
 
 namespace {
 
+/// C in every byte. Built from a 32-bit register: for _mm_set1_epi8 the
+/// compiler may store the byte and load it back four bytes wide, and that
+/// load waits until the store is done (a stall in each search of a short tag).
+inline __m128i Repeated(char C) {
+  return _mm_set1_epi32(static_cast<int>(0x01010101u * static_cast<unsigned char>(C)));
+}
+
 /// Bytes P[0, Count) for a Count below 16, followed by zeros, read with a few
 /// overlapping loads inside the range (a call of memcpy costs more here, and
 /// the block read back from memory it wrote to stalls).
@@ -173,7 +180,7 @@ __attribute__((target("ssse3"))) std::size_t CopyEscapedShuffled(const char* Dat
 
 std::size_t FindByte(const char* Data, std::size_t From, std::size_t To, char C) {
   std::size_t I = From;
-  const __m128i Want = _mm_set1_epi8(C);
+  const __m128i Want = Repeated(C);
   for (; I + 16 <= To; I += 16) {
     const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
     const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Want)));
@@ -190,7 +197,7 @@ std::size_t FindByte(const char* Data, std::size_t From, std::size_t To, char C)
 }
 
 std::uint32_t MatchMask32(const char* At, char C) {
-  const __m128i Want = _mm_set1_epi8(C);
+  const __m128i Want = Repeated(C);
   auto Matches16 = [Want](const char* P) {
     return static_cast<std::uint32_t>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P)), Want)));
@@ -200,7 +207,7 @@ std::uint32_t MatchMask32(const char* At, char C) {
 
 std::size_t FindAnyOf3(const char* Data, std::size_t From, std::size_t To, char A, char B, char C) {
   std::size_t I = From;
-  const __m128i WantA = _mm_set1_epi8(A), WantB = _mm_set1_epi8(B), WantC = _mm_set1_epi8(C);
+  const __m128i WantA = Repeated(A), WantB = Repeated(B), WantC = Repeated(C);
   auto Classify = [&](const char* At) {
     const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
     const __m128i Hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Bytes, WantA), _mm_cmpeq_epi8(Bytes, WantB)),
@@ -222,7 +229,7 @@ std::size_t FindNonAsciiOr(const char* Data, std::size_t From, std::size_t To, c
   std::size_t I = From;
   // The high bit of every byte is what movemask gathers; a byte equal to C is
   // made all ones, so one gathering serves both.
-  const __m128i Want = _mm_set1_epi8(C);
+  const __m128i Want = Repeated(C);
   auto Marked = [Want](const char* At) {
     const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
     return _mm_or_si128(Bytes, _mm_cmpeq_epi8(Bytes, Want));
@@ -323,7 +330,7 @@ std::size_t LastAnyOf3(const char* Data, std::size_t To, char A, char B, char C)
   if (To >= 16) {
     // Forward, a block at a time, keeping the last block with a hit: the bytes
     // are read in the order the next steps read them.
-    const __m128i WantA = _mm_set1_epi8(A), WantB = _mm_set1_epi8(B), WantC = _mm_set1_epi8(C);
+    const __m128i WantA = Repeated(A), WantB = Repeated(B), WantC = Repeated(C);
     auto Hits = [&](std::size_t At) {
       const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + At));
       const __m128i Any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Bytes, WantA), _mm_cmpeq_epi8(Bytes, WantB)),
@@ -354,8 +361,8 @@ std::size_t FindLetterPairs(const char* Data, std::size_t From, std::size_t To, 
   const char LowerA2 = static_cast<char>(A2 | 0x20), LowerB2 = static_cast<char>(B2 | 0x20);
   std::size_t I = From;
   const __m128i Bit5 = _mm_set1_epi8(0x20);
-  const __m128i WantA1 = _mm_set1_epi8(LowerA1), WantB1 = _mm_set1_epi8(LowerB1);
-  const __m128i WantA2 = _mm_set1_epi8(LowerA2), WantB2 = _mm_set1_epi8(LowerB2);
+  const __m128i WantA1 = Repeated(LowerA1), WantB1 = Repeated(LowerB1);
+  const __m128i WantA2 = Repeated(LowerA2), WantB2 = Repeated(LowerB2);
   // Bit K: a pair starts at At + K (the block reads At up to At + 17).
   auto Pairs = [&](std::size_t At) {
     const __m128i First = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + At)), Bit5);

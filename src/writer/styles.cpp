@@ -320,8 +320,11 @@ char* PutFontSelection(StyleState& Style, std::uint16_t FontSize, char* To) {
 
 bool IsStyleTag(std::string_view Content) { return TagOf(Content) != Tag::None; }
 
-bool ApplyStyleTag(StyleState& Style, pdf_layoutType& Layout, FontTagMemo& Memo, std::string_view Content,
-                   StyleOperators& Out) {
+// Kept out of the renderer's loop: inlined there, the tag's content was
+// copied through memory as one 16-byte block right after being stored as two
+// 8-byte halves, and each load waited for the stores (6% of a /S conversion).
+[[gnu::noinline]] bool ApplyStyleTag(StyleState& Style, pdf_layoutType& Layout, FontTagMemo& Memo,
+                                     std::string_view Content, StyleOperators& Out) {
   const std::uint16_t Size = Layout.FontSize;
   switch (TagOf(Content)) {
     case Tag::None: return false;
