@@ -101,7 +101,7 @@ void WriteTextFonts(Writer& W) {
   const int Count = W.Settings.StylerEnabled ? 4 : 1;
   if (W.Settings.FontKind == FontKindType::Type1) {
     for (int K = 1; K <= Count; ++K) {
-      std::string_view Name = StandardTextFont(W.Settings.BaseFontName, K);
+      const std::string_view Name = StandardFontNames[W.Fonts.StandardFaces[K - 1]];
       WriteFont(W.Objects.Pdf, W.Fonts, "Type1", Name,
                 FontTail(W.Settings, W.Mode.Declared, !HasBuiltInEncoding(Name)));
     }
@@ -162,6 +162,9 @@ void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
   W.ActiveOptions.TabSize = std::clamp<std::uint16_t>(W.ActiveOptions.TabSize, 1, MaxTabSize);
   W.Style = StyleState{};
   W.Fonts = DocumentFonts{};
+  const std::size_t Base = StandardFontIndex(W.Settings.BaseFontName);
+  for (unsigned Style = 0; Style < 4; ++Style)
+    W.Fonts.StandardFaces[Style] = static_cast<std::uint8_t>(StandardFace(Base, Style));
 
   W.Title = PageTitleState{};
   W.Title.PageTitleHasFields = TitleHasFields(W.Settings.PageTitle);
@@ -172,7 +175,7 @@ void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
                                ? text::TranscodeUtf8(W.Settings.PageTitle, W.Mode.Encoding)
                                : W.Settings.PageTitle;
   if (W.Mode.EmbedsFonts) {
-    W.Fonts.Embedded.reset(new EmbeddedFonts(EmbeddedFontRequestFor(W.Settings, W.Mode)));
+    W.Fonts.Embedded.reset(new EmbeddedFonts(EmbeddedFontRequestFor(W.Settings, W.Mode, W.Fonts.StandardFaces)));
     W.Mode.WideColumns = W.Fonts.Embedded->FixedPitch();
   }
 

@@ -123,6 +123,10 @@ struct PageTitleState {
 struct DocumentFonts {
   std::vector<ObjectId> FontObjects;  // [k - 1]: the font named /Fk
   std::uint16_t TextFontCount = 0;
+  /// With a standard base font, the standard font (an index of
+  /// StandardFontNames) of each text font /F1 to /F4, the styles 0 to 3:
+  /// decided once from the base font (see StandardFace).
+  std::array<std::uint8_t, 4> StandardFaces{};
   /// Made (by BeginDocument) only when the text mode embeds fonts; the
   /// shared resources are then written at the end, with the fonts used.
   std::unique_ptr<EmbeddedFonts, EmbeddedFontsDeleter> Embedded;
