@@ -103,11 +103,11 @@ TEST(HostileCommandLine, NumbersOutOfRangeOrNotNumbers) {
       {"/S65536 (0)", {"/S65536"}, "a\n", 1, {"\r/F1 10 Tf\r"}, {}, {1}},
       {"/Sabc", {"/Sabc"}, "a\n", 1, {"\r/F1 10 Tf\r"}, {}, {1}},
       {"/S-1 (65535)", {"/S-1"}, "a\n", 1, {"\r/F1 65535 Tf\r"}, {}, {1}},
-      // A tab is 1 to 255 blanks.
-      {"/T65535", {"/T65535"}, Tab, 1, {"\rT* (a" + std::string(255, ' ') + "b) Tj\r"}, {}, {1}},
-      {"/T-1 (65535)", {"/T-1"}, Tab, 1, {"\rT* (a" + std::string(255, ' ') + "b) Tj\r"}, {}, {1}},
-      {"/T256", {"/T256"}, Tab, 1, {"\rT* (a" + std::string(255, ' ') + "b) Tj\r"}, {}, {1}},
-      {"/T255", {"/T255"}, Tab, 1, {"\rT* (a" + std::string(255, ' ') + "b) Tj\r"}, {}, {1}},
+      // Tab stops are 1 to 255 columns apart: after "a", 254 blanks at most.
+      {"/T65535", {"/T65535"}, Tab, 1, {"\rT* (a" + std::string(254, ' ') + "b) Tj\r"}, {}, {1}},
+      {"/T-1 (65535)", {"/T-1"}, Tab, 1, {"\rT* (a" + std::string(254, ' ') + "b) Tj\r"}, {}, {1}},
+      {"/T256", {"/T256"}, Tab, 1, {"\rT* (a" + std::string(254, ' ') + "b) Tj\r"}, {}, {1}},
+      {"/T255", {"/T255"}, Tab, 1, {"\rT* (a" + std::string(254, ' ') + "b) Tj\r"}, {}, {1}},
       {"/T0", {"/T0"}, Tab, 1, {"\rT* (a b) Tj\r"}, {}, {1}},
       {"/T65536 (0)", {"/T65536"}, Tab, 1, {"\rT* (a b) Tj\r"}, {}, {1}},
       {"/Tabc", {"/Tabc"}, Tab, 1, {"\rT* (a b) Tj\r"}, {}, {1}},

@@ -2,6 +2,8 @@
 // (pdftotext -bbox), for margins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <regex>
 #include <string>
 #include <vector>
@@ -152,6 +154,114 @@ TEST(LayoutOptions, PageTitleFields) {
         RunProcess({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", "out.pdf"}, F.Dir, F.Tmp.Path, 60);
     EXPECT_EQ(Gs.ExitCode, 0);
     EXPECT_EQ(Gs.Out + Gs.Err, "");
+  }
+}
+
+/// The words of page 1 in lines: words whose boxes share a top.
+std::vector<std::vector<WordBox>> BoxLines(std::vector<WordBox> Boxes) {
+  // pdftotext lists the words by blocks of text: in lines, left to right.
+  std::stable_sort(Boxes.begin(), Boxes.end(), [](const WordBox& A, const WordBox& B) {
+    return A.YMin < B.YMin - 0.01 || (std::abs(A.YMin - B.YMin) <= 0.01 && A.XMin < B.XMin);
+  });
+  std::vector<std::vector<WordBox>> Lines;
+  for (const WordBox& Box : Boxes) {
+    if (Lines.empty() || std::abs(Lines.back().front().YMin - Box.YMin) > 0.01) Lines.emplace_back();
+    Lines.back().push_back(Box);
+  }
+  return Lines;
+}
+
+/// Runs the program on Text (written to in.txt) with Options; the PDF, of
+/// one page, is checked by the readers, and its word boxes are returned.
+std::vector<WordBox> ConvertAndRead(const ProgramDir& F, const std::string& Text,
+                                    const std::vector<std::string>& Options) {
+  WriteFile(F.Dir / "in.txt", Text);
+  std::vector<std::string> Args{"in.txt", "out.pdf"};
+  Args.insert(Args.end(), Options.begin(), Options.end());
+  const RunResult R = F.Run(Args);
+  EXPECT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  const std::string Pdf = ReadFile(F.Dir / "out.pdf");
+  ExpectSoundPdf(Pdf, 1);
+  return WordBoxes(F, (F.Dir / "out.pdf").string());
+}
+
+// Word wrap measures each character at its advance in the font and size in
+// force: every line ends inside the cell (18 to 594 on a Letter page), and
+// a line is cut only when the next word would not have fitted.
+TEST(LayoutOptions, WrappedLinesEndInsideTheCellInEveryFont) {
+  // A paragraph that fills most of a page at each size.
+  const auto Paragraph = [](int Size) {
+    const char* Words[] = {"WMWMWMWM", "iiiiii", "CAPITALS", "text", "(paren)", "1234567", "llama", "Quartz", "a"};
+    std::string Text;
+    for (int K = 0; K < 1200 / Size; ++K) Text += std::string(Words[(K * 7) % 9]) + (K % 5 == 4 ? "  " : " ");
+    Text.back() = '\n';
+    return Text;
+  };
+  const char* Fonts[] = {"Helvetica",   "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
+                         "Times-Roman", "Times-Bold",     "Times-Italic",      "Times-BoldItalic",
+                         "Symbol",      "ZapfDingbats"};
+  for (const char* Font : Fonts) {
+    for (const int Size : {7, 10, 23}) {
+      SCOPED_TRACE(std::string(Font) + " " + std::to_string(Size));
+      ProgramDir F;
+      const std::vector<std::vector<WordBox>> Lines =
+          BoxLines(ConvertAndRead(F, Paragraph(Size), {"/WW", "/F" + std::string(Font), "/S" + std::to_string(Size)}));
+      ASSERT_GE(Lines.size(), 3u);
+      const double Em = Size;
+      for (std::size_t L = 0; L < Lines.size(); ++L) {
+        EXPECT_GE(Lines[L].front().XMin, 18 - 0.01);
+        EXPECT_LE(Lines[L].back().XMax, 594 + 0.01) << "line " << L << " ends with " << Lines[L].back().Text;
+        // The next line's first word did not fit after a blank (at most an em).
+        if (L + 1 < Lines.size() && Lines[L + 1].front().YMin > Lines[L].front().YMin) {
+          const WordBox& Next = Lines[L + 1].front();
+          EXPECT_GT(Lines[L].back().XMax + (Next.XMax - Next.XMin) + Em, 594) << "line " << L << " ends short";
+        }
+      }
+    }
+  }
+}
+
+// A line of capitals and a line of CJK (drawn from an embedded font, at its
+// own widths) wrap inside the top left cell of a 2 x 2 grid: x from 21 to 299.
+TEST(LayoutOptions, CapitalsAndCjkWrapInsideTheirCell) {
+  std::string Capitals, Cjk;
+  for (int K = 0; K < 12; ++K) Capitals += "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (int K = 0; K < 60; ++K) Cjk += "\xE6\xBC\xA2\xE5\xAD\x97\xE3\x81\x8B\xE3\x83\x8A";  // 漢字かナ
+  for (const char* Font : {"/FHelvetica", "/FTimes-Bold", "/FCourier"}) {
+    SCOPED_TRACE(Font);
+    ProgramDir F;
+    const std::vector<WordBox> Boxes =
+        ConvertAndRead(F, Capitals + "\n" + Cjk + "\n", {"/WW", "/C2", "/R2", "/CB", Font});
+    ASSERT_GE(BoxLines(Boxes).size(), 6u);
+    for (const WordBox& Box : Boxes) {
+      EXPECT_GE(Box.XMin, 21 - 0.01) << Box.Text;
+      EXPECT_LE(Box.XMax, 299 + 0.01) << Box.Text;
+    }
+  }
+}
+
+// Tabs go to stops every n blanks of the font in force, counted from the
+// start of the line: the second fields of a table line up in every font,
+// with tags around the first field too.
+TEST(LayoutOptions, TabsLineUpColumns) {
+  const std::string Table = "a\tX\nabc\tX\n<B>bold</B>\tX\n12345\tX\n\tX\ni i\tX\tsecond\n";
+  for (const char* Font : {"/FCourier", "/FHelvetica", "/FTimes-Roman", "/FHelvetica-Bold"}) {
+    for (const bool Wrap : {false, true}) {
+      SCOPED_TRACE(std::string(Font) + (Wrap ? " /WW" : ""));
+      ProgramDir F;
+      std::vector<std::string> Options{Font, "/T16", "/S"};
+      if (Wrap) Options.push_back("/WW");
+      const std::vector<std::vector<WordBox>> Lines = BoxLines(ConvertAndRead(F, Table, Options));
+      ASSERT_EQ(Lines.size(), 6u);
+      std::vector<double> Second;
+      for (const auto& Line : Lines) {
+        const auto X = std::find_if(Line.begin(), Line.end(), [](const WordBox& Box) { return Box.Text == "X"; });
+        ASSERT_NE(X, Line.end());
+        Second.push_back(X->XMin);
+      }
+      for (double X : Second) EXPECT_NEAR(X, Second.front(), 0.01);
+      EXPECT_GT(Second.front(), 18 + 20);  // the first stop, past every first field
+    }
   }
 }
 

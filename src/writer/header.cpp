@@ -9,6 +9,7 @@
 #include "writer/dates.h"
 #include "writer/embedded_fonts.h"
 #include "writer/geometry.h"
+#include "writer/measure.h"
 #include "writer/objects.h"
 #include "writer/page_title.h"
 #include "writer/pdf_strings.h"
@@ -174,6 +175,7 @@ void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
   W.Title.PageTitleShown = W.Mode.Title == Text::Utf8Transcoded
                                ? text::TranscodeUtf8(W.Settings.PageTitle, W.Mode.Encoding)
                                : W.Settings.PageTitle;
+  W.Fonts.Metrics = MetricsFor(W.Settings, W.Fonts.StandardFaces, W.Mode.Declared, W.Mode.Encoding, W.Layout.FontSize);
   if (W.Mode.EmbedsFonts) {
     W.Fonts.Embedded.reset(new EmbeddedFonts(EmbeddedFontRequestFor(W.Settings, W.Mode, W.Fonts.StandardFaces)));
     W.Mode.WideColumns = W.Fonts.Embedded->FixedPitch();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "strnum/marks.h"
@@ -31,10 +32,18 @@ struct LineSetup {
   // above 127 begin characters, shown through the encoding or the embedded fonts.
   bool Utf8Kept = false;
   bool WideColumns = false;  // East Asian wide characters take two columns
+  /// What measuring a line makes of each byte (a ByteKind).
+  std::array<std::uint8_t, 256> Kinds{};
   // Only saves reading a FONT tag again; never changes what is written, so it
   // may change under a const setup.
   mutable FontTagMemo FontTags;
 };
+
+/// What a byte of a line is to measuring it: a character of its own width
+/// (a blank or parenthesis, after which a line may be cut), or a byte that
+/// changes the line (a tab, a line end, the first character of an open mark,
+/// the first byte of a UTF-8 character beyond ASCII).
+enum ByteKind : std::uint8_t { Plain, BreakAfter, Tab, Return, FormFeed, LineFeed, MarkFirst, Utf8Lead };
 
 /// The setup for text of Mode with Marks; StyleTags: the styler is on.
 LineSetup MakeLineSetup(const StrNum::MarkSet& Marks, const TextMode& Mode, bool StyleTags);
@@ -45,6 +54,21 @@ inline bool StartsWith(std::string_view Text, std::size_t At, std::string_view M
   if (Mark.empty() || Text.size() - At < Mark.size()) return false;
   for (std::size_t K = 0; K < Mark.size(); ++K)
     if (Text[At + K] != Mark[K]) return false;
+  return true;
+}
+
+/// Reads the mark that may begin at Line[I], the first character of an open
+/// mark, as the renderer reads it: the short way first. False when none of
+/// the set's open marks stands there (Mark then means nothing).
+inline bool MarkAt(const LineSetup& Setup, std::string_view Line, std::size_t I, StrNum::MarkResult& Mark,
+                   StrNum::CloseCache* Cache) {
+  if (StrNum::FindShortElement(Setup.Short, Line, I + 1, Mark)) return true;
+  const StrNum::MarkSet& Marks = Setup.Marks;
+  if (!StartsWith(Line, I, Marks.CommentOpenMark) && !StartsWith(Line, I, Marks.ElementOpenMark) &&
+      !StartsWith(Line, I, Marks.LineCommentMark)) {
+    return false;
+  }
+  StrNum::FindMark(Marks, Line, I + 1, Mark, Cache);
   return true;
 }
 

@@ -319,6 +319,7 @@ void BeginPage(Writer& W) {
   WritePageObject(W.Objects, W.Page);
   WritePageHeader(W);
   ContentLine(W.Objects, "/F1 " + Operands({L.FontSize}, "Tf"));
+  W.Style.FaceShown = 0;
   NextCell(W);
   ContentLine(W.Objects, Operands({L.Leading}, "TL"));
 }
@@ -343,9 +344,7 @@ void EnsurePage(Writer& W) {
   if (!PageIsOpen(W.Layout)) BeginPage(W);
 }
 
-std::size_t CurrentLineWidth(const pdf_layoutType& L) {
-  return std::max<std::size_t>(1, L.Cells[L.CurrentColumn - 1][L.CurrentRow - 1].CharsPerLine);
-}
+const pdf_cellType& CurrentCell(const pdf_layoutType& L) { return L.Cells[L.CurrentColumn - 1][L.CurrentRow - 1]; }
 
 LineInPlace BeginContentLine(DocumentObjects& Objects) {
   if (Objects.QueuesPages) return {Objects.CompressedPages.Contents, Objects.CompressedPages.Contents.Size};

@@ -16,8 +16,8 @@ namespace writer {
 /// cell of a page was filled.
 void EnsurePage(Writer& W);
 
-/// Characters a line of the current cell holds (at least 1).
-std::size_t CurrentLineWidth(const pdf_layoutType& L);
+/// The cell being filled; a page must be open.
+const pdf_cellType& CurrentCell(const pdf_layoutType& L);
 
 /// A line of the page's content stream, built in place: append its operators
 /// to the buffer, then hand it to EndContentLine. A page must be open.

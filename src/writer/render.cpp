@@ -40,14 +40,7 @@ struct Operands {
 std::size_t ReplaceMark(Writer& W, const LineSetup& Setup, std::string_view Line, std::size_t I, ByteBuffer& Out,
                         StrNum::CloseCache& Cache, Operands& Ops) {
   StrNum::MarkResult Mark;
-  if (!StrNum::FindShortElement(Setup.Short, Line, I + 1, Mark)) {
-    const StrNum::MarkSet& Marks = Setup.Marks;
-    if (!StartsWith(Line, I, Marks.CommentOpenMark) && !StartsWith(Line, I, Marks.ElementOpenMark) &&
-        !StartsWith(Line, I, Marks.LineCommentMark)) {
-      return 0;
-    }
-    StrNum::FindMark(Marks, Line, I + 1, Mark, &Cache);
-  }
+  if (!MarkAt(Setup, Line, I, Mark, &Cache)) return 0;
   if (Mark.MarkEscaped) return 1;
   if (Mark.MarkStart == 0) return 0;
   // The operators are written in place, after ") Tj " closing the text
@@ -75,6 +68,34 @@ std::size_t ReplaceMark(Writer& W, const LineSetup& Setup, std::string_view Line
   Ops.RunStart = Out.Size;
   Ops.Replaced = true;
   return std::max<std::size_t>(1, std::min(Mark.MarkLength, Line.size() - I));
+}
+
+/// Moves the text position by Shift thousandths of a TJ unit, "[-1234.5] TJ",
+/// between the open operand and the next, as a tag's operators are put.
+void ShiftText(ByteBuffer& Out, Operands& Ops, std::int64_t Shift) {
+  const bool Empty = Out.Size == Ops.RunStart;
+  char* To = Out.Room(5 + 32 + 2);
+  PutFixed(To, ") Tj ");
+  To += Empty ? -1 : 5;
+  *To++ = '[';
+  if (Shift < 0) *To++ = '-';
+  const std::uint64_t Magnitude = Shift < 0 ? 0 - static_cast<std::uint64_t>(Shift) : static_cast<std::uint64_t>(Shift);
+  To = std::to_chars(To, To + 20, Magnitude / 1000).ptr;
+  if (std::uint64_t Fraction = Magnitude % 1000; Fraction != 0) {
+    *To++ = '.';
+    for (std::uint64_t Digit = 100; Fraction != 0; Digit /= 10) {
+      *To++ = static_cast<char>('0' + Fraction / Digit);
+      Fraction %= Digit;
+    }
+  }
+  PutFixed(To, "] TJ (");
+  To += 6;
+  // TJ shows (nothing): the line moves down like one that shows a string.
+  Ops.OpenBefore = true;
+  Ops.Shown = true;
+  Out.Size = static_cast<std::size_t>(To - Out.Data.get());
+  Ops.RunStart = Out.Size;
+  Ops.Replaced = true;
 }
 
 /// Shows the UTF-8 character that begins at Line[I] (a byte above 127) and
@@ -115,6 +136,7 @@ std::size_t ShowCharacter(Writer& W, std::string_view Line, std::size_t I, ByteB
   PutFixed(Out.Room(5), ") Tj ");
   Out.Size += Empty ? -1 : 5;
   const std::size_t End = WriteGlyphRun(Fonts, Style, Line, I, Out);
+  W.Style.FaceShown = W.Style.FontStyle;  // the run changes back to the style's font
   Ops.OpenBefore = true;
   Ops.Shown = true;
   Ops.RunStart = Out.Size;
@@ -130,11 +152,13 @@ constexpr std::size_t LinePart = std::size_t{1} << 20;
 }  // namespace
 
 RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line, ByteBuffer& Out,
-                        StrNum::CloseCache* Cache, LineInPlace* Content, std::string_view Prefix) {
+                        StrNum::CloseCache* Cache, LineInPlace* Content, std::string_view Prefix,
+                        std::span<const TabAdvance> Tabs) {
   if (Cache == nullptr) {
     StrNum::CloseCache Local;
-    return RenderLine(W, Setup, Line, Out, &Local, Content, Prefix);
+    return RenderLine(W, Setup, Line, Out, &Local, Content, Prefix, Tabs);
   }
+  std::size_t NextTab = 0;
   RenderResult Result;
   const std::size_t Size = Line.size();
   Result.Rest = Size;
@@ -180,9 +204,13 @@ RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line
         continue;
       case '\n': ++I; continue;
       case '\t': {
-        const std::size_t TabSize = W.ActiveOptions.TabSize ? W.ActiveOptions.TabSize : 1;
-        std::memset(Out.Room(TabSize), ' ', TabSize);
-        Out.Size += TabSize;
+        const TabAdvance Tab = NextTab < Tabs.size() ? Tabs[NextTab++] : TabAdvance{W.ActiveOptions.TabSize, 0};
+        if (Tab.Shift != 0) {
+          ShiftText(Out, Ops, Tab.Shift);
+        } else {
+          std::memset(Out.Room(Tab.Blanks), ' ', Tab.Blanks);
+          Out.Size += Tab.Blanks;
+        }
         ++I;
         continue;
       }

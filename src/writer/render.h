@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "strnum/marks.h"
 #include "writer/line_setup.h"
+#include "writer/measure.h"
 #include "writer/sink.h"
 #include "writer/state.h"
 
@@ -22,9 +24,11 @@ struct RenderResult {
 /// handed back: it starts at Result.Rest (Line.size() when nothing is).
 /// Content, when given, is the content line Out belongs to: a long line is
 /// then handed on in parts as it is written. Prefix (digits and blanks: a
-/// line number) is shown before the line's text.
+/// line number) is shown before the line's text. Tabs says how the line's
+/// tabs are drawn, in order, as MeasureLine measured them; a tab it does not
+/// cover is drawn as TabSize blanks.
 RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line, ByteBuffer& Out,
                         StrNum::CloseCache* Cache = nullptr, LineInPlace* Content = nullptr,
-                        std::string_view Prefix = {});
+                        std::string_view Prefix = {}, std::span<const TabAdvance> Tabs = {});
 
 }  // namespace writer

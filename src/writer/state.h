@@ -17,6 +17,7 @@
 #include "writer/page_queue.h"
 #include "writer/settings.h"
 #include "writer/standard_fonts.h"
+#include "writer/standard_widths.h"
 #include "writer/text_mode.h"
 
 namespace writer {
@@ -105,6 +106,9 @@ struct DocumentObjects {
 /// The size in force and its leading are the layout's FontSize and Leading.
 struct StyleState {
   std::uint16_t FontStyle = 0;  // 0 regular, 1 bold, 2 italic, 3 bold italic
+  /// The style whose text font the page shows now: a page begins in the
+  /// regular one, and each font selection shows FontStyle's.
+  std::uint16_t FaceShown = 0;
   pdf_colorType CurrentColor = Black;
   std::vector<pdf_colorType> ColorStack;
   std::vector<std::uint16_t> SizeStack;
@@ -118,6 +122,25 @@ struct PageTitleState {
   ObjectId PageCountObject = 0;     // the form that shows the count of pages, when the title does
 };
 
+/// How the text fonts measure a line (word wrap and tab stops), decided once
+/// per document from the base font.
+struct TextMetrics {
+  /// The base font is fixed-pitch (Courier; a TrueType base font counts so
+  /// too): every character takes a column, an East Asian wide one two with
+  /// WideColumns, and a cell's line holds its CharsPerLine columns.
+  bool FixedPitch = true;
+  /// The advances of the codes of the text fonts /F1 to /F4 (the styles 0
+  /// to 3), and of ZapfDingbats, which shows the pictograms.
+  std::array<const CodeWidths*, 4> Faces{
+      &StandardWidths(CourierFont, EncodingType::WinAnsi), &StandardWidths(CourierFont, EncodingType::WinAnsi),
+      &StandardWidths(CourierFont, EncodingType::WinAnsi), &StandardWidths(CourierFont, EncodingType::WinAnsi)};
+  const CodeWidths* Symbols = &StandardWidths(ZapfDingbatsFont, EncodingType::None);
+  /// The encoding the characters of UTF-8 text are shown through.
+  text::SingleByte Encoding = text::SingleByte::WinAnsi;
+  /// The size the cells' CharsPerLine count columns at.
+  std::uint16_t ColumnSize = 10;
+};
+
 /// The document's fonts: the text and symbol font objects, and the embedded
 /// fonts the characters beyond the encoding are drawn from.
 struct DocumentFonts {
@@ -127,6 +150,7 @@ struct DocumentFonts {
   /// StandardFontNames) of each text font /F1 to /F4, the styles 0 to 3:
   /// decided once from the base font (see StandardFace).
   std::array<std::uint8_t, 4> StandardFaces{};
+  TextMetrics Metrics;
   /// Made (by BeginDocument) only when the text mode embeds fonts; the
   /// shared resources are then written at the end, with the fonts used.
   std::unique_ptr<EmbeddedFonts, EmbeddedFontsDeleter> Embedded;

@@ -30,35 +30,27 @@ std::size_t WrapUtf8Line(std::string_view Pending, std::size_t Width, bool WideC
   return Cut != 0 ? Cut : Fit;
 }
 
-std::size_t KeepMarksWhole(const LineSetup& Setup, std::string_view Pending, std::size_t Cut) {
-  if (Setup.MarkFirstCount == 0) return Cut;
-  const std::string_view Window = Pending.substr(0, std::min(Pending.size(), Cut + MarkReach));
-  StrNum::CloseCache Searches;
-  const char* F = Setup.MarkFirsts;
-  std::size_t I = 0;
-  while (I < Cut) {
-    const std::size_t At = text::FindAnyOf3(Window.data(), I, Cut, F[0], F[1], F[2]);
-    if (At >= Cut) break;
-    // The marks as the renderer reads them: the short way first.
-    StrNum::MarkResult Mark;
-    if (!StrNum::FindShortElement(Setup.Short, Window, At + 1, Mark))
-      StrNum::FindMark(Setup.Marks, Window, At + 1, Mark, &Searches);
-    const bool Removed = Mark.MarkStart == At + 1 && !Mark.MarkEscaped &&
-                         ((Setup.StyleTags && IsStyleTag(Mark.MarkContent)) || IsDirective(Mark.MarkContent));
-    if (!Removed) {
-      I = At + 1;
-      continue;
+LineMeasure NextWrapCut(const LineSetup& Setup, DocumentFonts& Fonts, const LineStart& Start, std::string_view Pending,
+                        std::uint64_t Room, bool GoesOn, std::vector<TabAdvance>& Tabs) {
+  if (Fonts.Metrics.FixedPitch && Start.FontSize != 0) {
+    // Columns of the size in force, after the prefix's.
+    const std::uint64_t Column = std::uint64_t{600} * Start.FontSize;
+    const std::uint64_t Prefix = Start.Prefix.size() * Column;
+    const std::size_t Width = Room > Prefix ? std::max<std::uint64_t>(1, (Room - Prefix) / Column) : 1;
+    // A cut needs the characters of a line and one more, and as far again as
+    // a mark there may reach (in UTF-8, up to four bytes a column).
+    const std::size_t Reach = Width * (Setup.Utf8Kept ? 4 : 1) + 4;
+    if (GoesOn && Pending.size() <= Reach + MarkReach) return {0, true};
+    const std::size_t Look = std::min(Pending.size(), Reach);
+    const char* F = Setup.MarkFirsts;
+    const char First = Setup.MarkFirstCount != 0 ? F[0] : '\t';
+    if (text::FindAnyOf3(Pending.data(), 0, Look, '\t', '\f', First) == Look &&
+        (Setup.MarkFirstCount < 2 || text::FindAnyOf3(Pending.data(), 0, Look, F[1], F[2], F[1]) == Look)) {
+      Tabs.clear();
+      return {Setup.Utf8Kept ? WrapUtf8Line(Pending, Width, Setup.WideColumns) : WrapLine(Pending, Width), false};
     }
-    const std::size_t End = At + std::min(Mark.MarkLength, Window.size() - At);
-    if (End > Cut) return At > 0 ? At : End;
-    I = End;
   }
-  return Cut;
-}
-
-std::size_t NextWrapCut(const LineSetup& Setup, std::string_view Pending, std::size_t Width) {
-  const std::size_t Cut = Setup.Utf8Kept ? WrapUtf8Line(Pending, Width, Setup.WideColumns) : WrapLine(Pending, Width);
-  return Cut < Pending.size() ? KeepMarksWhole(Setup, Pending, Cut) : Cut;
+  return MeasureLine(Setup, Fonts, Start, Pending, Room, GoesOn, Tabs);
 }
 
 }  // namespace writer
