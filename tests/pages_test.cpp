@@ -222,4 +222,18 @@ TEST(WriterPages, TabSizeIsClampedTo255) {
   }
 }
 
+// The renderer measures a line's tabs from the style the line began with,
+// also when its tags give back sizes saved on an earlier line (40, then 10
+// points) and save others in their place: the Courier "a" of 40 points takes
+// four columns of 10 points, so the tab at 10 points goes four columns on.
+TEST(WriterPages, TabsAfterTagsThatGiveBackSizes) {
+  Writer W = FreshWriter();
+  W.Settings.StylerEnabled = 1;
+  const std::string Page =
+      PageStream(ConvertAs(W,
+                           "<FONT POINTSIZE=40><FONT POINTSIZE=20>x\n"
+                           "</FONT>a</FONT><FONT POINTSIZE=30><FONT POINTSIZE=12></FONT></FONT>\tb\n"));
+  EXPECT_NE(Page.find("(    b) Tj\n"), std::string::npos) << Page;
+}
+
 }  // namespace

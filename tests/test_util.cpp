@@ -141,11 +141,9 @@ std::vector<std::string> Render(writer::Writer& W, Syntax S, std::string Line, D
     std::size_t Begin = Pos, End = Size;
     Pos = End;
     if (!writer::TakeDirectives(W, Setup, Way == DirectiveWay::Removed, Line.data(), Begin, End, Size, Found)) continue;
-    const std::string_view Piece = std::string_view(Line).substr(Begin, End - Begin);
-    std::vector<writer::TabAdvance> Tabs;
-    writer::MeasureLine(Setup, W.Fonts, writer::LineStartOf(W, {}), Piece, writer::NoLimit, false, Tabs);
     writer::ByteBuffer Built;
-    const writer::RenderResult Result = writer::RenderLine(W, Setup, Piece, Built, &Found.Searches, nullptr, {}, Tabs);
+    const writer::RenderResult Result =
+        writer::RenderLine(W, Setup, std::string_view(Line).substr(Begin, End - Begin), Built, &Found.Searches);
     const std::string Out(Built.View());
     Pos = Begin + Result.Rest;
     Written.push_back(Result.Break ? Out + " |" : Out);

@@ -11,7 +11,6 @@
 
 #include "strnum/marks.h"
 #include "writer/directives.h"
-#include "writer/measure.h"
 #include "writer/render.h"
 #include "writer/state.h"
 #include "writer/wrap.h"
@@ -61,8 +60,7 @@ StrNum::MarkSet MarksFor(Syntax S);
 enum class DirectiveWay { Removed, InPlace };
 
 /// Renders one input line through the line loop's steps (the directives'
-/// entry point, the tabs measured, then the renderer), the line taken as one
-/// piece, and returns
+/// entry point, then the renderer), the line taken as one piece, and returns
 /// every written line; a line that asked for the next cell ends in " |".
 std::vector<std::string> Render(writer::Writer& W, Syntax S, std::string Line,
                                 DirectiveWay Way = DirectiveWay::Removed);

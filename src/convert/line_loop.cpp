@@ -97,14 +97,11 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
       }
       Pos = End;
       if (!writer::TakeDirectives(W, Setup, WordWrap, Text, Begin, End, Size, Found)) continue;
-      // Without word wrap the tabs are measured on the line as it is drawn.
-      if (!Measured) Tabs.clear();
-      if (!Measured && std::memchr(Text + Begin, '\t', End - Begin) != nullptr)
-        writer::MeasureLine(Setup, W.Fonts, writer::LineStartOf(W, Numbers.Peek()),
-                            std::string_view(Text + Begin, End - Begin), writer::NoLimit, false, Tabs);
+      // Without word wrap the renderer measures the tabs, when it meets one.
       writer::LineInPlace Line = writer::BeginContentLine(W.Objects);
-      const writer::RenderResult Result = writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin),
-                                                             Line.Buffer, &Found.Searches, &Line, Numbers.Next(), Tabs);
+      const writer::RenderResult Result =
+          writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin), Line.Buffer, &Found.Searches, &Line,
+                             writer::LineStartOf(W, Numbers.Next()), Tabs, Measured);
       writer::EndContentLine(W.Objects, Line);
       Pos = Begin + Result.Rest;
       writer::AdvanceLine(W, Result.Break);

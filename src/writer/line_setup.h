@@ -59,9 +59,10 @@ inline bool StartsWith(std::string_view Text, std::size_t At, std::string_view M
 
 /// Reads the mark that may begin at Line[I], the first character of an open
 /// mark, as the renderer reads it: the short way first. False when none of
-/// the set's open marks stands there (Mark then means nothing).
-inline bool MarkAt(const LineSetup& Setup, std::string_view Line, std::size_t I, StrNum::MarkResult& Mark,
-                   StrNum::CloseCache* Cache) {
+/// the set's open marks stands there (Mark then means nothing). Inline: it
+/// runs for every tag.
+[[gnu::always_inline]] inline bool MarkAt(const LineSetup& Setup, std::string_view Line, std::size_t I,
+                                          StrNum::MarkResult& Mark, StrNum::CloseCache* Cache) {
   if (StrNum::FindShortElement(Setup.Short, Line, I + 1, Mark)) return true;
   const StrNum::MarkSet& Marks = Setup.Marks;
   if (!StartsWith(Line, I, Marks.CommentOpenMark) && !StartsWith(Line, I, Marks.ElementOpenMark) &&

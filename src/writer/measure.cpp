@@ -5,6 +5,7 @@
 #include "strnum/marks.h"
 #include "text/columns.h"
 #include "text/encoding.h"
+#include "text/search.h"
 #include "text/utf8.h"
 #include "writer/embedded_fonts.h"
 #include "writer/styles.h"
@@ -57,8 +58,11 @@ std::uint64_t LineRoom(const TextMetrics& Metrics, const pdf_cellType& Cell) {
 
 LineStart LineStartOf(const Writer& W, std::string_view Prefix) {
   LineStart Start;
-  Start.Style = &W.Style;
+  Start.FontStyle = W.Style.FontStyle;
+  Start.FaceShown = W.Style.FaceShown;
   Start.FontSize = W.Layout.FontSize;
+  Start.Saved = &W.Style.SizeStack;
+  Start.SavedDepth = W.Style.SizeStack.size();
   Start.TabSize = W.ActiveOptions.TabSize;
   Start.HonourFormFeed = W.ActiveOptions.HonourFormFeed != 0;
   Start.Prefix = Prefix;
@@ -69,7 +73,12 @@ LineMeasure MeasureLine(const LineSetup& Setup, DocumentFonts& Fonts, const Line
                         std::uint64_t Room, bool GoesOn, std::vector<TabAdvance>& Tabs) {
   Tabs.clear();
   const TextMetrics& Metrics = Fonts.Metrics;
-  FollowedStyle Style = FollowFrom(*Start.Style, Start.FontSize);
+  FollowedStyle Style;
+  Style.FontStyle = Start.FontStyle;
+  Style.Face = Start.FaceShown;
+  Style.FontSize = Start.FontSize;
+  Style.Saved = Start.Saved;
+  Style.SavedLeft = Start.SavedDepth;
   const auto Width = [&](unsigned char Code) {
     return std::uint64_t{(*Metrics.Faces[Style.Face & 3])[Code]} * Style.FontSize;
   };
@@ -83,7 +92,6 @@ LineMeasure MeasureLine(const LineSetup& Setup, DocumentFonts& Fonts, const Line
   // may be cut. Each with the count of the tabs they hold.
   std::size_t Fit = 0, Break = 0, TabsAtFit = 0, TabsAtBreak = 0;
   bool FirstMark = true;  // no mark met yet: a directive may come
-  StrNum::CloseCache Cache;
   // The line is full before the character at At, Length bytes long.
   const auto Full = [&](std::size_t At, std::size_t Length) {
     if (Break != 0) {
@@ -105,21 +113,83 @@ LineMeasure MeasureLine(const LineSetup& Setup, DocumentFonts& Fonts, const Line
     return true;
   };
 
+  // A fixed-pitch line is counted a run of ASCII at a time: only where a
+  // byte that is not a column of its own stands matters.
+  const bool ColumnRuns = Metrics.FixedPitch;
+  const char* const F = Setup.MarkFirsts;
+  const std::size_t End = Room == NoLimit ? Size : std::min(Size, MaxLineBytes);
   std::size_t I = 0;
   while (I < Size) {
-    if (I >= MaxLineBytes) return Full(I, 1);
+    if (I >= End) return Full(I, 1);
     const unsigned char C = Bytes[I];
-    switch (static_cast<ByteKind>(Setup.Kinds[C])) {
-      case Plain:
-        if (!Fits(Width(C), I, 1)) return Full(I, 1);
-        ++I;
+    const auto Kind = static_cast<ByteKind>(Setup.Kinds[C]);
+    if (Kind <= BreakAfter) {
+      // A run of characters of their own widths in the face and size in
+      // force, summed in thousandths of an em against what is left of the
+      // room (in those units, so that no character needs a product).
+      std::size_t J = I;
+      if (ColumnRuns) {
+        // A column a byte: the run ends at the next byte that is none (a
+        // line end cannot stand in a wrapped line, a line feed left by a
+        // directive only in one that is not).
+        J = text::FindAnyOf3(Text.data(), I, End, '\t', '\f', Room == NoLimit ? '\n' : '\r');
+        if (Setup.MarkFirstCount != 0) J = text::FindAnyOf3(Text.data(), I, J, F[0], F[1], F[2]);
+        if (Setup.Utf8Kept) J = text::FindNonAsciiOr(Text.data(), I, J, '\t');  // a character beyond ASCII
+        const std::uint64_t Column = ColumnAdvance * Style.FontSize;
+        bool Over = false;
+        if (Room != NoLimit && Column != 0 && X + (J - I) * Column > Room) {
+          J = I + (Room - std::min(X, Room)) / Column;
+          Over = true;
+        }
+        X += (J - I) * Column;
+        if (J > I) {
+          Fit = J;
+          TabsAtFit = Tabs.size();
+          // The last blank or parenthesis of the run (none matters without a limit).
+          if (const std::size_t After = Room == NoLimit ? 0 : text::LastAnyOf3(Text.data() + I, J - I, ' ', '(', ')');
+              After != 0) {
+            Break = I + After;
+            TabsAtBreak = Tabs.size();
+          }
+        }
+        if (Over) return Full(J, 1);
+        I = J;
         continue;
-      case BreakAfter:
-        if (!Fits(Width(C), I, 1)) return Full(I, 1);
-        ++I;
-        Break = I;
+      }
+      const CodeWidths& Face = *Metrics.Faces[Style.Face & 3];
+      const std::uint64_t Left =
+          Room == NoLimit || Style.FontSize == 0 ? NoLimit : (Room - std::min(X, Room)) / Style.FontSize;
+      std::uint64_t Sum = 0;
+      std::size_t RunBreak = 0;
+      bool Over = false;
+      for (; J < End; ++J) {
+        const unsigned char D = Bytes[J];
+        const std::uint8_t K = Setup.Kinds[D];
+        if (K > BreakAfter) break;
+        const std::uint64_t Next = Sum + Face[D];
+        if (Next > Left) {
+          Over = true;
+          break;
+        }
+        Sum = Next;
+        RunBreak = K == BreakAfter ? J + 1 : RunBreak;
+      }
+      X += Sum * Style.FontSize;
+      if (J > I) {
+        Fit = J;
+        TabsAtFit = Tabs.size();
+      }
+      if (RunBreak != 0) {
+        Break = RunBreak;
         TabsAtBreak = Tabs.size();
-        continue;
+      }
+      if (Over) return Full(J, 1);
+      I = J;
+      continue;
+    }
+    switch (Kind) {
+      case Plain:
+      case BreakAfter: break;
       case Tab: {
         const std::uint64_t Blank = (*Metrics.Faces[Style.Face & 3])[' '];
         const std::uint64_t Stop = std::uint64_t{std::max<std::uint16_t>(Start.TabSize, 1)} * Blank * Style.FontSize;
@@ -173,7 +243,7 @@ LineMeasure MeasureLine(const LineSetup& Setup, DocumentFonts& Fonts, const Line
       if (GoesOn && Size - I < MarkReach) return {0, true};
       const std::string_view Window = Text.substr(0, std::min(Size, I + MarkReach));
       StrNum::MarkResult Mark;
-      if (MarkAt(Setup, Window, I, Mark, &Cache) && Mark.MarkStart == I + 1) {
+      if (MarkAt(Setup, Window, I, Mark, nullptr) && Mark.MarkStart == I + 1) {
         if (Mark.MarkEscaped) {
           FirstMark = false;
           if (Setup.StyleTags) {

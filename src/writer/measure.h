@@ -37,13 +37,18 @@ inline constexpr std::size_t MaxLineBytes = std::size_t{1} << 18;
 /// a longer mark is measured as text, as the renderer may read it.
 inline constexpr std::size_t MarkReach = 256;
 
-/// What an output line begins with.
+/// What an output line begins with: the style in force, taken when the line
+/// begins, so that the line can be measured from its start after the
+/// renderer has applied tags of it (as long as none of them gave back a size
+/// that a FONT tag saved before the line: see RestoresSize).
 struct LineStart {
-  const StyleState* Style = nullptr;  // the style in force
-  std::uint16_t FontSize = 10;        // the size in force
-  std::uint16_t TabSize = 8;          // blanks between tab stops
-  bool HonourFormFeed = true;         // a form feed ends the line
-  std::string_view Prefix;            // drawn before the text (the line number), in its font
+  std::uint16_t FontStyle = 0, FaceShown = 0;  // as StyleState's
+  std::uint16_t FontSize = 10;                 // the size in force
+  const std::vector<std::uint16_t>* Saved = nullptr;
+  std::size_t SavedDepth = 0;  // the sizes FONT tags saved before the line: (*Saved)[0, SavedDepth)
+  std::uint16_t TabSize = 8;   // blanks between tab stops
+  bool HonourFormFeed = true;  // a form feed ends the line
+  std::string_view Prefix;     // drawn before the text (the line number), in its font
 };
 
 /// The start of the next output line of W, with Prefix before its text.

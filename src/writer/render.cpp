@@ -31,6 +31,23 @@ struct Operands {
   bool OpenBefore = false;   // a string began before the open operand
 };
 
+/// How the tabs of the line being rendered are drawn, and the next one.
+struct LineTabs {
+  const LineStart& Start;
+  std::vector<TabAdvance>& Measured;
+  bool Known = false;  // Measured covers the line's tabs
+  std::size_t Next = 0;
+};
+
+/// Measures Line from its start up to its last tab, for how its tabs are drawn.
+void MeasureTabs(Writer& W, const LineSetup& Setup, std::string_view Line, LineTabs& Tabs) {
+  const void* Last = ::memrchr(Line.data(), '\t', Line.size());
+  const std::size_t Size =
+      Last != nullptr ? static_cast<std::size_t>(static_cast<const char*>(Last) - Line.data()) + 1 : 0;
+  MeasureLine(Setup, W.Fonts, Tabs.Start, Line.substr(0, Size), NoLimit, false, Tabs.Measured);
+  Tabs.Known = true;
+}
+
 /// Acts on a mark that may open at Line[I], whose first character is the first
 /// character of an open mark, and returns how many characters it took. A
 /// doubled first character stands once, as text: the first is dropped (1). A
@@ -38,11 +55,16 @@ struct Operands {
 /// the next operand; the characters of the mark are taken. 0 means no mark or
 /// no style tag: the character is plain text.
 std::size_t ReplaceMark(Writer& W, const LineSetup& Setup, std::string_view Line, std::size_t I, ByteBuffer& Out,
-                        StrNum::CloseCache& Cache, Operands& Ops) {
+                        StrNum::CloseCache& Cache, Operands& Ops, LineTabs& Tabs) {
   StrNum::MarkResult Mark;
   if (!MarkAt(Setup, Line, I, Mark, &Cache)) return 0;
   if (Mark.MarkEscaped) return 1;
   if (Mark.MarkStart == 0) return 0;
+  // Measuring the line from its start needs the sizes saved before it, which
+  // this tag would give back: the tabs after it are measured first.
+  if (!Tabs.Known && Mark.MarkContent.size() == 5 && Mark.MarkContent[0] == '/' && RestoresSize(Mark.MarkContent) &&
+      std::memchr(Line.data() + I, '\t', Line.size() - I) != nullptr)
+    MeasureTabs(W, Setup, Line, Tabs);
   // The operators are written in place, after ") Tj " closing the text
   // before them; without text since the line began or since the last tag no
   // empty operand is written, and the "(" that opened it goes ("T* (" and
@@ -152,13 +174,17 @@ constexpr std::size_t LinePart = std::size_t{1} << 20;
 }  // namespace
 
 RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line, ByteBuffer& Out,
-                        StrNum::CloseCache* Cache, LineInPlace* Content, std::string_view Prefix,
-                        std::span<const TabAdvance> Tabs) {
-  if (Cache == nullptr) {
-    StrNum::CloseCache Local;
-    return RenderLine(W, Setup, Line, Out, &Local, Content, Prefix, Tabs);
-  }
-  std::size_t NextTab = 0;
+                        StrNum::CloseCache* Cache) {
+  std::vector<TabAdvance> Tabs;
+  StrNum::CloseCache Local;
+  return RenderLine(W, Setup, Line, Out, Cache != nullptr ? Cache : &Local, nullptr, LineStartOf(W, {}), Tabs, false);
+}
+
+RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line, ByteBuffer& Out,
+                        StrNum::CloseCache* Cache, LineInPlace* Content, const LineStart& Start,
+                        std::vector<TabAdvance>& Measured, bool TabsKnown) {
+  LineTabs Tabs{Start, Measured, TabsKnown};
+  const std::string_view Prefix = Start.Prefix;
   RenderResult Result;
   const std::size_t Size = Line.size();
   Result.Rest = Size;
@@ -204,7 +230,9 @@ RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line
         continue;
       case '\n': ++I; continue;
       case '\t': {
-        const TabAdvance Tab = NextTab < Tabs.size() ? Tabs[NextTab++] : TabAdvance{W.ActiveOptions.TabSize, 0};
+        if (!Tabs.Known) MeasureTabs(W, Setup, Line, Tabs);
+        const TabAdvance Tab =
+            Tabs.Next < Tabs.Measured.size() ? Tabs.Measured[Tabs.Next++] : TabAdvance{W.ActiveOptions.TabSize, 0};
         if (Tab.Shift != 0) {
           ShiftText(Out, Ops, Tab.Shift);
         } else {
@@ -226,7 +254,7 @@ RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line
       default: break;
     }
     if (Setup.MayOpen[static_cast<unsigned char>(C)]) {
-      const std::size_t Taken = ReplaceMark(W, Setup, Line, I, Out, *Cache, Ops);
+      const std::size_t Taken = ReplaceMark(W, Setup, Line, I, Out, *Cache, Ops, Tabs);
       if (Taken != 0) {
         I += Taken;
         continue;

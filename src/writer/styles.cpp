@@ -321,15 +321,7 @@ char* PutFontSelection(StyleState& Style, std::uint16_t FontSize, char* To) {
 
 bool IsStyleTag(std::string_view Content) { return TagOf(Content) != Tag::None; }
 
-FollowedStyle FollowFrom(const StyleState& Style, std::uint16_t Size) {
-  FollowedStyle Followed;
-  Followed.FontStyle = Style.FontStyle;
-  Followed.Face = Style.FaceShown;
-  Followed.FontSize = Size;
-  Followed.Saved = &Style.SizeStack;
-  Followed.SavedLeft = Style.SizeStack.size();
-  return Followed;
-}
+bool RestoresSize(std::string_view Content) { return TagOf(Content) == Tag::FontOff; }
 
 bool FollowStyleTag(FollowedStyle& Style, FontTagMemo& Memo, std::string_view Content, int& Symbol) {
   Symbol = -1;

@@ -86,8 +86,8 @@ struct FollowedStyle {
   std::vector<std::uint16_t> Pushed;
 };
 
-/// The followed style of text that begins where Style and Size are in force.
-FollowedStyle FollowFrom(const StyleState& Style, std::uint16_t Size);
+/// True when Content is a tag that gives back a size a FONT tag saved.
+bool RestoresSize(std::string_view Content);
 
 /// Follows the tag whose content is Content as ApplyStyleTag would apply it,
 /// changing nothing else. False when Content is no style tag. Symbol is set

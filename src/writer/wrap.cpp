@@ -1,6 +1,7 @@
 #include "writer/wrap.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "text/columns.h"
 #include "text/search.h"
@@ -42,6 +43,12 @@ LineMeasure NextWrapCut(const LineSetup& Setup, DocumentFonts& Fonts, const Line
     const std::size_t Reach = Width * (Setup.Utf8Kept ? 4 : 1) + 4;
     if (GoesOn && Pending.size() <= Reach + MarkReach) return {0, true};
     const std::size_t Look = std::min(Pending.size(), Reach);
+    // Without the styler a line that fits in its bytes fits: a mark there is
+    // a directive, which takes no width, and only a tab can widen it.
+    if (!Setup.StyleTags && Pending.size() <= Width && std::memchr(Pending.data(), '\t', Pending.size()) == nullptr) {
+      Tabs.clear();
+      return {Pending.size(), false};
+    }
     const char* F = Setup.MarkFirsts;
     const char First = Setup.MarkFirstCount != 0 ? F[0] : '\t';
     if (text::FindAnyOf3(Pending.data(), 0, Look, '\t', '\f', First) == Look &&
