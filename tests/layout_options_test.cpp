@@ -35,7 +35,7 @@ std::vector<WordBox> WordBoxes(const ProgramDir& F, const std::string& Pdf) {
 
 // /M<n> sets the four margins: the first word starts n points from the left
 // edge and its line n points and one line below the top; margins that leave
-// no room are clamped, and the text stays on the page.
+// no room are cut, and the text stays on the page.
 TEST(LayoutOptions, MarginsMoveTheText) {
   struct Case {
     const char* Name;
@@ -47,8 +47,9 @@ TEST(LayoutOptions, MarginsMoveTheText) {
       {"M72", {"/M72"}, 72, 72 + 12},
       {"M0", {"/M0"}, 0, 12},
       {"M0ThenA4", {"/M0", "/A4"}, 0, 12},
-      // The last 7 points of the page across, the first line down.
-      {"TooWideClampedOnThePage", {"/M65000"}, 612 - 7, 792},
+      // Margins that leave no room are cut in proportion, to a line of one
+      // character (7 points across, 13 down): halfway across and down.
+      {"TooWideCutToALine", {"/M65000"}, 303, 390 + 12},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -262,6 +263,82 @@ TEST(LayoutOptions, TabsLineUpColumns) {
       for (double X : Second) EXPECT_NEAR(X, Second.front(), 0.01);
       EXPECT_GT(Second.front(), 18 + 20);  // the first stop, past every first field
     }
+  }
+}
+
+// Margins too large for the page are cut so that a line of the text area
+// stays on it, with the number column of /N, in a grid, under a title and in
+// a proportional font: every word is on the page, and all the text is there.
+TEST(LayoutOptions, MarginsThatDoNotFitAreCut) {
+  const std::string Text = "alpha beta\ngamma\n";
+  const std::vector<std::vector<std::string>> Cases = {{"/M1000"},
+                                                       {"/M5000", "/N", "/WW"},
+                                                       {"/M400", "/C2", "/R2", "/WW"},
+                                                       {"/M700", "/PT{page}", "/WW", "/FTimes-Roman"},
+                                                       {"/X100", "/Y100", "/M60", "/S20", "/WW"}};
+  for (const auto& Options : Cases) {
+    SCOPED_TRACE(testing::PrintToString(Options));
+    ProgramDir F;
+    WriteFile(F.Dir / "in.txt", Text);
+    std::vector<std::string> Args{"in.txt", "out.pdf"};
+    Args.insert(Args.end(), Options.begin(), Options.end());
+    const RunResult R = F.Run(Args);
+    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    // As many pages as there are lines: the readers check the count too.
+    const RunResult Info = RunProcess({"pdfinfo", "out.pdf"}, F.Dir, F.Tmp.Path, 60);
+    ExpectSoundPdf(ReadFile(F.Dir / "out.pdf"), std::stoul("0" + PdfInfoField(Info.Out, "Pages")));
+    const bool Small = Options.front() == "/X100";
+    std::string Letters;
+    for (const WordBox& Box : WordBoxes(F, "out.pdf")) {
+      EXPECT_GE(Box.XMin, 0) << Box.Text;
+      EXPECT_LE(Box.XMax, Small ? 100 : 612) << Box.Text;
+      EXPECT_GE(Box.YMin, 0) << Box.Text;
+      EXPECT_LE(Box.YMax, Small ? 100 : 792) << Box.Text;
+      for (const char C : Box.Text)
+        if (C >= 'a' && C <= 'z') Letters += C;
+    }
+    // Readers may order the letters of a grid's cells otherwise.
+    std::sort(Letters.begin(), Letters.end());
+    EXPECT_EQ(Letters, "aaaaabeghlmmpt");
+  }
+}
+
+// A page that cannot hold one line of one character, even without margins,
+// is refused before anything is written, with the sizes it would need.
+TEST(LayoutOptions, PagesThatCannotHoldALineAreRefused) {
+  struct Case {
+    std::vector<std::string> Options;
+    std::string Message;
+  };
+  const Case Cases[] = {
+      {{"/S65535"},
+       "vellumet: a page of 612 x 792 points cannot hold one line of one 65535-point character, even without "
+       "margins: it needs 41030 x 79188 points"},
+      {{"/X72", "/Y72", "/C8", "/R4"},
+       "vellumet: a page of 72 x 72 points cannot hold one line of one 10-point character in each of its 8 x 4 "
+       "cells, even without margins: it needs 127 x 87 points"},
+      {{"/N", "/X72", "/S20"},
+       "vellumet: a page of 72 x 792 points cannot hold one line of one 20-point character after its number, even "
+       "without margins: it needs 75 x 24 points"},
+      {{"/FHelvetica", "/X72", "/S80"},
+       "vellumet: a page of 72 x 792 points cannot hold one line of one 80-point character, even without margins: "
+       "it needs 80 x 97 points"},
+      {{"/X72", "/Y72", "/PTTitle", "/S40"},
+       "vellumet: a page of 72 x 72 points cannot hold one line of one 40-point character and the page title, even "
+       "without margins: it needs 24 x 90 points"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::PrintToString(C.Options));
+    ProgramDir F;
+    WriteFile(F.Dir / "in.txt", "hello\n");
+    std::vector<std::string> Args{"in.txt", "out.pdf"};
+    Args.insert(Args.end(), C.Options.begin(), C.Options.end());
+    const RunResult R = F.Run(Args);
+    EXPECT_EQ(R.ExitCode, 1);
+    EXPECT_EQ(R.Out, C.Message + "\n");
+    EXPECT_EQ(R.Err, "");
+    EXPECT_FALSE(std::filesystem::exists(F.Dir / "out.pdf"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(F.Dir), std::filesystem::directory_iterator()), 1);
   }
 }
 

@@ -304,6 +304,9 @@ Report ConvertFile(const writer::pdf_settingsType& Settings, const std::string& 
   writer::Writer W;
   W.Settings = Settings;
   try {
+    // A page that cannot hold a line of text is refused before any output.
+    if (const std::string Problem = writer::LayoutProblem(W.Settings); !Problem.empty())
+      throw Failure{"vellumet: " + Problem};
     // A font asked for by name must be usable before any output is made.
     if (W.Settings.EmbedFonts && !W.Settings.UnicodeFont.empty())
       writer::EmbeddedFonts::CheckPreferredFont(W.Settings.UnicodeFont);

@@ -141,9 +141,18 @@ std::string TrueTypeFontName(std::string_view Name, std::size_t MaxLength) {
   return Result;
 }
 
+std::string LayoutProblem(const pdf_settingsType& Settings) {
+  pdf_layoutType Layout = Settings.Layout;
+  const bool Title = !Settings.PageTitle.empty();
+  const std::uint32_t Narrowest = NarrowestCell(Settings);
+  return ComputeLayout(Layout, Title, Narrowest)
+             ? ""
+             : LayoutRefusal(Settings.Layout, Title, Narrowest, Settings.CommandLineOptions.LineNumbers != 0);
+}
+
 void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
   W.Layout = W.Settings.Layout;
-  ComputeLayout(W.Layout, !W.Settings.PageTitle.empty());
+  ComputeLayout(W.Layout, !W.Settings.PageTitle.empty(), NarrowestCell(W.Settings));
   W.Layout.PageCount = 0;
   W.Layout.CurrentColumn = 0;
   W.Layout.CurrentRow = 0;

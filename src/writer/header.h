@@ -15,6 +15,11 @@ namespace writer {
 /// document can be begun again from the same settings.
 void BeginDocument(Writer& W, ByteSink Sink, InputText Input);
 
+/// Why the page that Settings ask for cannot hold a line of one character
+/// (see ComputeLayout), or "" when it can: such a document is refused
+/// before anything is written.
+std::string LayoutProblem(const pdf_settingsType& Settings);
+
 /// Writes "%PDF-1.2", the Info object, the Catalog, the fonts and the
 /// resources; reserves the page tree and the outline root, written at the end.
 /// With embedded fonts the resources are only reserved: see WriteResources.

@@ -8,6 +8,7 @@
 #include "text/search.h"
 #include "text/utf8.h"
 #include "writer/embedded_fonts.h"
+#include "writer/geometry.h"
 #include "writer/styles.h"
 
 namespace writer {
@@ -48,6 +49,19 @@ TextMetrics MetricsFor(const pdf_settingsType& Settings, const std::array<std::u
   for (std::size_t K = 0; K < 4; ++K)
     Metrics.Faces[K] = &StandardWidths(Metrics.FixedPitch ? CourierFont : Faces[K], Declared);
   return Metrics;
+}
+
+std::uint32_t NarrowestCell(const pdf_settingsType& Settings) {
+  const std::uint32_t Size = Settings.Layout.BaseFontSize == 0 ? 10 : Settings.Layout.BaseFontSize;
+  const bool Numbers = Settings.CommandLineOptions.LineNumbers != 0;
+  const std::size_t Base = StandardFontIndex(Settings.BaseFontName);
+  if (Settings.FontKind == FontKindType::TrueType || IsFixedPitchFont(Base)) {
+    return WidthForChars(Numbers ? 6 : 1, Size);
+  }
+  // A line's room is the cell's width less one point (see LineRoom).
+  const CodeWidths& Widths = StandardWidths(Base, EncodingType::WinAnsi);
+  const std::uint64_t Column = Numbers ? 4 * std::uint64_t{Widths['0']} + Widths[' '] : 0;
+  return static_cast<std::uint32_t>(((1000 + Column) * Size + 999) / 1000 + 1);
 }
 
 std::uint64_t LineRoom(const TextMetrics& Metrics, const pdf_cellType& Cell) {

@@ -21,6 +21,12 @@ namespace writer {
 TextMetrics MetricsFor(const pdf_settingsType& Settings, const std::array<std::uint8_t, 4>& Faces,
                        EncodingType Declared, text::SingleByte Encoding, std::uint16_t ColumnSize);
 
+/// The narrowest cell, in points, in which a line holds one character of the
+/// base font at its size, and the number column of /N when it is asked for
+/// (four digits and a blank): a cell of fixed-pitch text must count that
+/// many columns, one of proportional text be an em wider than the numbers.
+std::uint32_t NarrowestCell(const pdf_settingsType& Settings);
+
 /// The room of a line of Cell, in thousandths of a point: its width, or with
 /// a fixed-pitch font its CharsPerLine columns of 600 thousandths of an em at
 /// ColumnSize (a little less than the width, as the cells count them).
