@@ -278,7 +278,6 @@ void ConvertFileOrThrow(writer::Writer& W, const std::string& InputName, const s
   Io.InputCanBeReadAgain = S_ISREG(Input.Stat.st_mode) || Copy >= 0;
   Io.OutputCanBeEmptied = !Direct;
   W.InputName = IsStandardStream(InputName) ? "" : InputName;
-  W.InputSize = S_ISREG(Input.Stat.st_mode) ? static_cast<std::uint64_t>(Input.Stat.st_size) : 0;
   OutputGuard Guard{W};
   // Standard input has no name to choose the marks by: text.
   ConvertInput(W, StrNum::SelectMarkSet(IsStandardStream(InputName) ? "" : InputName), Io);
@@ -346,7 +345,6 @@ std::string ConvertText(writer::Writer& W, std::string_view Text, std::string_vi
   Io.InputCanBeReadAgain = true;
   Io.OutputCanBeEmptied = true;
   W.InputName = std::string(InputName);
-  W.InputSize = Text.size();
   ConvertInput(W, StrNum::SelectMarkSet(InputName), Io);
   return Pdf;
 }

@@ -178,6 +178,10 @@ void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
 
   W.Title = PageTitleState{};
   W.Title.PageTitleHasFields = TitleHasFields(W.Settings.PageTitle);
+  W.Title.CountAt = FirstCountField(W.Settings.PageTitle);
+  W.Title.CountFormsByPage = W.Title.CountAt != std::string::npos &&
+                             TitleShowsPageNumber(std::string_view(W.Settings.PageTitle).substr(W.Title.CountAt));
+  W.Title.CountForms.Resize(1);
   W.Mode = DecideTextMode(
       {W.Settings.EncodingKind, W.Settings.EmbedFonts, W.Settings.PageTitle, W.InputName, W.Title.PageTitleHasFields},
       Input);
@@ -251,16 +255,27 @@ void WriteDocumentHeader(Writer& W) {
     W.Fonts.TextFontCount = W.Style.SymbolFontNumber;
   }
 
-  // The count of pages in the title comes from a form written at the end.
-  if (TitleCountsPages(W.Settings.PageTitle)) W.Title.PageCountObject = ReserveObject(Pdf);
+  // The count of pages in the title comes from a form written at the end,
+  // or from one form a page, reserved as the pages begin.
+  if (W.Title.CountAt != std::string::npos && !W.Title.CountFormsByPage) W.Title.PageCountObject = ReserveObject(Pdf);
 
-  // With embedded fonts the resources name them too: written at the end,
-  // once the fonts drawn from are known.
+  // With embedded fonts or forms of their own the pages' resources name them
+  // too: written at the end, once they are known.
   W.Objects.ResourcesObject = ReserveObject(Pdf);
-  if (W.Fonts.Embedded == nullptr) WriteResources(Objects, W.Fonts, W.Title.PageCountObject, "");
+  if (!ResourcesWaitForTheEnd(W)) WriteResources(Objects, W.Fonts, CountFormNames(W.Title), "");
 }
 
-void WriteResources(DocumentObjects& Objects, const DocumentFonts& Fonts, ObjectId PageCountObject,
+bool ResourcesWaitForTheEnd(const Writer& W) { return W.Fonts.Embedded != nullptr || W.Title.CountFormsByPage; }
+
+std::string CountFormNames(const PageTitleState& Title) {
+  if (Title.PageCountObject != 0) return " /Pg " + ObjectRef(Title.PageCountObject);
+  std::string Names;
+  for (std::uint64_t K = 1; K < Title.CountForms.Size(); ++K)
+    if (const ObjectId Form = Title.CountForms[K]; Form != 0) Names += " /Pg" + Decimal(K) + " " + ObjectRef(Form);
+  return Names;
+}
+
+void WriteResources(DocumentObjects& Objects, const DocumentFonts& Fonts, std::string_view Forms,
                     std::string_view EmbeddedFonts) {
   PdfObjects& Pdf = Objects.Pdf;
   BeginDictionary(Pdf, Objects.ResourcesObject);
@@ -270,8 +285,8 @@ void WriteResources(DocumentObjects& Objects, const DocumentFonts& Fonts, Object
     Names += "/F" + Decimal(K) + " " + ObjectRef(Fonts.FontObjects[K - 1]);
   }
   Names += EmbeddedFonts;
-  const std::string Forms = PageCountObject == 0 ? "" : "\r/XObject << /Pg " + ObjectRef(PageCountObject) + " >>";
-  WriteLine(Pdf.Sink, "/Font << " + Names + " >>" + Forms + "\r/ProcSet [ /PDF/Text ]");
+  const std::string XObjects = Forms.empty() ? "" : "\r/XObject <<" + std::string(Forms) + " >>";
+  WriteLine(Pdf.Sink, "/Font << " + Names + " >>" + XObjects + "\r/ProcSet [ /PDF/Text ]");
   EndDictionary(Pdf);
 }
 

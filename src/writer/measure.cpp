@@ -70,6 +70,37 @@ std::uint64_t LineRoom(const TextMetrics& Metrics, const pdf_cellType& Cell) {
   return (std::uint64_t{Cell.Right} - std::min(Cell.Left, Cell.Right)) * 1000;
 }
 
+TitleMeasure MeasureTitle(DocumentFonts& Fonts, bool Utf8Kept, bool WideColumns, std::string_view Text,
+                          std::uint16_t Size, std::uint64_t Room) {
+  const TextMetrics& Metrics = Fonts.Metrics;
+  const CodeWidths& Face = *Metrics.Faces[0];
+  const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.data());
+  TitleMeasure Measure;
+  for (std::size_t I = 0; I < Text.size();) {
+    std::uint64_t Advance = Face[Bytes[I]];
+    std::size_t Length = 1;
+    if (Utf8Kept && Bytes[I] >= 0x80) {
+      const text::Utf8Sequence Char = text::DecodeUtf8(Bytes + I, Text.size() - I);
+      Length = Char.Length != 0 ? Char.Length : 1;
+      if (Char.Length == 0) {
+        Advance = Face['?'];
+      } else if (Metrics.FixedPitch) {
+        Advance = WideColumns && text::IsWideCharacter(Char.Code) ? 2 * ColumnAdvance : ColumnAdvance;
+      } else if (Fonts.Embedded != nullptr) {
+        const EmbeddedGlyph& Glyph = Fonts.Embedded->Find(0, Char.Code);
+        Advance = Glyph.Font != 0 ? Glyph.Width : Face[Glyph.Byte != 0 ? Glyph.Byte : '?'];
+      } else {
+        Advance = Face[static_cast<unsigned char>(text::EncodeCodePoint(Char.Code, Metrics.Encoding))];
+      }
+    }
+    if (Measure.Width + Advance * Size > Room) break;
+    Measure.Width += Advance * Size;
+    I += Length;
+    Measure.Fit = I;
+  }
+  return Measure;
+}
+
 LineStart LineStartOf(const Writer& W, std::string_view Prefix) {
   LineStart Start;
   Start.FontStyle = W.Style.FontStyle;

@@ -32,6 +32,18 @@ std::uint32_t NarrowestCell(const pdf_settingsType& Settings);
 /// ColumnSize (a little less than the width, as the cells count them).
 std::uint64_t LineRoom(const TextMetrics& Metrics, const pdf_cellType& Cell);
 
+/// A title's text measured as the page title shows it: in the regular text
+/// font at Size, characters beyond the encoding from the embedded fonts.
+struct TitleMeasure {
+  std::uint64_t Width = 0;  // thousandths of a point, of the bytes that fit
+  std::size_t Fit = 0;      // the bytes of whole characters that fit in the room
+};
+
+/// Measures Text (UTF-8 with Utf8Kept, else bytes of the encoding) against
+/// Room thousandths of a point.
+TitleMeasure MeasureTitle(DocumentFonts& Fonts, bool Utf8Kept, bool WideColumns, std::string_view Text,
+                          std::uint16_t Size, std::uint64_t Room);
+
 /// A line that is never cut.
 inline constexpr std::uint64_t NoLimit = std::numeric_limits<std::uint64_t>::max();
 

@@ -36,6 +36,10 @@ void AdvanceLine(Writer& W, bool Break);
 /// readers refuse a document with none.
 void EndLastPage(Writer& W);
 
+/// Writes the forms that show the count of pages in the titles, and what
+/// follows it, now that the count is known.
+void WritePageCountForms(Writer& W);
+
 /// The dash operator that starts border lines for a pattern 0..6 ("" for 0).
 std::string_view DashOperator(std::uint8_t Pattern);
 

@@ -115,11 +115,18 @@ struct StyleState {
   std::uint16_t SymbolFontNumber = 0;  // k of /Fk for ZapfDingbats; 0: none
 };
 
-/// The page title as every page shows it, and the count of pages it may hold.
+/// The page title as every page shows it, and the forms that show the count
+/// of pages and what follows it in the title, written at the end.
 struct PageTitleState {
-  std::string PageTitleShown;       // PageTitle in the bytes the text font shows
-  bool PageTitleHasFields = false;  // the title changes from page to page
-  ObjectId PageCountObject = 0;     // the form that shows the count of pages, when the title does
+  std::string PageTitleShown;               // PageTitle in the bytes the text font shows
+  bool PageTitleHasFields = false;          // the title changes from page to page
+  std::size_t CountAt = std::string::npos;  // where the first {pages} field stands in PageTitle
+  /// What follows the count changes from page to page ({page}): a form for
+  /// every page, [k] that of page k (0 where the count was not shown);
+  /// otherwise one form for all.
+  bool CountFormsByPage = false;
+  PackedTable CountForms;
+  ObjectId PageCountObject = 0;
 };
 
 /// How the text fonts measure a line (word wrap and tab stops), decided once
@@ -163,10 +170,8 @@ struct Writer {
   pdf_settingsType Settings;
 
   /// The input as the user named it ({file} in the page title; empty for
-  /// standard input), and its size in bytes when known (0 otherwise): the
-  /// count of pages never exceeds it by more than one.
+  /// standard input).
   std::string InputName;
-  std::uint64_t InputSize = 0;
 
   // ---- Document state (reset by BeginDocument) ----
   pdf_optionsType ActiveOptions;  // CommandLineOptions, checked
