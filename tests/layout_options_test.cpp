@@ -19,9 +19,13 @@ struct WordBox {
   std::string Text;
 };
 
-/// The words of every page with their boxes (points, y from the top).
-std::vector<WordBox> WordBoxes(const ProgramDir& F, const std::string& Pdf) {
-  const RunResult R = RunProcess({"pdftotext", "-bbox", Pdf, "-"}, F.Dir, F.Tmp.Path, 60);
+/// The words of every page, or of page Page alone, with their boxes (points,
+/// y from the top).
+std::vector<WordBox> WordBoxes(const ProgramDir& F, const std::string& Pdf, int Page = 0) {
+  const std::string N = std::to_string(Page);
+  const RunResult R = RunProcess(Page == 0 ? std::vector<std::string>{"pdftotext", "-bbox", Pdf, "-"}
+                                           : std::vector<std::string>{"pdftotext", "-f", N, "-l", N, "-bbox", Pdf, "-"},
+                                 F.Dir, F.Tmp.Path, 60);
   EXPECT_EQ(R.ExitCode, 0) << R.Err;
   static const std::regex Word(
       R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
@@ -184,6 +188,109 @@ std::vector<WordBox> ConvertAndRead(const ProgramDir& F, const std::string& Text
   const std::string Pdf = ReadFile(F.Dir / "out.pdf");
   ExpectSoundPdf(Pdf, 1);
   return WordBoxes(F, (F.Dir / "out.pdf").string());
+}
+
+// The count of pages and the text after it are drawn from a form written at
+// the end, where the text before the count ends: from a pipe (the size not
+// known), in every font, the words of the title follow each other without
+// overlapping, and the last page's title, whose count the estimate got
+// right, stands in the middle of the text area (18 to 594), or, in Courier,
+// of its 92 columns, as every title in Courier does.
+TEST(LayoutOptions, PageCountAndTheTextAfterItNeverOverlap) {
+  struct Case {
+    const char* Name;
+    std::string Font;
+    std::string Title;
+    std::vector<std::string> FirstPage, LastPage;  // the title's words
+    double Middle = 306;
+  };
+  const Case Cases[] = {
+      {"Courier",
+       "/FCourier",
+       "/PTpage {page} of {pages} end",
+       {"page", "1", "of", "21", "end"},
+       {"page", "21", "of", "21", "end"},
+       18 + 92 * 6 / 2.0},
+      {"Helvetica",
+       "/FHelvetica",
+       "/PTpage {page} of {pages} end",
+       {"page", "1", "of", "21", "end"},
+       {"page", "21", "of", "21", "end"}},
+      {"TimesCountFirst",
+       "/FTimes-Roman",
+       "/PT{pages} pages, this is {page}",
+       {"21", "pages,", "this", "is", "1"},
+       {"21", "pages,", "this", "is", "21"}},
+      {"HelveticaBoldWide", "/FHelvetica-Bold", "/PTWWW {pages} WWW", {"WWW", "21", "WWW"}, {"WWW", "21", "WWW"}},
+      {"EmbeddedGlyphs",
+       "/FHelvetica",
+       "/PTСтр. {page} из {pages} конец",
+       {"Стр.", "1", "из", "21", "конец"},
+       {"Стр.", "21", "из", "21", "конец"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ProgramDir F;
+    const RunResult R =
+        F.Shell("seq 1 1200 | SOURCE_DATE_EPOCH=1700000000 \"$V\" - out.pdf " + C.Font + " '" + C.Title + "'");
+    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    ExpectSoundPdf(ReadFile(F.Dir / "out.pdf"), 21);
+    for (const int Page : {1, 21}) {
+      SCOPED_TRACE(Page);
+      // The title's words: those near the top (the fonts of the count and of
+      // the Cyrillic words reach to different heights).
+      std::vector<WordBox> Title = WordBoxes(F, "out.pdf", Page);
+      ASSERT_FALSE(Title.empty());
+      double Top = Title.front().YMin;
+      for (const WordBox& Box : Title) Top = std::min(Top, Box.YMin);
+      std::erase_if(Title, [&](const WordBox& Box) { return Box.YMin > Top + 5; });
+      std::sort(Title.begin(), Title.end(), [](const WordBox& A, const WordBox& B) { return A.XMin < B.XMin; });
+      std::vector<std::string> Words;
+      for (const WordBox& Box : Title) Words.push_back(Box.Text);
+      EXPECT_EQ(Words, Page == 1 ? C.FirstPage : C.LastPage);
+      for (std::size_t K = 1; K < Title.size(); ++K)
+        EXPECT_LT(Title[K - 1].XMax + 1, Title[K].XMin) << Title[K - 1].Text << " " << Title[K].Text;
+      if (Page == 21) {
+        EXPECT_NEAR((Title.front().XMin + Title.back().XMax) / 2, C.Middle, 1.5);
+      }
+    }
+    // MuPDF and Ghostscript draw the forms without a word.
+    const RunResult Drawn =
+        RunProcess({"mutool", "draw", "-q", "-N", "-o", "/dev/null", "out.pdf"}, F.Dir, F.Tmp.Path, 60);
+    EXPECT_EQ(Drawn.ExitCode, 0);
+    EXPECT_EQ(Drawn.Out + Drawn.Err, "");
+    const RunResult Gs =
+        RunProcess({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", "out.pdf"}, F.Dir, F.Tmp.Path, 60);
+    EXPECT_EQ(Gs.ExitCode, 0);
+    EXPECT_EQ(Gs.Out + Gs.Err, "");
+  }
+}
+
+// A DEL byte (0x7f) in the title, typed or from the input's name through
+// {file}, is text like any other: shown, and never the place of a form.
+TEST(LayoutOptions, DelInThePageTitleIsPlainText) {
+  ProgramDir F;
+  const std::string Name = "x\x7fy.txt";
+  WriteFile(F.Dir / Name, "a\fb\fc\n");
+  for (const std::vector<std::string>& Options : {std::vector<std::string>{Name, "out.pdf",
+                                                                           "/PTA\x7f"
+                                                                           "B"},
+                                                  std::vector<std::string>{Name, "out.pdf",
+                                                                           "/PT{file} A\x7f"
+                                                                           "B {page}/{pages} end",
+                                                                           "/FHelvetica"}}) {
+    SCOPED_TRACE(Options[2]);
+    const RunResult R = F.Run(Options);
+    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    const ReadBack Back = ExpectSoundPdf(ReadFile(F.Dir / "out.pdf"), 3, /*WantText=*/true);
+    // pdftotext reads the byte 0x7f of WinAnsi as a bullet.
+    const bool WithFields = Options.size() == 4;
+    EXPECT_NE(Back.Text.find(WithFields ? "x\u2022y.txt A\u2022B 2/3 end\nb" : "A\u2022B\nb"), std::string::npos)
+        << Back.Text;
+    const RunResult Drawn =
+        RunProcess({"mutool", "draw", "-q", "-N", "-o", "/dev/null", "out.pdf"}, F.Dir, F.Tmp.Path, 60);
+    EXPECT_EQ(Drawn.Out + Drawn.Err, "");
+  }
 }
 
 // Word wrap measures each character at its advance in the font and size in

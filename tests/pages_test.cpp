@@ -9,6 +9,7 @@
 #include "convert/convert.h"
 #include "writer/header.h"
 #include "writer/objects.h"
+#include "writer/page_title.h"
 #include "writer/pages.h"
 #include "writer/pdf_strings.h"
 #include "writer/sink.h"
@@ -54,6 +55,27 @@ TEST(WriterPages, TitleIsCentredCutAndEscaped) {
   Short.Settings.PageTitle = "a(b";
   // 92 - 3 = 89 blanks, the odd one on the left: 45 before, 44 after (trimmed).
   EXPECT_NE(PageStream(ConvertAs(Short, "x")).find("\n(" + std::string(45, ' ') + "a\\(b)'\n"), std::string::npos);
+}
+
+// A title is expanded only as far as it can be drawn: sixteen thousand
+// {page} fields give no more than the limit, and every byte typed (a DEL
+// too) is copied as it is, never taken for a field.
+TEST(WriterPages, TitleIsExpandedOnlyAsFarAsItCanBeDrawn) {
+  const writer::TitleFields Fields{12345, "in\x7f.txt", "2023-11-14", 99};
+  EXPECT_EQ(writer::ExpandTitle("{page} of {pages} {file} {date} {x}", Fields, 1000),
+            "12345 of 99 in\x7f.txt 2023-11-14 {x}");
+  EXPECT_EQ(writer::ExpandTitle("A\x7f"
+                                "B {page}",
+                                Fields, 1000),
+            "A\x7f"
+            "B 12345");
+  EXPECT_EQ(writer::ExpandTitle("abc {file} def", Fields, 6), "abc in");
+  std::string Many;
+  for (int K = 0; K < 16000; ++K) Many += "{page}";
+  const std::string Expanded = writer::ExpandTitle(Many, Fields, 4000);
+  EXPECT_GE(Expanded.size(), 4000u);
+  EXPECT_LE(Expanded.size(), 4005u);
+  EXPECT_EQ(Expanded.substr(0, 10), "1234512345");
 }
 
 TEST(WriterPages, PageBorderIsNotDrawnWithCellBorders) {
