@@ -5,7 +5,8 @@ For every corpus file and option set: the median wall time (hyperfine), the
 input throughput, the peak resident memory (GNU time), and the ratios to cp
 of the same file and to texttopdf (cups-filters) and enscript | ps2pdf on the
 same file. After the table, the MB/s of utf8log.txt (a third of its words
-Cyrillic or Greek, some CJK) against that of log.txt, both with no options.
+Cyrillic or Greek, some CJK) against that of log.txt, both with no options,
+and the MB/s of the log in Helvetica and Times against Courier's.
 
   --quick   fewer runs, no enscript
   --linear  also the corpus at twice the size, a 50 MB line against a 100 MB
@@ -38,6 +39,9 @@ CASES = [
     ("log.txt", ["/Z"]),
     ("log.txt", ["/WW"]),
     ("log.txt", ["/C2", "/R2", "/CB"]),
+    ("log.txt", ["/FHelvetica"]),
+    ("log.txt", ["/FHelvetica", "/WW"]),
+    ("log.txt", ["/FTimes-Roman", "/WW"]),
     ("utf8log.txt", []),
     ("longline.txt", ["/WW"]),
     ("longline.txt", []),
@@ -213,6 +217,16 @@ def print_utf8_ratio(rows):
         print(f"utf8log.txt: {u:.1f} MB/s, log.txt: {a:.1f} MB/s, ratio {u / a:.2f} (target at least 0.5)")
 
 
+def print_font_ratio(rows):
+    # A proportional font measures every character where Courier counts
+    # columns: it should keep at least 80% of Courier's speed on the log.
+    mbs = {opts: row_mbs for name, opts, _, row_mbs, *_ in rows if name == "log.txt"}
+    for font, courier in (("/FHelvetica", "(defaults)"), ("/FHelvetica /WW", "/WW"), ("/FTimes-Roman /WW", "/WW")):
+        if font in mbs and courier in mbs:
+            print(f"log.txt {font}: {mbs[font]:.1f} MB/s, {courier} in Courier: {mbs[courier]:.1f} MB/s, "
+                  f"ratio {mbs[font] / mbs[courier]:.2f} (target at least 0.8)")
+
+
 def main():
     quick = "--quick" in sys.argv
     linear = "--linear" in sys.argv
@@ -222,6 +236,7 @@ def main():
         base = measure(1, quick, work)
         print_table(base, 1)
         print_utf8_ratio(base)
+        print_font_ratio(base)
         print()
         standard_input(quick, work)
         if linear:
