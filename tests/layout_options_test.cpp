@@ -270,15 +270,13 @@ TEST(LayoutOptions, PageCountAndTheTextAfterItNeverOverlap) {
 // {file}, is text like any other: shown, and never the place of a form.
 TEST(LayoutOptions, DelInThePageTitleIsPlainText) {
   ProgramDir F;
-  const std::string Name = "x\x7fy.txt";
+  const std::string Name = "x\177y.txt";
   WriteFile(F.Dir / Name, "a\fb\fc\n");
-  for (const std::vector<std::string>& Options : {std::vector<std::string>{Name, "out.pdf",
-                                                                           "/PTA\x7f"
-                                                                           "B"},
-                                                  std::vector<std::string>{Name, "out.pdf",
-                                                                           "/PT{file} A\x7f"
-                                                                           "B {page}/{pages} end",
-                                                                           "/FHelvetica"}}) {
+  const std::vector<std::string> Runs[] = {
+      {Name, "out.pdf", "/PTA\177B"},
+      {Name, "out.pdf", "/PT{file} A\177B {page}/{pages} end", "/FHelvetica"},
+  };
+  for (const std::vector<std::string>& Options : Runs) {
     SCOPED_TRACE(Options[2]);
     const RunResult R = F.Run(Options);
     ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;

@@ -64,11 +64,7 @@ TEST(WriterPages, TitleIsExpandedOnlyAsFarAsItCanBeDrawn) {
   const writer::TitleFields Fields{12345, "in\x7f.txt", "2023-11-14", 99};
   EXPECT_EQ(writer::ExpandTitle("{page} of {pages} {file} {date} {x}", Fields, 1000),
             "12345 of 99 in\x7f.txt 2023-11-14 {x}");
-  EXPECT_EQ(writer::ExpandTitle("A\x7f"
-                                "B {page}",
-                                Fields, 1000),
-            "A\x7f"
-            "B 12345");
+  EXPECT_EQ(writer::ExpandTitle("A\177B {page}", Fields, 1000), "A\177B 12345");
   EXPECT_EQ(writer::ExpandTitle("abc {file} def", Fields, 6), "abc in");
   std::string Many;
   for (int K = 0; K < 16000; ++K) Many += "{page}";
