@@ -346,7 +346,7 @@ TEST(ShapedLines, ReadersCopyTheTextBack) {
     const ReadBack Back = ExpectSoundPdf(Pdf, 1, true);
     const std::string Expected = C.Back.empty() ? C.Text : C.Back;
     EXPECT_EQ(Plainly(Back.Text), Expected);
-    const std::string MuPdf = ReadWith({"mutool", "draw", "-q", "-F", "txt", "-o", "-"}, Pdf);
+    const std::string MuPdf = ReadWith({"mutool", "draw", "-q", "-N", "-F", "txt", "-o", "-"}, Pdf);
     EXPECT_EQ(Sorted(Plainly(MuPdf)), Sorted(Expected));
   }
 }

@@ -121,8 +121,6 @@ std::size_t ShowCharacter(Writer& W, std::string_view Line, std::size_t I, ByteB
 /// Text copied by one call of CopyEscapedText, at most.
 constexpr std::size_t CopyPiece = 1 << 16;
 
-/// A content line longer than this is handed on in parts as it is written.
-constexpr std::size_t LinePart = std::size_t{1} << 20;
 }  // namespace
 
 RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line, ByteBuffer& Out,
@@ -136,7 +134,7 @@ RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line
     ParagraphState Own;
     ParagraphState& Para = Paragraph != nullptr ? *Paragraph : Own;
     if (text::NeedsOfLine(Line).Any() || Para.Direction == text::Direction::RightToLeft)
-      return RenderShapedLine(W, Setup, Line, Out, *Cache, Prefix, Para);
+      return RenderShapedLine(W, Setup, Line, Out, *Cache, Content, Prefix, Para);
     if (!Para.Direction) Para.Direction = text::FirstStrongDirection(Line);
   }
   RenderResult Result;

@@ -19,6 +19,9 @@ struct RenderResult {
   std::size_t Rest = 0;  // index in the line where the text handed back begins
 };
 
+/// A content line longer than this is handed on in parts as it is written.
+inline constexpr std::size_t LinePart = std::size_t{1} << 20;
+
 /// The direction of the input line that output lines belong to: unknown
 /// until one of them shows a strong character.
 struct ParagraphState {

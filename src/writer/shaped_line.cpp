@@ -11,6 +11,7 @@
 #include "text/utf8.h"
 #include "writer/embedded_fonts.h"
 #include "writer/geometry.h"
+#include "writer/pages.h"
 #include "writer/pdf_strings.h"
 #include "writer/styles.h"
 
@@ -86,6 +87,11 @@ namespace {
 /// A line is laid out at most this many characters at a time: memory stays
 /// small on a huge line (which runs off the page anyway).
 constexpr std::size_t ChunkUnits = 1 << 16;
+
+/// The most marks shaped with one base. No text needs more (Unicode's
+/// stream-safe text has at most 30 in a row); a hostile line of a million
+/// marks on one base is then shaped in time that grows with its length.
+constexpr std::size_t MostMarks = 32;
 
 /// The advance of a column on the grid of a fixed-pitch text font.
 constexpr std::int32_t ColumnAdvance = 600;
@@ -271,9 +277,10 @@ void FormAtoms(Writer& W, ShapingState& S) {
       continue;
     }
     const unsigned Style = S.Styles[U.Style].FontStyle;
-    // The marks after it (which its cluster takes).
+    // The marks after it (which its cluster takes), at most MostMarks: the
+    // marks after those go on in clusters of their own over the same place.
     std::size_t End = I + 1;
-    while (End < N && IsMark(Units[End]) && Level(End) == Level(I)) ++End;
+    while (End < N && End <= I + MostMarks && IsMark(Units[End]) && Level(End) == Level(I)) ++End;
     if ((U.Class & text::ComplexClass) != 0 && (U.Class & text::MarkClass) == 0) {
       LookUp(W, S.Styles, U);
       if (U.Font != 0) {
@@ -357,7 +364,12 @@ void FormAtoms(Writer& W, ShapingState& S) {
     // so that their own glyphs keep the widths it gives them.
     for (std::size_t K = I; K < End; ++K)
       if (Units[K].Code >= 0x80) (void)Fonts.Find(Style, Units[K].Code);
-    const std::uint16_t Columns = IsMark(U) ? 1 : (W.Mode.WideColumns && text::IsWideCharacter(U.Code) ? 2 : 1);
+    // Marks with no base before them stand on a column of their own, unless
+    // they go on from the cluster just before them.
+    const bool GoesOn = IsMark(U) && !S.Atoms.empty() && S.Atoms.back().Cluster && S.Atoms.back().Last == I;
+    const std::uint16_t Columns = GoesOn                                                              ? 0
+                                  : !IsMark(U) && W.Mode.WideColumns && text::IsWideCharacter(U.Code) ? 2
+                                                                                                      : 1;
     Put(I, End, AtomKind::Shaped, Font, true, Columns);
     I = End;
   }
@@ -761,7 +773,8 @@ void DrawAtom(Writer& W, ShapingState& S, const Atom& At, AtomWriter& A) {
 }  // namespace
 
 RenderResult RenderShapedLine(Writer& W, const LineSetup& Setup, std::string_view Line, ByteBuffer& Out,
-                              StrNum::CloseCache& Cache, std::string_view Prefix, ParagraphState& Paragraph) {
+                              StrNum::CloseCache& Cache, LineInPlace* Content, std::string_view Prefix,
+                              ParagraphState& Paragraph) {
   RenderResult Result;
   Result.Rest = Line.size();
   EmbeddedFonts& Fonts = *W.Fonts.Embedded;
@@ -844,6 +857,12 @@ RenderResult RenderShapedLine(Writer& W, const LineSetup& Setup, std::string_vie
       A.PenX = -1;
     }
     if (Read.Done) break;
+    // A huge line: what is written so far goes on, and its room is used again.
+    A.Close();
+    Out.Append(S.Body.View());
+    S.Body.Size = 0;
+    S.Body.Push(' ');
+    if (Content != nullptr && Out.Size - Content->Start >= LinePart) HandOnContentPart(W.Objects, *Content, 0);
   }
   // Back to what the line's end has in force: the text font of its style,
   // its colour, its leading, and the line's start.
@@ -857,7 +876,9 @@ RenderResult RenderShapedLine(Writer& W, const LineSetup& Setup, std::string_vie
     S.Body.Append(" TL");
   }
   A.MoveBack();
-  Out.Append(S.Body.View());
+  std::string_view Rest = S.Body.View();
+  if (Rest == " ") Rest = {};
+  Out.Append(Rest);
   return Result;
 }
 

@@ -28,11 +28,13 @@
 namespace writer {
 
 /// Draws Line as RenderLine does, for a line that needs shaping or
-/// reordering (or belongs to a right-to-left paragraph): the same result,
-/// the line written whole into Out. Paragraph holds the direction of the
-/// input line, found at its first strong character.
+/// reordering (or belongs to a right-to-left paragraph), into Out; Content,
+/// when given, is the content line Out belongs to, handed on in parts on a
+/// huge line. Paragraph holds the direction of the input line, found at its
+/// first strong character.
 RenderResult RenderShapedLine(Writer& W, const LineSetup& Setup, std::string_view Line, ByteBuffer& Out,
-                              StrNum::CloseCache& Cache, std::string_view Prefix, ParagraphState& Paragraph);
+                              StrNum::CloseCache& Cache, LineInPlace* Content, std::string_view Prefix,
+                              ParagraphState& Paragraph);
 
 /// Word wrap's measure of the run of a script shaped as a run that begins at
 /// Text[I], in the font of the style in force: the columns it takes (its

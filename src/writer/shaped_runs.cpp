@@ -16,6 +16,13 @@ constexpr std::size_t MostKept = 1 << 14;
 /// the pen (thousandths of the em): a mark over its base.
 constexpr std::int64_t DrawnBehind = 5;
 
+/// Where the characters of the cluster that starts at Start end: at the next
+/// cluster's start (Starts holds them all, in order), or the run's end.
+std::uint32_t ClusterEnd(const std::vector<std::uint32_t>& Starts, std::uint32_t Start, std::size_t Size) {
+  const auto Next = std::upper_bound(Starts.begin(), Starts.end(), Start);
+  return Next != Starts.end() ? *Next : static_cast<std::uint32_t>(Size);
+}
+
 /// The characters each glyph copies back as. HarfBuzz tells which characters
 /// a cluster of glyphs was shaped from, not which glyph shows which of them:
 /// a glyph that is a character's own glyph takes that character, and the
@@ -23,17 +30,15 @@ constexpr std::int64_t DrawnBehind = 5;
 /// first glyph of the cluster that took none, or else to its first glyph.
 /// Glyphs of the cluster left without characters copy back as nothing.
 void AssignTexts(const fonts::FontFile& File, std::span<const char32_t> Text,
-                 const std::vector<fonts::ShapedGlyph>& Glyphs, std::vector<std::u32string>& Texts) {
+                 const std::vector<fonts::ShapedGlyph>& Glyphs, const std::vector<std::uint32_t>& Starts,
+                 std::vector<std::u32string>& Texts) {
   Texts.assign(Glyphs.size(), std::u32string());
   std::size_t G = 0;
   while (G < Glyphs.size()) {
     const std::uint32_t Start = Glyphs[G].Cluster;
     std::size_t GEnd = G + 1;
     while (GEnd < Glyphs.size() && Glyphs[GEnd].Cluster == Start) ++GEnd;
-    // The cluster's characters run to the next cluster that starts after it.
-    std::uint32_t End = static_cast<std::uint32_t>(Text.size());
-    for (const fonts::ShapedGlyph& Other : Glyphs)
-      if (Other.Cluster > Start && Other.Cluster < End) End = Other.Cluster;
+    const std::uint32_t End = ClusterEnd(Starts, Start, Text.size());
     if (GEnd - G == 1) {
       Texts[G].assign(Text.begin() + Start, Text.begin() + End);
     } else {
@@ -65,7 +70,12 @@ void Shape(EmbeddedFonts& Fonts, RunCache& Cache, std::uint16_t Font, std::span<
            ShapedRun& Run) {
   const fonts::FontFile& File = Fonts.FileOf(Font);
   Cache.Shaper.Shape(File, Text, RightToLeft, Cache.Glyphs);
-  AssignTexts(File, Text, Cache.Glyphs, Cache.Texts);
+  std::vector<std::uint32_t>& Starts = Cache.Starts;
+  Starts.clear();
+  for (const fonts::ShapedGlyph& G : Cache.Glyphs) Starts.push_back(G.Cluster);
+  std::sort(Starts.begin(), Starts.end());
+  Starts.erase(std::unique(Starts.begin(), Starts.end()), Starts.end());
+  AssignTexts(File, Text, Cache.Glyphs, Starts, Cache.Texts);
   const std::size_t Count = Cache.Glyphs.size();
   Run.Glyphs.resize(Count);
   Run.Advance = 0;
@@ -91,9 +101,7 @@ void Shape(EmbeddedFonts& Fonts, RunCache& Cache, std::uint16_t Font, std::span<
     const std::uint32_t Start = Run.Glyphs[G].Cluster;
     std::size_t GEnd = G + 1;
     while (GEnd < Count && Run.Glyphs[GEnd].Cluster == Start) ++GEnd;
-    std::uint32_t End = static_cast<std::uint32_t>(Text.size());
-    for (const RunGlyph& Other : Run.Glyphs)
-      if (Other.Cluster > Start && Other.Cluster < End) End = Other.Cluster;
+    const std::uint32_t End = ClusterEnd(Starts, Start, Text.size());
     std::u32string Drawn;
     bool Spelt = false, Behind = false;
     std::int64_t Pen = 0;  // where each glyph stands from the pen, as the document's widths leave it

@@ -55,6 +55,7 @@ struct RunCache {
   std::vector<fonts::ShapedGlyph> Glyphs;
   std::vector<std::u32string> Texts;
   std::vector<bool> Same;
+  std::vector<std::uint32_t> Starts;  // where the run's clusters start, in order
 };
 
 /// The glyphs of Text (the code points of one run: one script, one
