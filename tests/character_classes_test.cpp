@@ -143,6 +143,12 @@ TEST(Bidi, LevelsKeepNumbersAndLatinLeftToRightInsideRightToLeftText) {
   Levels.assign(Trailing.size(), 9);
   ASSERT_TRUE(text::ResolveLevels(Trailing, text::Direction::LeftToRight, Levels, Scratch));
   EXPECT_EQ(Levels, (std::vector<std::uint8_t>{0, 0, 0, 0, 1, 0, 0}));
+  // A bracket pair holding a left-to-right letter is left to right, even
+  // with right-to-left text inside it and after it.
+  const std::u32string Brackets = U"x (a \u05E9) \u05E9";
+  Levels.assign(Brackets.size(), 9);
+  ASSERT_TRUE(text::ResolveLevels(Brackets, text::Direction::LeftToRight, Levels, Scratch));
+  EXPECT_EQ(Levels, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 1, 0, 0, 1}));
   EXPECT_EQ(text::MirroredCharacter(U'('), U')');
   EXPECT_EQ(text::MirroredCharacter(U'a'), U'a');
 }

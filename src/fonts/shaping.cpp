@@ -35,7 +35,9 @@ void Shaper::Shape(const FontFile& Font, std::span<const char32_t> Text, bool Ri
 
 std::uint32_t ScriptOf(char32_t Code) {
   const FontLibraries& L = Libraries();
-  const hb_script_t Script = L.hb_unicode_script(L.hb_unicode_funcs_get_default(), Code);
+  // HarfBuzz's own Unicode functions, the same for the whole process.
+  static hb_unicode_funcs_t* const Functions = L.hb_unicode_funcs_get_default();
+  const hb_script_t Script = L.hb_unicode_script(Functions, Code);
   if (Script == HB_SCRIPT_COMMON || Script == HB_SCRIPT_INHERITED || Script == HB_SCRIPT_UNKNOWN) return 0;
   return static_cast<std::uint32_t>(Script);
 }

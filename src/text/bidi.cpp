@@ -116,13 +116,32 @@ bool ResolveLevels(std::span<const char32_t> Text, Direction Paragraph, std::spa
   const auto* Chars = reinterpret_cast<const FriBidiChar*>(Text.data());
   L.GetBidiTypes(Chars, Length, Scratch.Types.data());
   L.GetBracketTypes(Chars, Length, Scratch.Types.data(), Scratch.Brackets.data());
+  // In a left-to-right paragraph every character up to the last strong
+  // left-to-right one before the first that may change a level (a
+  // right-to-left letter, an Arabic number, a control, a bracket) is at level
+  // 0 whatever follows; the rest starts as the paragraph does, and is all
+  // FriBiDi resolves (the usual line of such text begins with a long run of it).
+  FriBidiStrIndex From = 0;
+  for (FriBidiStrIndex I = 0; !Base && I < Length; ++I) {
+    const FriBidiCharType Type = Scratch.Types[static_cast<std::size_t>(I)];
+    if (Type == FRIBIDI_TYPE_LTR) {
+      From = I + 1;
+      continue;
+    }
+    const bool Weak = Type == FRIBIDI_TYPE_EN || Type == FRIBIDI_TYPE_ES || Type == FRIBIDI_TYPE_ET ||
+                      Type == FRIBIDI_TYPE_CS || Type == FRIBIDI_TYPE_ON || Type == FRIBIDI_TYPE_WS ||
+                      Type == FRIBIDI_TYPE_SS || Type == FRIBIDI_TYPE_BN || Type == FRIBIDI_TYPE_NSM;
+    if (!Weak || Scratch.Brackets[static_cast<std::size_t>(I)] != FRIBIDI_NO_BRACKET) break;
+  }
+  if (From == Length) return true;
   FriBidiParType Direction = Base ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-  if (L.GetLevels(Scratch.Types.data(), Scratch.Brackets.data(), Length, &Direction, Scratch.Levels.data()) == 0)
-    return false;
+  FriBidiCharType* const Types = Scratch.Types.data() + From;
+  FriBidiLevel* const Resolved = Scratch.Levels.data() + From;
+  if (L.GetLevels(Types, Scratch.Brackets.data() + From, Length - From, &Direction, Resolved) == 0) return false;
   // Only rule L1 of the reordering: the line is put in order by its caller.
-  if (L.ReorderLine(0, Scratch.Types.data(), Length, 0, Direction, Scratch.Levels.data(), nullptr, nullptr) == 0)
-    return false;
-  for (std::size_t I = 0; I < Text.size(); ++I) Levels[I] = static_cast<std::uint8_t>(Scratch.Levels[I]);
+  if (L.ReorderLine(0, Types, Length - From, 0, Direction, Resolved, nullptr, nullptr) == 0) return false;
+  for (std::size_t I = static_cast<std::size_t>(From); I < Text.size(); ++I)
+    Levels[I] = static_cast<std::uint8_t>(Scratch.Levels[I]);
   return true;
 }
 

@@ -73,8 +73,9 @@ struct ShapingState {
   std::vector<std::uint8_t> Levels;
   std::vector<StyleSnapshot> Styles;
   std::vector<Atom> Atoms;
-  std::vector<std::uint32_t> Order;     // the atoms in the order of display
-  std::vector<std::int64_t> Rooms, Xs;  // what each atom takes and where it stands, thousandths of a point
+  std::vector<std::uint32_t> Order;      // the atoms in the order of display
+  std::vector<std::int64_t> Rooms, Xs;   // what each atom takes and where it stands, thousandths of a point
+  std::vector<const ShapedRun*> Shaped;  // each shaped atom's run, when measured
   text::BidiScratch Bidi;
   ByteBuffer Body;
   bool RightToLeft = false;  // the paragraph of the line being drawn is right to left
@@ -122,30 +123,34 @@ std::uint8_t SymbolByte(std::string_view Operators) {
 
 /// Where the reading of a line stopped.
 struct ReadResult {
-  std::size_t Next = 0;  // where reading goes on (the line's size at its end)
-  bool Done = false;     // the line (or its text before a carriage return or form feed) is read
+  std::size_t Next = 0;      // where reading goes on (the line's size at its end)
+  bool Done = false;         // the line (or its text before a carriage return or form feed) is read
+  std::uint8_t Classes = 0;  // the classes of the characters read, together
 };
 
-/// Reads Line[I, ...) into State's units, applying the style tags as they
-/// come (as the renderer does); stops at the end of the line, at a carriage
-/// return or an honoured form feed (noted in Result), or after ChunkUnits
-/// characters at a blank.
+/// Reads Line[I, ...) into State's units (and their characters into
+/// S.Codes), applying the style tags as they come (as the renderer does);
+/// stops at the end of the line, at a carriage return or an honoured form
+/// feed (noted in Result), or after ChunkUnits characters at a blank.
 ReadResult ReadUnits(Writer& W, const LineSetup& Setup, std::string_view Line, std::size_t I, StrNum::CloseCache& Cache,
                      ShapingState& S, RenderResult& Result) {
   const auto* Bytes = reinterpret_cast<const unsigned char*>(Line.data());
   const std::size_t Size = Line.size();
-  auto Add = [&S](char32_t Code, UnitKind Kind, std::uint8_t Byte = 0) {
+  std::uint8_t Classes = 0;
+  auto Add = [&S, &Classes](char32_t Code, UnitKind Kind, std::uint8_t Byte = 0) {
     Unit U;
     U.Code = Code;
     U.Style = static_cast<std::uint16_t>(S.Styles.size() - 1);
     U.Kind = Kind;
     U.Class = Code < 0x80 ? 0 : text::ClassOf(Code);
     U.Byte = Byte;
+    Classes |= U.Class;
     S.Units.push_back(U);
+    S.Codes.push_back(Code);
   };
   while (I < Size) {
     if (S.Units.size() >= ChunkUnits && (S.Units.back().Code == ' ' || S.Units.size() >= 2 * ChunkUnits))
-      return {I, false};
+      return {I, false, Classes};
     const unsigned char C = Bytes[I];
     if (C >= 0x80) {
       const text::Utf8Sequence Char = text::DecodeUtf8Fast(Bytes + I, Size - I);
@@ -159,7 +164,7 @@ ReadResult ReadUnits(Writer& W, const LineSetup& Setup, std::string_view Line, s
       continue;
     }
     switch (C) {
-      case '\r': Result.Rest = I + 1; return {Size, true};
+      case '\r': Result.Rest = I + 1; return {Size, true, Classes};
       case '\n': ++I; continue;
       case '\t':
         Add('\t', UnitKind::Tab);
@@ -169,7 +174,7 @@ ReadResult ReadUnits(Writer& W, const LineSetup& Setup, std::string_view Line, s
         if (W.ActiveOptions.HonourFormFeed) {
           Result.Rest = I + 1;
           Result.Break = true;
-          return {Size, true};
+          return {Size, true, Classes};
         }
         ++I;
         continue;
@@ -200,7 +205,7 @@ ReadResult ReadUnits(Writer& W, const LineSetup& Setup, std::string_view Line, s
     Add(C, UnitKind::Character, C);
     ++I;
   }
-  return {Size, true};
+  return {Size, true, Classes};
 }
 
 /// The byte of a character in the text font, or 0 when it has none.
@@ -270,6 +275,21 @@ void FormAtoms(Writer& W, ShapingState& S) {
       Put(I, I + 1, AtomKind::Text, 0);
       ++I;
       continue;
+    }
+    if (U.Code < 0x80 && U.Kind == UnitKind::Character) {
+      // ASCII, the bulk of most lines: a run of it in one style and level,
+      // its last character kept back when marks follow it.
+      std::size_t Run = I + 1;
+      while (Run < N && Units[Run].Code < 0x80 && Units[Run].Kind == UnitKind::Character &&
+             Units[Run].Style == U.Style && Level(Run) == Level(I))
+        ++Run;
+      if (Run < N && IsMark(Units[Run])) --Run;
+      if (Run > I) {
+        for (std::size_t K = I; K < Run; ++K) Units[K].Byte = static_cast<std::uint8_t>(Units[K].Code);
+        Put(I, Run, AtomKind::Text, 0);
+        I = Run;
+        continue;
+      }
     }
     if (U.Kind == UnitKind::Symbol) {
       Put(I, I + 1, AtomKind::Symbol, 0);
@@ -569,9 +589,20 @@ struct AtomWriter {
     Pause();
     Space();
     Out.Append("/Span <</ActualText <FEFF");
-    std::string Hex;
-    for (const char32_t Code : Text) text::AppendUtf16Hex(Hex, Code);
-    Out.Append(Hex);
+    for (char32_t Code : Text) {
+      char* To = Out.Room(8);
+      auto Unit = [&To](std::uint32_t Value) {
+        for (int K = 0; K < 4; ++K) *To++ = text::HexDigits[(Value >> (12 - 4 * K)) & 15];
+      };
+      if (Code >= 0x10000) {  // a surrogate pair
+        Code -= 0x10000;
+        Unit(0xD800 + (Code >> 10));
+        Unit(0xDC00 + (Code & 0x3FF));
+      } else {
+        Unit(Code);
+      }
+      Out.Size = static_cast<std::size_t>(To - Out.Data.get());
+    }
     Out.Append(">>> BDC");
     if (WasArray) OpenArray();
   }
@@ -678,6 +709,9 @@ std::int64_t MeasureAtom(Writer& W, ShapingState& S, const Atom& At) {
     case AtomKind::Shaped: {
       GatherCodes(S, At);
       const ShapedRun& Run = ShapeRun(Fonts, S.Runs, At.Font, S.Codes, (At.Level & 1) != 0);
+      // Kept runs stay where they are for the line (see ShapeRun); the one
+      // long run shaped last is shaped again when drawn.
+      S.Shaped[&At - S.Atoms.data()] = &Run == &S.Runs.Scratch ? nullptr : &Run;
       return RoomOf(Fonts.FixedPitch(), At, Run) * Style.Size;
     }
     case AtomKind::Symbol: return -1;
@@ -742,7 +776,8 @@ void DrawAtom(Writer& W, ShapingState& S, const Atom& At, AtomWriter& A) {
     }
     case AtomKind::Shaped: {
       GatherCodes(S, At);
-      const ShapedRun& Run = ShapeRun(Fonts, S.Runs, At.Font, S.Codes, Odd);
+      const ShapedRun* Measured = S.Shaped.empty() ? nullptr : S.Shaped[&At - S.Atoms.data()];
+      const ShapedRun& Run = Measured != nullptr ? *Measured : ShapeRun(Fonts, S.Runs, At.Font, S.Codes, Odd);
       const std::int64_t Room = RoomOf(Fonts.FixedPitch(), At, Run);
       A.SetFont(100 + At.Font, Style.Size);
       A.OpenArray();
@@ -779,6 +814,7 @@ RenderResult RenderShapedLine(Writer& W, const LineSetup& Setup, std::string_vie
   Result.Rest = Line.size();
   EmbeddedFonts& Fonts = *W.Fonts.Embedded;
   ShapingState& S = StateOf(Fonts);
+  ForgetOldRuns(S.Runs);
   const std::uint32_t LeadingBefore = W.Layout.Leading;
   const StyleSnapshot First = SnapshotOf(W.Style, W.Layout);
   S.Body.Size = 0;
@@ -795,18 +831,14 @@ RenderResult RenderShapedLine(Writer& W, const LineSetup& Setup, std::string_vie
   bool Whole = true;  // the line is laid out in one piece
   for (;;) {
     S.Units.clear();
+    S.Codes.clear();
     S.Styles.clear();
     S.Styles.push_back(SnapshotOf(W.Style, W.Layout));
     const ReadResult Read = ReadUnits(W, Setup, Line, I, Cache, S, Result);
     I = Read.Next;
     Whole = Whole && Read.Done;
+    const bool Reorder = (Read.Classes & (text::RightToLeftClass | text::BidiControlClass)) != 0;
     // The direction: the input line's, from its first strong character.
-    S.Codes.resize(S.Units.size());
-    bool Reorder = false;
-    for (std::size_t K = 0; K < S.Units.size(); ++K) {
-      S.Codes[K] = S.Units[K].Code;
-      Reorder = Reorder || (S.Units[K].Class & (text::RightToLeftClass | text::BidiControlClass)) != 0;
-    }
     if (!Paragraph.Direction) Paragraph.Direction = text::FirstStrongDirection(std::span<const char32_t>(S.Codes));
     const bool RightToLeft = Paragraph.Direction == text::Direction::RightToLeft;
     S.RightToLeft = RightToLeft;
@@ -815,8 +847,10 @@ RenderResult RenderShapedLine(Writer& W, const LineSetup& Setup, std::string_vie
       S.Levels.resize(S.Units.size());
       text::ResolveLevels(S.Codes, RightToLeft ? text::Direction::RightToLeft : text::Direction::LeftToRight, S.Levels,
                           S.Bidi);
-      for (Unit& U : S.Units)
-        if (U.Class & text::BidiControlClass) U.Kind = UnitKind::Hidden;
+      if (Read.Classes & text::BidiControlClass) {
+        for (Unit& U : S.Units)
+          if (U.Class & text::BidiControlClass) U.Kind = UnitKind::Hidden;
+      }
     }
     FormAtoms(W, S);
     const bool Reordered = OrderAtoms(S);
@@ -826,6 +860,7 @@ RenderResult RenderShapedLine(Writer& W, const LineSetup& Setup, std::string_vie
     bool Placed = false;
     if (Whole && (Reordered || RightToLeft)) {
       S.Rooms.resize(S.Atoms.size());
+      S.Shaped.assign(S.Atoms.size(), nullptr);
       std::int64_t Width = 0;
       Placed = A.PenX >= 0;
       for (std::size_t K = 0; K < S.Atoms.size() && Placed; ++K) {
@@ -853,6 +888,7 @@ RenderResult RenderShapedLine(Writer& W, const LineSetup& Setup, std::string_vie
       }
     }
     if (!Placed) {
+      S.Shaped.clear();
       for (const std::uint32_t K : S.Order) DrawAtom(W, S, S.Atoms[K], A);
       A.PenX = -1;
     }

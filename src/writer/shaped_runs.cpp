@@ -7,9 +7,6 @@
 namespace writer {
 namespace {
 
-/// Runs longer than this are shaped every time, not kept: words repeat, long
-/// runs seldom do, and the memory kept stays small.
-constexpr std::size_t LongestKept = 64;
 constexpr std::size_t MostKept = 1 << 14;
 
 /// A glyph drawn further than this behind where the glyph before it left
@@ -134,12 +131,15 @@ const ShapedRun& ShapeRun(EmbeddedFonts& Fonts, RunCache& Cache, std::uint16_t F
   std::u32string& Key = Cache.Key;
   Key.clear();
   Key += static_cast<char32_t>(Font) | (RightToLeft ? 0x10000u : 0u);
-  Key.append(Text.begin(), Text.end());
+  Key.append(Text.data(), Text.size());
   if (const auto Kept = Cache.Recent.find(std::u32string_view(Key)); Kept != Cache.Recent.end()) return Kept->second;
-  if (Cache.Recent.size() >= MostKept) Cache.Recent.clear();
   ShapedRun& Run = Cache.Recent[Key];
   Shape(Fonts, Cache, Font, Text, RightToLeft, Run);
   return Run;
+}
+
+void ForgetOldRuns(RunCache& Cache) {
+  if (Cache.Recent.size() >= MostKept) Cache.Recent.clear();
 }
 
 }  // namespace writer

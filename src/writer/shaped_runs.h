@@ -61,8 +61,17 @@ struct RunCache {
 /// The glyphs of Text (the code points of one run: one script, one
 /// direction) in the embedded font /Uk (Font = k). The first time a glyph is
 /// drawn it is recorded in Fonts with its width and the characters it copies
-/// back as. The answer stays valid until the next call.
+/// back as. A run of at most LongestKept characters is kept, and stays where
+/// it is until ForgetOldRuns; a longer one is valid until the next call.
 const ShapedRun& ShapeRun(EmbeddedFonts& Fonts, RunCache& Cache, std::uint16_t Font, std::span<const char32_t> Text,
                           bool RightToLeft);
+
+/// Runs longer than this are shaped every time, not kept: words repeat, long
+/// runs seldom do, and the memory kept stays small.
+inline constexpr std::size_t LongestKept = 64;
+
+/// Forgets the runs kept when they are many, so that memory stays small;
+/// called between lines, while no run is in use.
+void ForgetOldRuns(RunCache& Cache);
 
 }  // namespace writer
