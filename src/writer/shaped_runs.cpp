@@ -66,7 +66,8 @@ void AssignTexts(const fonts::FontFile& File, std::span<const char32_t> Text,
 void Shape(EmbeddedFonts& Fonts, RunCache& Cache, std::uint16_t Font, std::span<const char32_t> Text, bool RightToLeft,
            ShapedRun& Run) {
   const fonts::FontFile& File = Fonts.FileOf(Font);
-  Cache.Shaper.Shape(File, Text, RightToLeft, Cache.Glyphs);
+  if (!Cache.Shaper) Cache.Shaper = std::make_unique<fonts::Shaper>();
+  Cache.Shaper->Shape(File, Text, RightToLeft, Cache.Glyphs);
   std::vector<std::uint32_t>& Starts = Cache.Starts;
   Starts.clear();
   for (const fonts::ShapedGlyph& G : Cache.Glyphs) Starts.push_back(G.Cluster);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,7 +48,9 @@ struct RunCache {
     using is_transparent = void;
     bool operator()(std::u32string_view A, std::u32string_view B) const { return A == B; }
   };
-  fonts::Shaper Shaper;
+  /// Made at the first run shaped, when a font was found, so the font
+  /// libraries are loaded.
+  std::unique_ptr<fonts::Shaper> Shaper;
   /// Keyed by the font's number, the direction and the characters.
   std::unordered_map<std::u32string, ShapedRun, Hash, Equal> Recent;
   std::u32string Key;
