@@ -4,9 +4,11 @@
 // Ghostscript. The tests run under their own font configuration,
 // tests/fonts.conf: the DejaVu fonts and Droid Sans Fallback (CJK), which
 // scripts/setup installs, and no other font that can be embedded. Those about
-// the font the user asks for with /UF run under the system's configuration
-// and check what they can know of it: the font asked for, and fonts that have
-// the characters. Anything else they need they check for first.
+// following the system's configuration (the font asked for with /UF, the
+// family it prefers for each kind of font) run under it and check what holds
+// whatever it has: the font asked for, fonts that have the characters, faces
+// of the text's weight and slant. Anything else they need they check for
+// first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -749,6 +751,72 @@ TEST(EmbeddedFonts, GlyphsTakeTheFaceOfTheText) {
       EXPECT_EQ(Used, std::set<std::string>{MuName(Font)}) << Encode(Word);
     }
     EXPECT_EQ(K, Drawn.size());
+  }
+}
+
+/// A face as fontconfig lists it: bold from semibold up, italic or oblique.
+/// A variable font lists the ranges of its axes instead of one face.
+struct Face {
+  std::string Family;
+  bool Bold = false, Italic = false, Variable = false;
+};
+
+/// The TrueType faces that match Pattern and have Ж, as F's programs see
+/// them; named instances of variable fonts (numbered above 0xFFFF), which the
+/// program passes over, are left out.
+std::vector<Face> FacesWithZhe(const ProgramDir& F, const std::string& Pattern) {
+  const RunResult R = Tool(F, {"fc-list", "-f", "%{index}\t%{weight}\t%{slant}\t%{family[0]}\n",
+                               Pattern + ":fontformat=TrueType:charset=416"});
+  EXPECT_EQ(R.ExitCode, 0) << R.Err;
+  std::vector<Face> Faces;
+  std::istringstream In(R.Out);
+  for (std::string Index, Weight, Slant, Family; std::getline(In, Index, '\t') && std::getline(In, Weight, '\t') &&
+                                                 std::getline(In, Slant, '\t') && std::getline(In, Family);) {
+    if (std::stol(Index) > 0xFFFF) continue;
+    const bool Variable = Weight.starts_with('[') || Slant.starts_with('[');
+    Faces.push_back({Family, !Variable && std::stod(Weight) >= 180, !Variable && std::stod(Slant) > 0, Variable});
+  }
+  return Faces;
+}
+
+// Under the system's configuration the characters come from whichever family
+// it prefers for the kind of the base font, in the base font's weight and
+// slant whenever that family has such a face with the character.
+TEST(EmbeddedFonts, SystemsFamilyInTheWeightAndSlantOfTheText) {
+  struct Case {
+    const char* Option;
+    bool Bold, Italic;
+  };
+  const Case Cases[] = {
+      {"/FCourier", false, false},
+      {"/FCourier-BoldOblique", true, true},
+      {"/FHelvetica-Oblique", false, true},
+      {"/FTimes-Bold", true, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Option);
+    ProgramDir F(Fonts::System);
+    const RunResult R = Convert(F, "Жир\n", {C.Option});
+    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    const Reading Back = ReadAll(F, "out.pdf", 1);
+    EXPECT_EQ(TextLines(Back.Text), std::vector<std::string>{"Жир"});
+    ASSERT_EQ(Back.Fonts.size(), 1u);
+    const std::string Name = *Back.Fonts.begin();
+    const std::vector<Face> Chosen = FacesWithZhe(F, ":postscriptname=" + Name);
+    ASSERT_FALSE(Chosen.empty()) << "no installed TrueType font " << Name << " has the character";
+    if (Chosen[0].Variable) continue;  // drawn in the default of its axes
+    std::string Family;
+    for (const char Ch : Chosen[0].Family) {
+      if (Ch == '\\' || Ch == ':' || Ch == ',' || Ch == '-') Family += '\\';
+      Family += Ch;
+    }
+    const std::vector<Face> Faces = FacesWithZhe(F, ":family=" + Family);
+    const bool Styled = std::any_of(Faces.begin(), Faces.end(), [&](const Face& Other) {
+      return !Other.Variable && Other.Bold == C.Bold && Other.Italic == C.Italic;
+    });
+    if (!Styled) continue;  // its nearest face is the family's to choose
+    EXPECT_EQ(Chosen[0].Bold, C.Bold) << Name;
+    EXPECT_EQ(Chosen[0].Italic, C.Italic) << Name;
   }
 }
 
