@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <new>
 
+#include "writer/interrupt.h"
+
 namespace writer {
 namespace {
 
@@ -97,6 +99,7 @@ void OpenFileSink(ByteSink& Sink, const std::string& FileName) {
 
 FileReplacement::~FileReplacement() {
   if (!TempName.empty()) ::unlink(TempName.c_str());
+  RemoveOnInterrupt("");
 }
 
 namespace {
@@ -144,9 +147,14 @@ void OpenReplacementSink(ByteSink& Sink, FileReplacement& Replacement, const std
   for (int Attempt = 0; Fd < 0; ++Attempt) {
     const std::string Temp =
         (Folder / (".vellumet-" + std::to_string(::getpid()) + "-" + std::to_string(Attempt) + ".tmp")).string();
+    RemoveOnInterrupt(Temp);  // before it exists: no moment without it
     // Mode 0666 less the umask, as the file of that name would get.
     Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (Fd < 0 && (errno != EEXIST || Attempt == 100)) throw IoError{errno, "create", Name};
+    if (Fd < 0 && (errno != EEXIST || Attempt == 100)) {
+      const int Code = errno;
+      RemoveOnInterrupt("");
+      throw IoError{Code, "create", Name};
+    }
     if (Fd >= 0) Replacement.TempName = Temp;
   }
   struct stat Existing {};
@@ -182,6 +190,7 @@ void CommitReplacement(ByteSink& Sink, FileReplacement& Replacement) {
       ::rename(Replacement.TempName.c_str(), Replacement.Target.c_str()) != 0)
     throw IoError{errno, "create", Replacement.Name};
   Replacement.TempName.clear();
+  RemoveOnInterrupt("");
 }
 
 void OpenStandardOutputSink(ByteSink& Sink) {
