@@ -510,7 +510,7 @@ TEST_F(CommandLinePaths, PdfPathIsTheOutputEvenInAMissingDirectory) {
   testutil::WriteFile(Input, "x\n");
   std::string Out, Err;
   EXPECT_EQ(app::RunProgram({Input.string(), Missing}, Out, Err), 1);
-  EXPECT_EQ(Out, "EInOutError: File not found (create \"" + Missing + "\")\n");
+  EXPECT_EQ(Out, "EInOutError: No such directory (create \"" + Missing + "\")\n");
   EXPECT_FALSE(std::filesystem::exists(Dir / "x.pdf"));
 }
 

@@ -151,7 +151,10 @@ int OpenSpoolFile() {
   // File systems without unnamed files: a named one, unlinked at once.
   std::string Name = std::string(Folder) + "/vellumet-XXXXXX";
   Fd = ::mkostemp(Name.data(), O_CLOEXEC);
-  if (Fd < 0) throw writer::IoError{errno, "create", Name};
+  // The name is the program's own: the report names the folder, which the user chose.
+  if (Fd < 0)
+    throw Failure{"EInOutError: cannot create a temporary file in " + std::string(Folder) + ": " +
+                  std::strerror(errno)};
   ::unlink(Name.c_str());
   return Fd;
 }

@@ -30,8 +30,8 @@ std::string MessageFor(int Code) {
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR:
     case ETXTBSY: return "File access denied";
+    case EISDIR: return "Is a directory";
     case ENOSPC:
     case EDQUOT: return "Disk full";
     case EFBIG: return "File too large";
@@ -59,10 +59,20 @@ void FlushWhenFull(ByteSink& Sink) {
   if (Sink.Buffer.Size >= SinkBlockSize) Flush(Sink);
 }
 
+/// True when the folder that was to hold the new file Name does not exist.
+bool FolderIsMissing(const std::string& Name) {
+  const std::filesystem::path Path(Name);
+  struct stat Folder {};
+  return Path.has_parent_path() && ::stat(Path.parent_path().c_str(), &Folder) != 0 && errno == ENOENT;
+}
+
 }  // namespace
 
 std::string IoErrorReport(const IoError& Error) {
-  std::string Report = "EInOutError: " + MessageFor(Error.Code);
+  // A file that cannot be created for want of its folder: "File not found"
+  // would send the user looking for the file.
+  const bool NoFolder = Error.Code == ENOENT && Error.Operation == "create" && FolderIsMissing(Error.FileName);
+  std::string Report = "EInOutError: " + (NoFolder ? std::string("No such directory") : MessageFor(Error.Code));
   if (!Error.FileName.empty()) Report += " (" + Error.Operation + " \"" + Error.FileName + "\")";
   return Report;
 }
