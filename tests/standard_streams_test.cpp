@@ -73,6 +73,15 @@ TEST(StandardStreams, InputFromStandardInputHasNoTitleUnlessGiven) {
   EXPECT_EQ(Pdf.find("/Title"), std::string::npos);
 }
 
+// The page title's {file} is the input's name as typed: "-" for standard input.
+TEST(StandardStreams, FileFieldOfStandardInputIsADash) {
+  ProgramDir F;
+  const RunResult R = Shell(F, "printf 'x\\n' | \"$V\" - out.pdf '/pt{file} page {page}'");
+  ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  const ReadBack Back = ExpectSoundPdf(ReadFile(F.Dir / "out.pdf"), 1, /*WantText=*/true);
+  EXPECT_EQ(Words(Back.Text), (std::vector<std::string>{"-", "page", "1", "x"}));
+}
+
 TEST(StandardStreams, PdfToATerminalIsRefused) {
   ProgramDir F;
   WriteFile(F.Dir / "in.txt", "x\n");

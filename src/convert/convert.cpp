@@ -280,7 +280,7 @@ void ConvertFileOrThrow(writer::Writer& W, const std::string& InputName, const s
   };
   Io.InputCanBeReadAgain = S_ISREG(Input.Stat.st_mode) || Copy >= 0;
   Io.OutputCanBeEmptied = !Direct;
-  W.InputName = IsStandardStream(InputName) ? "" : InputName;
+  W.InputName = InputName;  // "-" for standard input, as typed
   W.InputSize = S_ISREG(Input.Stat.st_mode) ? static_cast<std::uint64_t>(Input.Stat.st_size) : 0;
   OutputGuard Guard{W};
   // Standard input has no name to choose the marks by: text.
