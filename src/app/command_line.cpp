@@ -397,6 +397,13 @@ int Run(const std::vector<std::string>& Args, std::string& StdOut, std::string& 
       // Where no font could be looked for at all, say why.
       StdErr += Done.FontProblem.empty() ? "\n" : " (" + Done.FontProblem + ")\n";
     }
+    // A Ctrl-Z ends the text, as it always has; a user who did not know it
+    // would otherwise miss the rest without a word.
+    if (Done.BytesAfterCtrlZ != 0) {
+      StdErr += "vellumet: input ends at a Ctrl-Z byte at offset " + StrNum::Decimal(Done.CtrlZOffset) + "; " +
+                StrNum::Decimal(Done.BytesAfterCtrlZ) + (Done.BytesAfterCtrlZ == 1 ? " byte" : " bytes") +
+                " after it not converted\n";
+    }
     return 0;
   } catch (const convert::Failure& Failed) {
     *Report += Failed.Message;
