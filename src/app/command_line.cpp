@@ -254,6 +254,15 @@ std::string UsageText(const writer::pdf_settingsType& W) {
   Line("  /dt/ds/da/dk Document Info. - Title Subject Author Keywords");
   Line("  /dc/dp       Document Info. - Creator Producer");
   Line("  /pt          Page Title on each page");
+  // The options added since, after the classic lines.
+  Line("  /L<lines>  ignored: paper, margins and font size decide the lines per page");
+  Line("  /N         number the input lines");
+  Line("  /M<n>      all four margins, n points (default 36 top/bottom, 18 left/right)");
+  Line("  /Z         compress the page contents (FlateDecode)");
+  Line("  /U8  /U0   read the input as UTF-8 / as bytes (default: UTF-8 when it is)");
+  Line("  /UF<font>  draw what the standard fonts lack from this font (file or pattern)");
+  Line("  /pt fields {page} {pages} {file} {date}: page number, page count, input, date");
+  Line("  -          input_file: standard input; pdf_filehandle: standard output");
   Line("");
   return Text;
 }

@@ -39,7 +39,8 @@ CommandLine ParseArguments(const std::vector<std::string>& Args, writer::pdf_set
 /// unless someone makes a directory named like an option.
 bool IsAbsolutePath(std::string_view Arg);
 
-/// The usage text, 28 lines each ended by "\n"; line 8 shows W's FontSize.
+/// The usage text, each line ended by "\n"; line 8 shows W's FontSize. The
+/// first 27 lines are the classic text; the options added since follow them.
 std::string UsageText(const writer::pdf_settingsType& W);
 
 /// Value of SOURCE_DATE_EPOCH when Text is a non-negative decimal integer
