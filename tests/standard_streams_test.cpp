@@ -85,13 +85,17 @@ TEST(StandardStreams, FileFieldOfStandardInputIsADash) {
 TEST(StandardStreams, PdfToATerminalIsRefused) {
   ProgramDir F;
   WriteFile(F.Dir / "in.txt", "x\n");
-  // script(1) gives the program a terminal as its standard output.
-  const RunResult R = Shell(F, "script -qec '\"'\"$V\"'\" in.txt -' /dev/null");
-  EXPECT_EQ(R.ExitCode, 1);
-  EXPECT_NE(R.Out.find("vellumet: standard output is a terminal; name an output file or redirect it"),
-            std::string::npos)
-      << R.Out;
-  EXPECT_EQ(R.Out.find("%PDF"), std::string::npos);
+  // script(1) gives the program a terminal as its standard output; "-"
+  // alone reads standard input (here the file) and writes standard output.
+  for (const std::string Arguments : {"in.txt -", "- < in.txt"}) {
+    SCOPED_TRACE(Arguments);
+    const RunResult R = Shell(F, "script -qec '\"'\"$V\"'\" " + Arguments + "' /dev/null");
+    EXPECT_EQ(R.ExitCode, 1);
+    EXPECT_NE(R.Out.find("vellumet: standard output is a terminal; name an output file or redirect it"),
+              std::string::npos)
+        << R.Out;
+    EXPECT_EQ(R.Out.find("%PDF"), std::string::npos);
+  }
 }
 
 // A reader that goes away early makes the write fail: the report goes to
