@@ -173,6 +173,27 @@ void SkipByteOrderMark(LineReader& R) {
   if (R.Block.View().starts_with(Mark)) R.BlockPos = Mark.size();
 }
 
+/// Bytes of the input not read yet: the rest of a text or regular file, or of
+/// a pipe, which is read to its end (and not copied: nothing after a Ctrl-Z
+/// is ever read again).
+std::uint64_t CountUnread(LineReader& R) {
+  if (R.Fd < 0) return R.Memory.size();
+  struct stat Stat {};
+  if (::fstat(R.Fd, &Stat) == 0 && S_ISREG(Stat.st_mode)) {
+    const off_t At = ::lseek(R.Fd, 0, SEEK_CUR);
+    if (At >= 0 && Stat.st_size >= At) return static_cast<std::uint64_t>(Stat.st_size - At);
+  }
+  std::vector<char> Block(1 << 16);
+  std::uint64_t Count = 0;
+  for (;;) {
+    const ssize_t Read = ::read(R.Fd, Block.data(), Block.size());
+    if (Read < 0 && errno == EINTR) continue;
+    if (Read < 0) throw writer::IoError{errno, "read", R.FileName};
+    if (Read == 0) return Count;
+    Count += static_cast<std::uint64_t>(Read);
+  }
+}
+
 bool TakeLine(LineReader& R, char*& Data, std::size_t& Size, char* From, std::size_t Length, bool GoesOn = false) {
   R.LineGoesOn = GoesOn;
   Data = From;
@@ -243,6 +264,9 @@ bool NextLine(LineReader& R, char*& Data, std::size_t& Size) {
     R.BlockPos = End + 1;
     if (Terminator == CtrlZ) {
       R.AtEnd = true;
+      // The block ends at the byte just before FileOffset.
+      const std::size_t InBlockAfter = R.Block.Size - End - 1;
+      R.StoppedAt = {true, R.FileOffset - InBlockAfter - 1, InBlockAfter + CountUnread(R)};
       if (End == Start && !Continuing) return false;
     } else if (Terminator == '\r') {
       if (R.BlockPos < R.Block.Size) {
