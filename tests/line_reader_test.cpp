@@ -116,6 +116,24 @@ TEST(LineReader, CtrlZCountsTheRestOfAPipe) {
   EXPECT_TRUE(Stop.Found);
   EXPECT_EQ(Stop.Offset, 9u);
   EXPECT_EQ(Stop.BytesAfter, 5000u);
+  EXPECT_TRUE(Stop.CountedToEnd);
+}
+
+// A pipe still open after the Ctrl-Z (a producer like tail -f) is not waited
+// for: the count stops once the pipe goes quiet and says it may be short.
+TEST(LineReader, CtrlZDoesNotWaitForAPipeThatStaysOpen) {
+  int Pipe[2];
+  ASSERT_EQ(::pipe(Pipe), 0);
+  const std::string Text = "first\nsec\x1azzz";
+  ASSERT_EQ(::write(Pipe[1], Text.data(), Text.size()), static_cast<ssize_t>(Text.size()));
+  convert::LineReader Reader = convert::ReaderForFile(Pipe[0], "pipe");
+  const convert::CtrlZEnd Stop = StopOf(Reader);
+  ::close(Pipe[1]);
+  ::close(Pipe[0]);
+  EXPECT_TRUE(Stop.Found);
+  EXPECT_EQ(Stop.Offset, 9u);
+  EXPECT_EQ(Stop.BytesAfter, 3u);
+  EXPECT_FALSE(Stop.CountedToEnd);
 }
 
 TEST(LineReader, CarriageReturnAndLineFeedSplitAcrossBlocks) {

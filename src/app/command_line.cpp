@@ -316,10 +316,15 @@ int Run(const std::vector<std::string>& Args, std::string& StdOut, std::string& 
     }
     // A Ctrl-Z ends the text, as it always has; a user who did not know it
     // would otherwise miss the rest without a word.
-    if (Done.BytesAfterCtrlZ != 0) {
-      StdErr += "vellumet: input ends at a Ctrl-Z byte at offset " + StrNum::Decimal(Done.CtrlZOffset) + "; " +
-                StrNum::Decimal(Done.BytesAfterCtrlZ) + (Done.BytesAfterCtrlZ == 1 ? " byte" : " bytes") +
-                " after it not converted\n";
+    if (Done.BytesAfterCtrlZ != 0 || Done.MoreAfterCtrlZ) {
+      const std::uint64_t After = Done.BytesAfterCtrlZ;
+      StdErr += "vellumet: input ends at a Ctrl-Z byte at offset " + StrNum::Decimal(Done.CtrlZOffset) + "; ";
+      if (Done.MoreAfterCtrlZ && After == 0) {
+        StdErr += "what follows it is not converted\n";
+      } else {
+        StdErr += std::string(Done.MoreAfterCtrlZ ? "at least " : "") + StrNum::Decimal(After) +
+                  (After == 1 ? " byte" : " bytes") + " after it not converted\n";
+      }
     }
     return 0;
   } catch (const convert::Failure& Failed) {

@@ -298,6 +298,7 @@ Report ReportOf(const writer::Writer& W, const CtrlZEnd& CtrlZ) {
   if (CtrlZ.Found) {
     Done.CtrlZOffset = CtrlZ.Offset;
     Done.BytesAfterCtrlZ = CtrlZ.BytesAfter;
+    Done.MoreAfterCtrlZ = !CtrlZ.CountedToEnd;
   }
   Done.Pages = W.Layout.PageCount;
   if (W.Fonts.Embedded != nullptr && W.Fonts.Embedded->Missing != 0) {

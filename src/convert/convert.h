@@ -33,6 +33,8 @@ struct Report {
   /// and the bytes after it, which were not converted (0: none).
   std::uint64_t CtrlZOffset = 0;
   std::uint64_t BytesAfterCtrlZ = 0;
+  /// The count above is a lower bound: the input was still open (a pipe).
+  bool MoreAfterCtrlZ = false;
 };
 
 /// Output name for the given output argument (may be empty) and input name:

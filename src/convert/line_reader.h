@@ -24,6 +24,9 @@ struct CtrlZEnd {
   bool Found = false;
   std::uint64_t Offset = 0;      // from the first byte read
   std::uint64_t BytesAfter = 0;  // to the end of the input
+  /// False when the input was still open when counting stopped (a pipe that
+  /// went quiet or kept on): BytesAfter is then a lower bound.
+  bool CountedToEnd = true;
 };
 
 struct LineReader {
