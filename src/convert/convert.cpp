@@ -85,17 +85,19 @@ void ConvertDocument(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader
   writer::FinishDocument(W);
 }
 
-void ConvertInput(writer::Writer& W, const StrNum::MarkSet& Marks, const InputAndOutput& Io) {
+/// Returns where a Ctrl-Z ended the input, if one did.
+CtrlZEnd ConvertInput(writer::Writer& W, const StrNum::MarkSet& Marks, const InputAndOutput& Io) {
   LineReader Reader = Io.OpenReader();
   Reader.Encoding = writer::ShownEncoding(W.Settings.EncodingKind);
   const Utf8Plan Plan = PlanUtf8(W.Settings.Utf8Input, Io, Reader);
   Reader.WatchForUtf8 = Plan.Watch;
   ConvertDocument(W, Marks, Reader, Io.OpenSink(), Plan.Input);
-  if (!Reader.FoundUtf8) return;
+  if (!Reader.FoundUtf8) return Reader.StoppedAt;
   // Every piece of document state begins again from the settings.
   const writer::InputText Found{true, Reader.FoundBeyond, Reader.FoundBeyond && Reader.FoundShaping};
   Reader = Io.OpenReader();
   ConvertDocument(W, Marks, Reader, Io.OpenSink(), Found);
+  return Reader.StoppedAt;
 }
 
 }  // namespace
@@ -154,7 +156,10 @@ int OpenSpoolFile() {
   // File systems without unnamed files: a named one, unlinked at once.
   std::string Name = std::string(Folder) + "/vellumet-XXXXXX";
   Fd = ::mkostemp(Name.data(), O_CLOEXEC);
-  if (Fd < 0) throw writer::IoError{errno, "create", Name};
+  // The name is the program's own: the report names the folder, which the user chose.
+  if (Fd < 0)
+    throw Failure{"EInOutError: cannot create a temporary file in " + std::string(Folder) + ": " +
+                  std::strerror(errno)};
   ::unlink(Name.c_str());
   return Fd;
 }
@@ -213,7 +218,7 @@ bool WritesToStandardOutput(const std::string& InputName, const std::string& Out
 
 namespace {
 
-void ConvertFileOrThrow(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument) {
+CtrlZEnd ConvertFileOrThrow(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument) {
   const bool ToStandardOutput = WritesToStandardOutput(InputName, OutputArgument);
   if (ToStandardOutput && ::isatty(STDOUT_FILENO)) {
     throw Failure{"vellumet: standard output is a terminal; name an output file or redirect it"};
@@ -280,18 +285,24 @@ void ConvertFileOrThrow(writer::Writer& W, const std::string& InputName, const s
   };
   Io.InputCanBeReadAgain = S_ISREG(Input.Stat.st_mode) || Copy >= 0;
   Io.OutputCanBeEmptied = !Direct;
-  W.InputName = IsStandardStream(InputName) ? "" : InputName;
+  W.InputName = InputName;  // "-" for standard input, as typed
   W.InputSize = S_ISREG(Input.Stat.st_mode) ? static_cast<std::uint64_t>(Input.Stat.st_size) : 0;
   OutputGuard Guard{W};
   // Standard input has no name to choose the marks by: text.
-  ConvertInput(W, StrNum::SelectMarkSet(IsStandardStream(InputName) ? "" : InputName), Io);
+  const CtrlZEnd CtrlZ = ConvertInput(W, StrNum::SelectMarkSet(IsStandardStream(InputName) ? "" : InputName), Io);
   if (!Direct) writer::CommitReplacement(W.Objects.Pdf.Sink, Replacement);
   Guard.Done = true;
+  return CtrlZ;
 }
 
 /// The report of a document just written.
-Report ReportOf(const writer::Writer& W) {
+Report ReportOf(const writer::Writer& W, const CtrlZEnd& CtrlZ) {
   Report Done;
+  if (CtrlZ.Found) {
+    Done.CtrlZOffset = CtrlZ.Offset;
+    Done.BytesAfterCtrlZ = CtrlZ.BytesAfter;
+    Done.MoreAfterCtrlZ = !CtrlZ.CountedToEnd;
+  }
   Done.Pages = W.Layout.PageCount;
   if (W.Fonts.Embedded != nullptr && W.Fonts.Embedded->Missing != 0) {
     Done.MissingCharacters = W.Fonts.Embedded->Missing;
@@ -310,8 +321,8 @@ Report ConvertFile(const writer::pdf_settingsType& Settings, const std::string& 
     // A font asked for by name must be usable before any output is made.
     if (W.Settings.EmbedFonts && !W.Settings.UnicodeFont.empty())
       writer::EmbeddedFonts::CheckPreferredFont(W.Settings.UnicodeFont);
-    ConvertFileOrThrow(W, InputName, OutputArgument);
-    return ReportOf(W);
+    const CtrlZEnd CtrlZ = ConvertFileOrThrow(W, InputName, OutputArgument);
+    return ReportOf(W, CtrlZ);
   } catch (const Failure&) {
     throw;
   } catch (const writer::IoError& Error) {
@@ -347,7 +358,7 @@ std::string ConvertText(writer::Writer& W, std::string_view Text, std::string_vi
   Io.OutputCanBeEmptied = true;
   W.InputName = std::string(InputName);
   W.InputSize = Text.size();
-  ConvertInput(W, StrNum::SelectMarkSet(InputName), Io);
+  (void)ConvertInput(W, StrNum::SelectMarkSet(InputName), Io);
   return Pdf;
 }
 
