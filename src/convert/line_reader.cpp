@@ -30,6 +30,7 @@ void WatchForUtf8(LineReader& R, const char* Bytes, std::size_t Count) {
   const Utf8Scan Scan = ScanInputFrom(R, R.FileOffset + High);
   R.FoundUtf8 = Scan.Utf8;
   R.FoundBeyond = Scan.Beyond;
+  R.FoundShaping = Scan.Shaping;
   if (R.CopyFd >= 0) {
     // The pipe was read to its end into the copy: the rest comes from there.
     if (::lseek(R.CopyFd, static_cast<off_t>(R.FileOffset + Count), SEEK_SET) < 0)
@@ -100,7 +101,9 @@ bool LooksLikeUtf8(std::string_view Text) {
 
 namespace {
 
-Utf8Scan ScanResult(const text::Utf8Check& Check) { return {Check.Finish(), Check.Finish() && Check.Beyond}; }
+Utf8Scan ScanResult(const text::Utf8Check& Check) {
+  return {Check.Finish(), Check.Finish() && Check.Beyond, Check.Finish() && Check.Shaping};
+}
 
 Utf8Scan ScanText(std::string_view Text, text::SingleByte Encoding) {
   text::Utf8Check Check;

@@ -62,6 +62,7 @@ struct LineReader {
   bool WatchForUtf8 = false;
   bool FoundUtf8 = false;
   bool FoundBeyond = false;
+  bool FoundShaping = false;     // and whether a character needs shaping or reordering
   std::uint64_t FileOffset = 0;  // bytes read from the input so far
   CtrlZEnd StoppedAt;            // set when a Ctrl-Z ended the input
 };
@@ -75,8 +76,9 @@ bool LooksLikeUtf8(std::string_view Text);
 
 /// What a look at the characters of an input found.
 struct Utf8Scan {
-  bool Utf8 = false;    // valid UTF-8 (up to its first Ctrl-Z) with a multi-byte sequence
-  bool Beyond = false;  // and a character that the reader's Encoding has no byte for
+  bool Utf8 = false;     // valid UTF-8 (up to its first Ctrl-Z) with a multi-byte sequence
+  bool Beyond = false;   // and a character that the reader's Encoding has no byte for
+  bool Shaping = false;  // and a character that needs shaping or reordering
 };
 
 /// Utf8Scan of the reader's input from Offset on, read without moving the
