@@ -1,8 +1,14 @@
 // Characters beyond the one-byte encoding of the text fonts, drawn from
 // embedded subsets of installed TrueType fonts, seen end to end through the
 // readers: qpdf, poppler (pdftotext, pdffonts, pdftoppm), MuPDF and
-// Ghostscript. The tests rely on the DejaVu fonts and Droid Sans Fallback
-// (CJK) being installed; anything else they need they check for first.
+// Ghostscript. The tests run under their own font configuration,
+// tests/fonts.conf: the DejaVu fonts and Droid Sans Fallback (CJK), which
+// scripts/setup installs, and no other font that can be embedded. Those about
+// following the system's configuration (the font asked for with /UF, the
+// family it prefers for each kind of font) run under it and check what holds
+// whatever it has: the font asked for, fonts that have the characters, faces
+// of the text's weight and slant. Anything else they need they check for
+// first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,8 +115,9 @@ const std::string Mixed = "Привет, мир! Ελληνικά 日本語 ┌�
 
 // ---- Running the program and the readers ----
 
+/// A program run in F's folder, under F's font configuration.
 RunResult Tool(const ProgramDir& F, const std::vector<std::string>& Argv) {
-  return RunProcess(Argv, F.Dir, F.Tmp.Path, 120);
+  return RunProcess(Argv, F.Dir, F.Tmp.Path, 120, F.FontConfig);
 }
 
 /// The program run by the shell with Command, in which "$V" is the program.
@@ -138,13 +145,18 @@ std::string FontFile(const ProgramDir& F, const std::string& Pattern) {
   return R.ExitCode == 0 ? R.Out : "";
 }
 
-/// True when no installed font has Code, as fontconfig's charsets tell.
-bool NoFontHas(const ProgramDir& F, char32_t Code) {
+/// The files of the installed fonts that match Pattern and have Code, as
+/// fontconfig's charsets tell, one a line.
+std::string FontsWith(const ProgramDir& F, char32_t Code, const std::string& Pattern = "") {
   char Hex[16];
   std::snprintf(Hex, sizeof Hex, "%x", static_cast<unsigned>(Code));
-  const RunResult R = Tool(F, {"fc-list", std::string(":charset=") + Hex, "file"});
-  return R.ExitCode == 0 && R.Out.empty();
+  const RunResult R = Tool(F, {"fc-list", Pattern + ":charset=" + Hex, "file"});
+  EXPECT_EQ(R.ExitCode, 0) << R.Err;
+  return R.Out;
 }
+
+/// True when no installed font has Code.
+bool NoFontHas(const ProgramDir& F, char32_t Code) { return FontsWith(F, Code).empty(); }
 
 struct FontRow {
   std::string Name, Type, Encoding;
@@ -400,8 +412,9 @@ TEST(EmbeddedFonts, UfAloneTurnsEmbeddingOff) {
 
 // ---- The font asked for first ----
 
+// Under the system's configuration, whatever it has installed.
 TEST(EmbeddedFonts, PreferredFontDrawsFirst) {
-  ProgramDir Probe;
+  ProgramDir Probe(Fonts::System);
   const std::string Serif = FontFile(Probe, "DejaVu Serif");
   ASSERT_TRUE(Serif.ends_with("DejaVuSerif.ttf")) << Serif;
   struct Case {
@@ -418,25 +431,33 @@ TEST(EmbeddedFonts, PreferredFontDrawsFirst) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    ProgramDir F;
+    ProgramDir F(Fonts::System);
     fs::copy_file(Serif, F.Dir / "my serif.ttf");
     const RunResult R = Convert(F, "Жук 日本\n", {C.Option});
     ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
     EXPECT_EQ(R.Out + R.Err, "");
     const Reading Back = ReadAll(F, "out.pdf", 1);
     EXPECT_EQ(TextLines(Back.Text), std::vector<std::string>{"Жук 日本"});
-    // The preferred font lacks CJK: those come from the next font that has it.
-    EXPECT_EQ(Back.Fonts, (std::set<std::string>{C.Font, "DroidSansFallback"}));
     const std::vector<Placed> Chars = PlacedChars(F, "out.pdf");
     EXPECT_EQ(FontOf(Chars, U'Ж'), C.Font);
-    EXPECT_EQ(FontOf(Chars, U'日'), "DroidSansFallback");
+    // The preferred font lacks CJK: those come from the next font that has
+    // them, which is the system's to choose; an installed TrueType font of
+    // that name has them.
+    std::set<std::string> Others = Back.Fonts;
+    EXPECT_EQ(Others.erase(C.Font), 1u) << "the preferred font is not embedded";
+    ASSERT_EQ(Others.size(), 1u);
+    const std::string Cjk = *Others.begin();
+    EXPECT_EQ(FontOf(Chars, U'日'), MuName(Cjk));
+    EXPECT_NE(FontsWith(F, U'日', ":fontformat=TrueType:postscriptname=" + Cjk), "") << Cjk;
   }
 }
 
 // A font that cannot be used is refused with one line on standard output and
 // exit code 1 before anything is written; an older PDF of that name stays.
+// Under the system's configuration: a pattern none of its fonts matches, and
+// one of its fonts with PostScript outlines.
 TEST(EmbeddedFonts, UnusableFontIsRefusedBeforeAnyOutput) {
-  ProgramDir Probe;
+  ProgramDir Probe(Fonts::System);
   const std::string Sans = FontFile(Probe, "DejaVu Sans");
   ASSERT_TRUE(Sans.ends_with("DejaVuSans.ttf")) << Sans;
   const std::string Font = ReadFile(Sans);
@@ -453,12 +474,17 @@ TEST(EmbeddedFonts, UnusableFontIsRefusedBeforeAnyOutput) {
       {"PatternNoFontMatches", "/UFNo Such Family Qxz"},
   };
   // A font with PostScript outlines cannot be embedded as TrueType.
-  const RunResult Cff = Tool(Probe, {"fc-list", ":fontformat=CFF", "file"});
-  const std::string CffFile = Cff.Out.substr(0, Cff.Out.find(':'));
-  if (CffFile.ends_with(".otf")) Cases.push_back({"CffOpenType", "/UF" + CffFile});
+  // Collections (.ttc) of them are listed too, in no set order.
+  std::istringstream Cff(Tool(Probe, {"fc-list", ":fontformat=CFF", "file"}).Out);
+  for (std::string Line; std::getline(Cff, Line);) {
+    if (const std::string File = Line.substr(0, Line.find(':')); File.ends_with(".otf")) {
+      Cases.push_back({"CffOpenType", "/UF" + File});
+      break;
+    }
+  }
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    ProgramDir F;
+    ProgramDir F(Fonts::System);
     WriteFile(F.Dir / "x.ttf", "not a font\n");
     WriteFile(F.Dir / "empty.ttf", "");
     WriteFile(F.Dir / "half.ttf", Font.substr(0, Font.size() / 2));
@@ -766,6 +792,72 @@ TEST(EmbeddedFonts, GlyphsTakeTheFaceOfTheText) {
       EXPECT_EQ(Used, std::set<std::string>{MuName(Font)}) << Encode(Word);
     }
     EXPECT_EQ(K, Drawn.size());
+  }
+}
+
+/// A face as fontconfig lists it: bold from semibold up, italic or oblique.
+/// A variable font lists the ranges of its axes instead of one face.
+struct Face {
+  std::string Family;
+  bool Bold = false, Italic = false, Variable = false;
+};
+
+/// The TrueType faces that match Pattern and have Ж, as F's programs see
+/// them; named instances of variable fonts (numbered above 0xFFFF), which the
+/// program passes over, are left out.
+std::vector<Face> FacesWithZhe(const ProgramDir& F, const std::string& Pattern) {
+  const RunResult R = Tool(F, {"fc-list", "-f", "%{index}\t%{weight}\t%{slant}\t%{family[0]}\n",
+                               Pattern + ":fontformat=TrueType:charset=416"});
+  EXPECT_EQ(R.ExitCode, 0) << R.Err;
+  std::vector<Face> Faces;
+  std::istringstream In(R.Out);
+  for (std::string Index, Weight, Slant, Family; std::getline(In, Index, '\t') && std::getline(In, Weight, '\t') &&
+                                                 std::getline(In, Slant, '\t') && std::getline(In, Family);) {
+    if (std::stol(Index) > 0xFFFF) continue;
+    const bool Variable = Weight.starts_with('[') || Slant.starts_with('[');
+    Faces.push_back({Family, !Variable && std::stod(Weight) >= 180, !Variable && std::stod(Slant) > 0, Variable});
+  }
+  return Faces;
+}
+
+// Under the system's configuration the characters come from whichever family
+// it prefers for the kind of the base font, in the base font's weight and
+// slant whenever that family has such a face with the character.
+TEST(EmbeddedFonts, SystemsFamilyInTheWeightAndSlantOfTheText) {
+  struct Case {
+    const char* Option;
+    bool Bold, Italic;
+  };
+  const Case Cases[] = {
+      {"/FCourier", false, false},
+      {"/FCourier-BoldOblique", true, true},
+      {"/FHelvetica-Oblique", false, true},
+      {"/FTimes-Bold", true, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Option);
+    ProgramDir F(Fonts::System);
+    const RunResult R = Convert(F, "Жир\n", {C.Option});
+    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    const Reading Back = ReadAll(F, "out.pdf", 1);
+    EXPECT_EQ(TextLines(Back.Text), std::vector<std::string>{"Жир"});
+    ASSERT_EQ(Back.Fonts.size(), 1u);
+    const std::string Name = *Back.Fonts.begin();
+    const std::vector<Face> Chosen = FacesWithZhe(F, ":postscriptname=" + Name);
+    ASSERT_FALSE(Chosen.empty()) << "no installed TrueType font " << Name << " has the character";
+    if (Chosen[0].Variable) continue;  // drawn in the default of its axes
+    std::string Family;
+    for (const char Ch : Chosen[0].Family) {
+      if (Ch == '\\' || Ch == ':' || Ch == ',' || Ch == '-') Family += '\\';
+      Family += Ch;
+    }
+    const std::vector<Face> Faces = FacesWithZhe(F, ":family=" + Family);
+    const bool Styled = std::any_of(Faces.begin(), Faces.end(), [&](const Face& Other) {
+      return !Other.Variable && Other.Bold == C.Bold && Other.Italic == C.Italic;
+    });
+    if (!Styled) continue;  // its nearest face is the family's to choose
+    EXPECT_EQ(Chosen[0].Bold, C.Bold) << Name;
+    EXPECT_EQ(Chosen[0].Italic, C.Italic) << Name;
   }
 }
 

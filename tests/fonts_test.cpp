@@ -1,7 +1,9 @@
 // The font layer: finding installed fonts for characters (fontconfig), glyphs,
 // widths and metrics and subsets (HarfBuzz).
-// Uses the fonts scripts/setup installs: DejaVu Sans, Sans Mono and Serif, and
-// Droid Sans Fallback for CJK.
+// Uses the fonts scripts/setup installs: DejaVu Sans, Sans Mono and Serif in
+// all their faces, Droid Sans Fallback for CJK and ghostscript's URW fonts
+// (PostScript outlines), found through the tests' own font configuration,
+// tests/fonts.conf, which has these alone.
 #include <gtest/gtest.h>
 #include <hb-ot.h>
 #include <hb.h>

@@ -314,7 +314,9 @@ string CheckBody(string_view Pdf, size_t From, size_t To) {
 }  // namespace
 
 std::string CheckPdfStructure(std::string_view Pdf) {
-  if (!StartsAt(Pdf, 0, "%PDF-1.2\r")) return "does not start with \"%PDF-1.2\\r\"";
+  // 1.5 for documents with shaped text (marked content with /ActualText).
+  if (!StartsAt(Pdf, 0, "%PDF-1.2\r") && !StartsAt(Pdf, 0, "%PDF-1.5\r"))
+    return "does not start with \"%PDF-1.2\\r\" or \"%PDF-1.5\\r\"";
   if (!EndsWith(Pdf, "%%EOF\r")) return "does not end with \"%%EOF\\r\"";
 
   // startxref, its offset and %%EOF close the file, each on its own line.

@@ -111,7 +111,7 @@ TEST(PdfStructure, ReportsEachCorruption) {
     const char* Expected;  // the start of the message
   };
   const Case Cases[] = {
-      {"other version", "%PDF-1.2", "%PDF-1.3", "does not start with \"%PDF-1.2\\r\""},
+      {"other version", "%PDF-1.2", "%PDF-1.3", "does not start with \"%PDF-1.2\\r\" or \"%PDF-1.5\\r\""},
       {"no %%EOF", "%%EOF\r", "%%EOF ", "does not end with \"%%EOF\\r\""},
       {"startxref one off", "509\r%%EOF", "508\r%%EOF", "startxref 508 does not point at an \"xref\" line"},
       {"subsection not at 0", "xref\r0 8", "xref\r1 8", "xref subsection does not start at object 0"},

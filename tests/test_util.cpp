@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -44,6 +45,59 @@ void WriteFile(const fs::path& Path, std::string_view Bytes) {
   Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
 }
 
+namespace {
+
+/// FONTCONFIG_FILE as the tests were started with it; none when it was unset.
+std::optional<std::string> StartingFontconfigFile;
+
+std::string XmlText(std::string_view Text) {
+  std::string Out;
+  for (const char C : Text) {
+    if (C == '&')
+      Out += "&amp;";
+    else if (C == '<')
+      Out += "&lt;";
+    else
+      Out += C;
+  }
+  return Out;
+}
+
+/// Names the tests' font configuration in FONTCONFIG_FILE when the test
+/// program starts, before any test can load fontconfig (the program's
+/// configuration is loaded once a process). Fontconfig keeps the caches of
+/// the fonts in the folder its configuration names, and reads every font
+/// anew at each start without one: a file in the build tree takes in
+/// tests/fonts.conf and names a cache folder beside it. Where that file
+/// cannot be written, tests/fonts.conf is named alone.
+struct TestFonts {
+  TestFonts() {
+    if (const char* Given = std::getenv("FONTCONFIG_FILE")) StartingFontconfigFile = Given;
+    const fs::path Own = fs::path(VELLUMET_SOURCE_DIR) / "tests" / "fonts.conf";
+    const fs::path Dir = fs::path(VELLUMET_BINARY).parent_path() / "test-fonts";
+    const fs::path File = Dir / "fonts.conf";
+    const std::string Text =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
+        "  <include>" +
+        XmlText(Own.string()) + "</include>\n  <cachedir>" + XmlText((Dir / "cache").string()) +
+        "</cachedir>\n</fontconfig>\n";
+    std::error_code Failed;
+    fs::create_directories(Dir, Failed);
+    if (ReadFile(File) != Text) {
+      // Test programs start side by side: each writes a file of its own and
+      // renames it over the shared one, which is never seen half written.
+      const fs::path Mine = Dir / ("fonts.conf." + std::to_string(getpid()));
+      WriteFile(Mine, Text);
+      fs::rename(Mine, File, Failed);
+      if (Failed) fs::remove(Mine, Failed);
+    }
+    const fs::path Chosen = ReadFile(File) == Text ? File : Own;
+    setenv("FONTCONFIG_FILE", Chosen.c_str(), 1);
+  }
+} const InPlace;
+
+}  // namespace
+
 TempDir::TempDir() {
   std::string Template = (fs::temp_directory_path() / "vellumet-test-XXXXXX").string();
   if (mkdtemp(Template.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -61,15 +115,19 @@ TempDir::~TempDir() {
 }
 
 RunResult RunProcess(const std::vector<std::string>& Argv, const fs::path& Dir, const fs::path& CaptureDir,
-                     int TimeoutSeconds) {
+                     int TimeoutSeconds, Fonts FontConfig) {
   const std::string OutFile = (CaptureDir / "stdout.txt").string();
   const std::string ErrFile = (CaptureDir / "stderr.txt").string();
 
+  const bool SystemFonts = FontConfig == Fonts::System;
   std::vector<std::string> Env;
   for (char** E = environ; *E != nullptr; ++E) {
-    if (!std::string_view(*E).starts_with("SOURCE_DATE_EPOCH=")) Env.emplace_back(*E);
+    const std::string_view Entry(*E);
+    if (Entry.starts_with("SOURCE_DATE_EPOCH=") || (SystemFonts && Entry.starts_with("FONTCONFIG_FILE="))) continue;
+    Env.emplace_back(Entry);
   }
   Env.emplace_back("SOURCE_DATE_EPOCH=1700000000");
+  if (SystemFonts && StartingFontconfigFile) Env.push_back("FONTCONFIG_FILE=" + *StartingFontconfigFile);
   std::vector<char*> EnvPtrs, ArgPtrs;
   for (std::string& S : Env) EnvPtrs.push_back(S.data());
   EnvPtrs.push_back(nullptr);
@@ -151,16 +209,16 @@ std::vector<std::string> Render(writer::Writer& W, Syntax S, std::string Line, D
   return Written;
 }
 
-ProgramDir::ProgramDir() : Dir(Tmp.Path / "work") { fs::create_directory(Dir); }
+ProgramDir::ProgramDir(Fonts Config) : Dir(Tmp.Path / "work"), FontConfig(Config) { fs::create_directory(Dir); }
 
 RunResult ProgramDir::Run(const std::vector<std::string>& Args, int TimeoutSeconds) const {
   std::vector<std::string> Argv{Binary};
   Argv.insert(Argv.end(), Args.begin(), Args.end());
-  return RunProcess(Argv, Dir, Tmp.Path, TimeoutSeconds);
+  return RunProcess(Argv, Dir, Tmp.Path, TimeoutSeconds, FontConfig);
 }
 
 RunResult ProgramDir::Shell(const std::string& Command, int TimeoutSeconds) const {
-  return RunProcess({"sh", "-c", "V=\"$0\"; " + Command, Binary}, Dir, Tmp.Path, TimeoutSeconds);
+  return RunProcess({"sh", "-c", "V=\"$0\"; " + Command, Binary}, Dir, Tmp.Path, TimeoutSeconds, FontConfig);
 }
 
 bool ExpectStreamGivesTheFilePdf(const ProgramDir& F, std::string_view Text, const std::string& FileCommand,

@@ -32,6 +32,15 @@ class TempDir {
   std::filesystem::path Path;
 };
 
+/// Which font configuration a program the tests start sees. Every test runs
+/// under the tests' own, tests/fonts.conf: this process names it in
+/// FONTCONFIG_FILE before any test, so the conversions in process, the
+/// program, fc-match and the readers find the same fonts on every machine
+/// that ran scripts/setup. The tests about following fontconfig (patterns
+/// given with /UF, the system's and the user's configuration) start the
+/// program under the configuration the tests were started with instead.
+enum class Fonts { Tests, System };
+
 struct RunResult {
   int ExitCode = -1;  // 128 + signal when the child was killed
   bool TimedOut = false;
@@ -44,7 +53,8 @@ struct RunResult {
 /// caught in files of CaptureDir. A child still running after TimeoutSeconds
 /// is killed and reported as timed out.
 RunResult RunProcess(const std::vector<std::string>& Argv, const std::filesystem::path& Dir,
-                     const std::filesystem::path& CaptureDir, int TimeoutSeconds = 300);
+                     const std::filesystem::path& CaptureDir, int TimeoutSeconds = 300,
+                     Fonts FontConfig = Fonts::Tests);
 
 /// Renders Line with the program's renderer (writer::RenderLine) and appends
 /// the content-stream text it writes to Out.
@@ -69,11 +79,13 @@ inline const std::string Binary = VELLUMET_BINARY;
 
 /// A TempDir with an empty folder "work" in it where the program runs; what
 /// it prints is caught outside that folder, so the folder holds only what the
-/// test and the program put there.
+/// test and the program put there. What it runs sees the font configuration
+/// FontConfig.
 struct ProgramDir {
   TempDir Tmp;
   std::filesystem::path Dir;
-  ProgramDir();
+  Fonts FontConfig;
+  explicit ProgramDir(Fonts FontConfig = Fonts::Tests);
   RunResult Run(const std::vector<std::string>& Args, int TimeoutSeconds = 60) const;
   /// Command run by the shell in Dir, "$V" standing for the program.
   RunResult Shell(const std::string& Command, int TimeoutSeconds = 60) const;

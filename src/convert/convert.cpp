@@ -58,16 +58,19 @@ struct Utf8Plan {
 /// are read (kept as UTF-8 or transcoded) before the first object is written.
 Utf8Plan PlanUtf8(writer::Utf8Mode Mode, const InputAndOutput& Io, LineReader& Reader) {
   switch (Mode) {
-    case writer::Utf8Mode::Forced:
+    case writer::Utf8Mode::Forced: {
       // Up to the first sequence that is not UTF-8, which shows as "?".
-      return {{true, Io.InputCanBeReadAgain && ScanInputFrom(Reader, 0).Beyond}, false};
+      if (!Io.InputCanBeReadAgain) return {{true, false, false}, false};
+      const Utf8Scan Scan = ScanInputFrom(Reader, 0);
+      return {{true, Scan.Beyond, Scan.Beyond && Scan.Shaping}, false};
+    }
     case writer::Utf8Mode::Off: return {};
     case writer::Utf8Mode::Detect: break;
   }
   if (!Io.InputCanBeReadAgain) return {};
   if (Io.OutputCanBeEmptied) return {{}, true};
   const Utf8Scan Scan = ScanInputFrom(Reader, 0);
-  return {{Scan.Utf8, Scan.Utf8 && Scan.Beyond}, false};
+  return {{Scan.Utf8, Scan.Utf8 && Scan.Beyond, Scan.Utf8 && Scan.Beyond && Scan.Shaping}, false};
 }
 
 /// One document from what Reader gives, written to Sink.
@@ -82,17 +85,19 @@ void ConvertDocument(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader
   writer::FinishDocument(W);
 }
 
-void ConvertInput(writer::Writer& W, const StrNum::MarkSet& Marks, const InputAndOutput& Io) {
+/// Returns where a Ctrl-Z ended the input, if one did.
+CtrlZEnd ConvertInput(writer::Writer& W, const StrNum::MarkSet& Marks, const InputAndOutput& Io) {
   LineReader Reader = Io.OpenReader();
   Reader.Encoding = writer::ShownEncoding(W.Settings.EncodingKind);
   const Utf8Plan Plan = PlanUtf8(W.Settings.Utf8Input, Io, Reader);
   Reader.WatchForUtf8 = Plan.Watch;
   ConvertDocument(W, Marks, Reader, Io.OpenSink(), Plan.Input);
-  if (!Reader.FoundUtf8) return;
+  if (!Reader.FoundUtf8) return Reader.StoppedAt;
   // Every piece of document state begins again from the settings.
-  const writer::InputText Found{true, Reader.FoundBeyond};
+  const writer::InputText Found{true, Reader.FoundBeyond, Reader.FoundBeyond && Reader.FoundShaping};
   Reader = Io.OpenReader();
   ConvertDocument(W, Marks, Reader, Io.OpenSink(), Found);
+  return Reader.StoppedAt;
 }
 
 }  // namespace
@@ -151,7 +156,10 @@ int OpenSpoolFile() {
   // File systems without unnamed files: a named one, unlinked at once.
   std::string Name = std::string(Folder) + "/vellumet-XXXXXX";
   Fd = ::mkostemp(Name.data(), O_CLOEXEC);
-  if (Fd < 0) throw writer::IoError{errno, "create", Name};
+  // The name is the program's own: the report names the folder, which the user chose.
+  if (Fd < 0)
+    throw Failure{"EInOutError: cannot create a temporary file in " + std::string(Folder) + ": " +
+                  std::strerror(errno)};
   ::unlink(Name.c_str());
   return Fd;
 }
@@ -210,7 +218,7 @@ bool WritesToStandardOutput(const std::string& InputName, const std::string& Out
 
 namespace {
 
-void ConvertFileOrThrow(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument) {
+CtrlZEnd ConvertFileOrThrow(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument) {
   const bool ToStandardOutput = WritesToStandardOutput(InputName, OutputArgument);
   if (ToStandardOutput && ::isatty(STDOUT_FILENO)) {
     throw Failure{"vellumet: standard output is a terminal; name an output file or redirect it"};
@@ -277,17 +285,23 @@ void ConvertFileOrThrow(writer::Writer& W, const std::string& InputName, const s
   };
   Io.InputCanBeReadAgain = S_ISREG(Input.Stat.st_mode) || Copy >= 0;
   Io.OutputCanBeEmptied = !Direct;
-  W.InputName = IsStandardStream(InputName) ? "" : InputName;
+  W.InputName = InputName;  // "-" for standard input, as typed
   OutputGuard Guard{W};
   // Standard input has no name to choose the marks by: text.
-  ConvertInput(W, StrNum::SelectMarkSet(IsStandardStream(InputName) ? "" : InputName), Io);
+  const CtrlZEnd CtrlZ = ConvertInput(W, StrNum::SelectMarkSet(IsStandardStream(InputName) ? "" : InputName), Io);
   if (!Direct) writer::CommitReplacement(W.Objects.Pdf.Sink, Replacement);
   Guard.Done = true;
+  return CtrlZ;
 }
 
 /// The report of a document just written.
-Report ReportOf(const writer::Writer& W) {
+Report ReportOf(const writer::Writer& W, const CtrlZEnd& CtrlZ) {
   Report Done;
+  if (CtrlZ.Found) {
+    Done.CtrlZOffset = CtrlZ.Offset;
+    Done.BytesAfterCtrlZ = CtrlZ.BytesAfter;
+    Done.MoreAfterCtrlZ = !CtrlZ.CountedToEnd;
+  }
   Done.Pages = W.Layout.PageCount;
   if (W.Fonts.Embedded != nullptr && W.Fonts.Embedded->Missing != 0) {
     Done.MissingCharacters = W.Fonts.Embedded->Missing;
@@ -309,8 +323,8 @@ Report ConvertFile(const writer::pdf_settingsType& Settings, const std::string& 
     // A font asked for by name must be usable before any output is made.
     if (W.Settings.EmbedFonts && !W.Settings.UnicodeFont.empty())
       writer::EmbeddedFonts::CheckPreferredFont(W.Settings.UnicodeFont);
-    ConvertFileOrThrow(W, InputName, OutputArgument);
-    return ReportOf(W);
+    const CtrlZEnd CtrlZ = ConvertFileOrThrow(W, InputName, OutputArgument);
+    return ReportOf(W, CtrlZ);
   } catch (const Failure&) {
     throw;
   } catch (const writer::IoError& Error) {
@@ -345,7 +359,7 @@ std::string ConvertText(writer::Writer& W, std::string_view Text, std::string_vi
   Io.InputCanBeReadAgain = true;
   Io.OutputCanBeEmptied = true;
   W.InputName = std::string(InputName);
-  ConvertInput(W, StrNum::SelectMarkSet(InputName), Io);
+  (void)ConvertInput(W, StrNum::SelectMarkSet(InputName), Io);
   return Pdf;
 }
 

@@ -29,6 +29,12 @@ struct Report {
   std::uint64_t MissingCharacters = 0;
   /// Why no font could be looked for at all, or "" (said with the count).
   std::string FontProblem;
+  /// A Ctrl-Z byte that ended the input before its last byte: its offset,
+  /// and the bytes after it, which were not converted (0: none).
+  std::uint64_t CtrlZOffset = 0;
+  std::uint64_t BytesAfterCtrlZ = 0;
+  /// The count above is a lower bound: the input was still open (a pipe).
+  bool MoreAfterCtrlZ = false;
 };
 
 /// Output name for the given output argument (may be empty) and input name:

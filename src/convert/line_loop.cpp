@@ -11,6 +11,7 @@
 #include "writer/measure.h"
 #include "writer/pages.h"
 #include "writer/render.h"
+#include "writer/shaped_line.h"
 #include "writer/wrap.h"
 
 namespace convert {
@@ -65,6 +66,11 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
   std::size_t Size = 0;
   writer::LineMarks Found;               // what searches of the line found, shared by its steps
   std::vector<writer::TabAdvance> Tabs;  // how the tabs of the output line are drawn
+  // Runs of scripts shaped as runs are measured as the renderer draws them.
+  writer::RunColumns ShapedRuns;
+  if (W.Mode.Shapes && W.Fonts.Embedded != nullptr)
+    ShapedRuns = [&W](std::string_view Text, std::size_t I) { return writer::ShapedRunColumns(W, Text, I); };
+  writer::ParagraphState Paragraph;  // the direction of the input line
   while (NextLine(Reader, Text, Size)) {
     if (Joining) {
       Joined.Append(std::string_view(Text, Size));
@@ -75,6 +81,7 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
     if (!Joining) {  // a new input line, not the next piece of a long one
       ++Numbers.Number;
       Numbers.Shown = false;
+      Paragraph = {};
     }
     const bool GoesOn = Reader.LineGoesOn;
     // The pending text is Text[Pos, Size): it is consumed by moving Pos, and text
@@ -90,7 +97,8 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
         // when the text at hand ends too soon.
         const writer::LineMeasure Cut = writer::NextWrapCut(
             Setup, W.Fonts, writer::LineStartOf(W, Numbers.Peek()), std::string_view(Text + Pos, Size - Pos),
-            writer::LineRoom(W.Fonts.Metrics, writer::CurrentCell(W.Layout)), GoesOn, Tabs);
+            writer::LineRoom(W.Fonts.Metrics, writer::CurrentCell(W.Layout)), GoesOn, Tabs,
+            ShapedRuns ? &ShapedRuns : nullptr);
         if (Cut.NeedsMore) break;
         End = Pos + Cut.Cut;
         Measured = true;
@@ -101,7 +109,7 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
       writer::LineInPlace Line = writer::BeginContentLine(W.Objects);
       const writer::RenderResult Result =
           writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin), Line.Buffer, &Found.Searches, &Line,
-                             writer::LineStartOf(W, Numbers.Next()), Tabs, Measured);
+                             writer::LineStartOf(W, Numbers.Next()), Tabs, Measured, &Paragraph);
       writer::EndContentLine(W.Objects, Line);
       Pos = Begin + Result.Rest;
       writer::AdvanceLine(W, Result.Break);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "text/character_classes.h"
 #include "text/search.h"
 
 namespace text {
@@ -63,10 +64,14 @@ std::size_t OpenAtEnd(const unsigned char* Data, std::size_t Size) {
 void Utf8Check::NoteCharacter(std::uint32_t Code) {
   // Once one is seen the answer stands: the rest is only checked.
   if (Fits && !Beyond) Beyond = EncodeCodePoint(Code, *Fits) == '?';
+  if (!Shaping && Code >= 0x80) Shaping = (ClassOf(Code) & NotPlainClasses) != 0;
 }
 
 void Utf8Check::Feed(std::string_view Bytes) {
   if (!Valid) return;
+  // Characters whose sequence this block cuts are looked at as they are
+  // completed, in NoteCharacter.
+  if (!Shaping) Shaping = NeedsOfLine(Bytes).Any();
   const auto* Data = reinterpret_cast<const unsigned char*>(Bytes.data());
   const std::size_t Size = Bytes.size();
   std::size_t I = 0;

@@ -25,6 +25,7 @@ struct Utf8Check {
   bool MultiByte = false;
   std::optional<SingleByte> Fits;
   bool Beyond = false;          // a character that Fits has no byte for
+  bool Shaping = false;         // a character that needs shaping or reordering (see NeedsOfLine)
   unsigned char Carry[4] = {};  // a sequence cut short by the end of the last block
   unsigned CarryCount = 0;
   void Feed(std::string_view Bytes);

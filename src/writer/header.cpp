@@ -226,7 +226,7 @@ void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
 void WriteDocumentHeader(Writer& W) {
   DocumentObjects& Objects = W.Objects;
   PdfObjects& Pdf = Objects.Pdf;
-  WriteLine(Pdf.Sink, "%PDF-" + std::string(PdfVersion));
+  WriteLine(Pdf.Sink, "%PDF-" + std::string(W.Mode.Shapes ? ShapedPdfVersion : PdfVersion));
 
   W.Objects.InfoObject = ReserveObject(Pdf);
   BeginDictionary(Pdf, W.Objects.InfoObject);

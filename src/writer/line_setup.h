@@ -57,12 +57,12 @@ inline bool StartsWith(std::string_view Text, std::size_t At, std::string_view M
   return true;
 }
 
-/// Reads the mark that may begin at Line[I], the first character of an open
-/// mark, as the renderer reads it: the short way first. False when none of
-/// the set's open marks stands there (Mark then means nothing). Inline: it
-/// runs for every tag.
-[[gnu::always_inline]] inline bool MarkAt(const LineSetup& Setup, std::string_view Line, std::size_t I,
-                                          StrNum::MarkResult& Mark, StrNum::CloseCache* Cache) {
+/// Reads the mark that may open at Line[I] (a first character of an open
+/// mark) as the renderer reads it: the short way first. False when no mark
+/// of the set opens there (Mark then means nothing). Cache, when given, keeps
+/// the searches for close marks. Inline: it runs for every tag.
+[[gnu::always_inline]] inline bool ReadMarkAt(const LineSetup& Setup, std::string_view Line, std::size_t I,
+                                              StrNum::CloseCache* Cache, StrNum::MarkResult& Mark) {
   if (StrNum::FindShortElement(Setup.Short, Line, I + 1, Mark)) return true;
   const StrNum::MarkSet& Marks = Setup.Marks;
   if (!StartsWith(Line, I, Marks.CommentOpenMark) && !StartsWith(Line, I, Marks.ElementOpenMark) &&

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "strnum/marks.h"
+#include "text/character_classes.h"
 #include "text/columns.h"
 #include "text/encoding.h"
 #include "text/search.h"
@@ -115,7 +116,7 @@ LineStart LineStartOf(const Writer& W, std::string_view Prefix) {
 }
 
 LineMeasure MeasureLine(const LineSetup& Setup, DocumentFonts& Fonts, const LineStart& Start, std::string_view Text,
-                        std::uint64_t Room, bool GoesOn, std::vector<TabAdvance>& Tabs) {
+                        std::uint64_t Room, bool GoesOn, std::vector<TabAdvance>& Tabs, const RunColumns* Runs) {
   Tabs.clear();
   const TextMetrics& Metrics = Fonts.Metrics;
   FollowedStyle Style;
@@ -255,9 +256,16 @@ LineMeasure MeasureLine(const LineSetup& Setup, DocumentFonts& Fonts, const Line
       case LineFeed: ++I; continue;
       case Utf8Lead: {
         const text::Utf8Sequence Char = text::DecodeUtf8(Bytes + I, Size - I);
-        const std::size_t Length = Char.Length != 0 ? Char.Length : 1;
+        std::size_t Length = Char.Length != 0 ? Char.Length : 1;
         std::uint64_t Advance = 0;
-        if (Char.Length == 0) {
+        const std::uint8_t Class = Runs != nullptr && Char.Length != 0 ? text::ClassOf(Char.Code) : 0;
+        if (Class & text::MarkClass) {
+          Advance = 0;  // drawn over the character before it
+        } else if (Class & text::ComplexClass) {
+          const auto [Columns, RunEnd] = (*Runs)(Text, I);
+          Advance = std::uint64_t{Columns} * ColumnAdvance * Style.FontSize;
+          Length = std::max<std::size_t>(Length, RunEnd - I);
+        } else if (Char.Length == 0) {
           Advance = Width('?');
         } else if (Metrics.FixedPitch) {
           Advance = (Setup.WideColumns && text::IsWideCharacter(Char.Code) ? 2 : 1) * ColumnAdvance * Style.FontSize;
@@ -288,7 +296,7 @@ LineMeasure MeasureLine(const LineSetup& Setup, DocumentFonts& Fonts, const Line
       if (GoesOn && Size - I < MarkReach) return {0, true};
       const std::string_view Window = Text.substr(0, std::min(Size, I + MarkReach));
       StrNum::MarkResult Mark;
-      if (MarkAt(Setup, Window, I, Mark, nullptr) && Mark.MarkStart == I + 1) {
+      if (ReadMarkAt(Setup, Window, I, nullptr, Mark) && Mark.MarkStart == I + 1) {
         if (Mark.MarkEscaped) {
           FirstMark = false;
           if (Setup.StyleTags) {

@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "writer/line_setup.h"
@@ -43,6 +45,10 @@ struct TitleMeasure {
 /// Room thousandths of a point.
 TitleMeasure MeasureTitle(DocumentFonts& Fonts, bool Utf8Kept, bool WideColumns, std::string_view Text,
                           std::uint16_t Size, std::uint64_t Room);
+
+/// The columns a run of a script shaped as a run takes that begins at
+/// Text[I], and where it ends: the renderer's measure (ShapedRunColumns).
+using RunColumns = std::function<std::pair<std::size_t, std::size_t>(std::string_view Text, std::size_t I)>;
 
 /// A line that is never cut.
 inline constexpr std::uint64_t NoLimit = std::numeric_limits<std::uint64_t>::max();
@@ -96,8 +102,11 @@ struct LineMeasure {
 /// its own. Tabs go to the next multiple of TabSize blanks of the font in
 /// force from the start of the text (after Prefix), never past Room; Tabs is
 /// set to how each tab of the line is drawn. GoesOn: more of this input line
-/// follows Text; NeedsMore is then set when the cut depends on it.
+/// follows Text; NeedsMore is then set when the cut depends on it. With
+/// Runs (text that is shaped), a combining mark takes no width and a run of
+/// a script shaped as a run takes the columns Runs gives it, whole.
 LineMeasure MeasureLine(const LineSetup& Setup, DocumentFonts& Fonts, const LineStart& Start, std::string_view Text,
-                        std::uint64_t Room, bool GoesOn, std::vector<TabAdvance>& Tabs);
+                        std::uint64_t Room, bool GoesOn, std::vector<TabAdvance>& Tabs,
+                        const RunColumns* Runs = nullptr);
 
 }  // namespace writer

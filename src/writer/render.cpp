@@ -5,11 +5,14 @@
 #include <cstring>
 
 #include "strnum/strnum.h"
+#include "text/bidi.h"
+#include "text/character_classes.h"
 #include "text/search.h"
 #include "text/utf8.h"
 #include "writer/embedded_fonts.h"
 #include "writer/pages.h"
 #include "writer/pdf_strings.h"
+#include "writer/shaped_line.h"
 #include "writer/styles.h"
 
 namespace writer {
@@ -57,7 +60,7 @@ void MeasureTabs(Writer& W, const LineSetup& Setup, std::string_view Line, LineT
 std::size_t ReplaceMark(Writer& W, const LineSetup& Setup, std::string_view Line, std::size_t I, ByteBuffer& Out,
                         StrNum::CloseCache& Cache, Operands& Ops, LineTabs& Tabs) {
   StrNum::MarkResult Mark;
-  if (!MarkAt(Setup, Line, I, Mark, &Cache)) return 0;
+  if (!ReadMarkAt(Setup, Line, I, &Cache, Mark)) return 0;
   if (Mark.MarkEscaped) return 1;
   if (Mark.MarkStart == 0) return 0;
   // Measuring the line from its start needs the sizes saved before it, which
@@ -169,22 +172,28 @@ std::size_t ShowCharacter(Writer& W, std::string_view Line, std::size_t I, ByteB
 /// Text copied by one call of CopyEscapedText, at most.
 constexpr std::size_t CopyPiece = 1 << 16;
 
-/// A content line longer than this is handed on in parts as it is written.
-constexpr std::size_t LinePart = std::size_t{1} << 20;
 }  // namespace
 
 RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line, ByteBuffer& Out,
                         StrNum::CloseCache* Cache) {
   std::vector<TabAdvance> Tabs;
   StrNum::CloseCache Local;
-  return RenderLine(W, Setup, Line, Out, Cache != nullptr ? Cache : &Local, nullptr, LineStartOf(W, {}), Tabs, false);
+  return RenderLine(W, Setup, Line, Out, Cache != nullptr ? Cache : &Local, nullptr, LineStartOf(W, {}), Tabs, false,
+                    nullptr);
 }
 
 RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line, ByteBuffer& Out,
                         StrNum::CloseCache* Cache, LineInPlace* Content, const LineStart& Start,
-                        std::vector<TabAdvance>& Measured, bool TabsKnown) {
-  LineTabs Tabs{Start, Measured, TabsKnown};
+                        std::vector<TabAdvance>& Measured, bool TabsKnown, ParagraphState* Paragraph) {
   const std::string_view Prefix = Start.Prefix;
+  if (W.Mode.Shapes && W.Fonts.Embedded != nullptr) {
+    ParagraphState Own;
+    ParagraphState& Para = Paragraph != nullptr ? *Paragraph : Own;
+    if (text::NeedsOfLine(Line).Any() || Para.Direction == text::Direction::RightToLeft)
+      return RenderShapedLine(W, Setup, Line, Out, *Cache, Content, Prefix, Para);
+    if (!Para.Direction) Para.Direction = text::FirstStrongDirection(Line);
+  }
+  LineTabs Tabs{Start, Measured, TabsKnown};
   RenderResult Result;
   const std::size_t Size = Line.size();
   Result.Rest = Size;

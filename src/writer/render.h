@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "strnum/marks.h"
+#include "text/bidi.h"
 #include "writer/line_setup.h"
 #include "writer/measure.h"
 #include "writer/sink.h"
@@ -19,6 +21,15 @@ struct RenderResult {
   std::size_t Rest = 0;  // index in the line where the text handed back begins
 };
 
+/// A content line longer than this is handed on in parts as it is written.
+inline constexpr std::size_t LinePart = std::size_t{1} << 20;
+
+/// The direction of the input line that output lines belong to: unknown
+/// until one of them shows a strong character.
+struct ParagraphState {
+  std::optional<text::Direction> Direction;
+};
+
 /// Rewrites Line into a content-stream line appended to Out (what Out held
 /// before is kept). Text after a carriage return or an honoured form feed is
 /// handed back: it starts at Result.Rest (Line.size() when nothing is).
@@ -28,10 +39,13 @@ struct RenderResult {
 /// before the line's text. Tabs says how the line's tabs are drawn, in order:
 /// with TabsKnown as word wrap measured them with its cut; else the line is
 /// measured into Tabs from Start when its first tab comes (or before a tag
-/// gives back a size saved before the line, when a tab follows it).
+/// gives back a size saved before the line, when a tab follows it). A line
+/// with characters that need shaping or reordering (or of a right-to-left
+/// Paragraph) is drawn by RenderShapedLine; Paragraph, when given, carries
+/// the direction of the input line from one of its output lines to the next.
 RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line, ByteBuffer& Out,
                         StrNum::CloseCache* Cache, LineInPlace* Content, const LineStart& Start,
-                        std::vector<TabAdvance>& Tabs, bool TabsKnown);
+                        std::vector<TabAdvance>& Tabs, bool TabsKnown, ParagraphState* Paragraph);
 
 /// RenderLine of a line that begins with the style in force and no prefix.
 RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line, ByteBuffer& Out,

@@ -106,6 +106,10 @@ inline constexpr std::string_view LibraryName = "Brevane";
 inline constexpr std::string_view LibraryVersion = "0.943";
 inline constexpr std::string_view LibraryCompany = "Marrowfield";
 inline constexpr std::string_view PdfVersion = "1.2";
+/// The version of a document whose text is shaped: marked content with
+/// /ActualText (PDF 1.5) spells out the clusters whose glyphs do not copy
+/// back as typed.
+inline constexpr std::string_view ShapedPdfVersion = "1.5";
 
 /// Every setting of a conversion, with its default.
 struct pdf_settingsType {
