@@ -175,6 +175,41 @@ TEST(MeasureLine, TabsGoToTheirStops) {
   }
 }
 
+// The quick measure of a fixed-pitch line's tabs gives what MeasureLine
+// gives, and leaves to it every line it cannot measure.
+TEST(MeasureLine, ColumnTabsAgreeWithTheLongWay) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Options;
+    std::string Text, Prefix;
+    bool Quick;
+  };
+  const Case Cases[] = {
+      {"Log", {}, "2026-12-15 04:00:00.000 [WARN] f(x\tcache\t\tid", "", true},
+      {"FullStops", {"/T4"}, "abcd\tefgh\t\ti", "", true},
+      {"TabSizeZero", {"/T0"}, "a\tbc\t", "", true},
+      {"AfterTheNumbers", {"/N"}, "ab\tc", "  12 ", true},
+      {"LargeSize", {"/S30"}, "ab\tc\t", "", true},
+      {"Tags", {"/S"}, "<B>a</B>\tb", "", false},
+      {"Helvetica", {"/FHelvetica"}, "a\tb", "", false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Measuring M(C.Options);
+    std::vector<writer::TabAdvance> Quick;
+    const bool Taken =
+        writer::MeasureColumnTabs(M.Setup, M.W.Fonts.Metrics, writer::LineStartOf(M.W, C.Prefix), C.Text, Quick);
+    EXPECT_EQ(Taken, C.Quick);
+    if (!Taken) continue;
+    const std::vector<writer::TabAdvance> Long = M.Tabs(C.Text, C.Prefix);
+    ASSERT_EQ(Quick.size(), Long.size());
+    for (std::size_t K = 0; K < Quick.size(); ++K) {
+      EXPECT_EQ(Quick[K].Blanks, Long[K].Blanks) << K;
+      EXPECT_EQ(Quick[K].Shift, Long[K].Shift) << K;
+    }
+  }
+}
+
 TEST(MeasureLine, TabsAreWhereALineMayBeCut) {
   // Lines of "word" and a tab: 30 Courier columns hold three stops; the
   // line is cut after a tab, never inside a word, and a tab at the end of a

@@ -115,6 +115,29 @@ LineStart LineStartOf(const Writer& W, std::string_view Prefix) {
   return Start;
 }
 
+bool MeasureColumnTabs(const LineSetup& Setup, const TextMetrics& Metrics, const LineStart& Start,
+                       std::string_view Text, std::vector<TabAdvance>& Tabs) {
+  // A blank of another width than a column (a TrueType base) goes the long way.
+  if (!Metrics.FixedPitch || Start.FontSize == 0 || (*Metrics.Faces[Start.FaceShown & 3])[' '] != ColumnAdvance)
+    return false;
+  const std::size_t Stop = std::max<std::uint16_t>(Start.TabSize, 1);
+  Tabs.clear();
+  std::size_t Column = 0;  // from the text's start, after the prefix
+  for (const char C : Text) {
+    const std::uint8_t Kind = Setup.Kinds[static_cast<unsigned char>(C)];
+    if (Kind <= BreakAfter) {
+      ++Column;
+    } else if (Kind == Tab) {
+      const std::size_t Blanks = Stop - Column % Stop;
+      Tabs.push_back({static_cast<std::uint32_t>(Blanks), 0});
+      Column += Blanks;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 LineMeasure MeasureLine(const LineSetup& Setup, DocumentFonts& Fonts, const LineStart& Start, std::string_view Text,
                         std::uint64_t Room, bool GoesOn, std::vector<TabAdvance>& Tabs, const RunColumns* Runs) {
   Tabs.clear();

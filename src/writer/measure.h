@@ -87,6 +87,13 @@ struct TabAdvance {
   std::int64_t Shift = 0;
 };
 
+/// MeasureLine's tabs for Text never cut, the quick way: in a fixed-pitch
+/// font, for text of nothing but characters of a column each and tabs (no
+/// mark, line end or character beyond ASCII). False, Tabs then meaning
+/// nothing, for any other text: MeasureLine measures it.
+bool MeasureColumnTabs(const LineSetup& Setup, const TextMetrics& Metrics, const LineStart& Start,
+                       std::string_view Text, std::vector<TabAdvance>& Tabs);
+
 /// Where the next output line ends.
 struct LineMeasure {
   std::size_t Cut = 0;     // the bytes of the text it takes (at least one)

@@ -47,7 +47,9 @@ void MeasureTabs(Writer& W, const LineSetup& Setup, std::string_view Line, LineT
   const void* Last = ::memrchr(Line.data(), '\t', Line.size());
   const std::size_t Size =
       Last != nullptr ? static_cast<std::size_t>(static_cast<const char*>(Last) - Line.data()) + 1 : 0;
-  MeasureLine(Setup, W.Fonts, Tabs.Start, Line.substr(0, Size), NoLimit, false, Tabs.Measured);
+  const std::string_view Text = Line.substr(0, Size);
+  if (!MeasureColumnTabs(Setup, W.Fonts.Metrics, Tabs.Start, Text, Tabs.Measured))
+    MeasureLine(Setup, W.Fonts, Tabs.Start, Text, NoLimit, false, Tabs.Measured);
   Tabs.Known = true;
 }
 
