@@ -210,6 +210,24 @@ TEST(MeasureLine, ColumnTabsAgreeWithTheLongWay) {
   }
 }
 
+// Word wrap takes a short fixed-pitch line of characters and tabs whole when
+// its columns fit, and cuts it as MeasureLine does when they do not.
+TEST(MeasureLine, WrapCountsTheColumnsOfShortLinesWithTabs) {
+  Measuring M({"/X120", "/WW"});  // 84 points: 13 columns
+  const std::uint64_t Room = writer::LineRoom(M.W.Fonts.Metrics, M.W.Layout.Cells[0][0]);
+  for (const std::string Text : {"ab\tc", "abcd\te", "abcdefgh\tx", "a\tb\t", "a\tbcdef"}) {
+    SCOPED_TRACE(testutil::Escaped(Text));
+    std::vector<writer::TabAdvance> Quick, Long;
+    const writer::LineMeasure Wrapped =
+        writer::NextWrapCut(M.Setup, M.W.Fonts, writer::LineStartOf(M.W, {}), Text, Room, false, Quick);
+    const writer::LineMeasure Measured =
+        writer::MeasureLine(M.Setup, M.W.Fonts, writer::LineStartOf(M.W, {}), Text, Room, false, Long);
+    EXPECT_EQ(Wrapped.Cut, Measured.Cut);
+    ASSERT_EQ(Quick.size(), Long.size());
+    for (std::size_t K = 0; K < Quick.size(); ++K) EXPECT_EQ(Quick[K].Blanks, Long[K].Blanks) << K;
+  }
+}
+
 TEST(MeasureLine, TabsAreWhereALineMayBeCut) {
   // Lines of "word" and a tab: 30 Courier columns hold three stops; the
   // line is cut after a tab, never inside a word, and a tab at the end of a

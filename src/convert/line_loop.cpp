@@ -28,9 +28,10 @@ struct LineNumbering {
   bool Shown = false;        // its number has been shown
   std::string Column;
 
-  /// The column for the next output line, as Next will give it.
-  std::string_view Peek() {
-    if (!On) return {};
+  /// The column for the next output line, as Next will give it (nothing
+  /// without numbers, asked for on every line: kept apart from the making).
+  std::string_view Peek() { return On ? MakeColumn() : std::string_view{}; }
+  [[gnu::noinline]] std::string_view MakeColumn() {
     const std::string Digits = Shown ? std::string() : StrNum::Decimal(Number);
     const std::size_t Width = std::max<std::size_t>(4, StrNum::Decimal(Number).size());
     Column.assign(Width - Digits.size(), ' ');

@@ -116,7 +116,7 @@ LineStart LineStartOf(const Writer& W, std::string_view Prefix) {
 }
 
 bool MeasureColumnTabs(const LineSetup& Setup, const TextMetrics& Metrics, const LineStart& Start,
-                       std::string_view Text, std::vector<TabAdvance>& Tabs) {
+                       std::string_view Text, std::vector<TabAdvance>& Tabs, std::size_t* Columns) {
   // A blank of another width than a column (a TrueType base) goes the long way.
   if (!Metrics.FixedPitch || Start.FontSize == 0 || (*Metrics.Faces[Start.FaceShown & 3])[' '] != ColumnAdvance)
     return false;
@@ -135,6 +135,7 @@ bool MeasureColumnTabs(const LineSetup& Setup, const TextMetrics& Metrics, const
       return false;
     }
   }
+  if (Columns != nullptr) *Columns = Column;
   return true;
 }
 

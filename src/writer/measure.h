@@ -89,10 +89,11 @@ struct TabAdvance {
 
 /// MeasureLine's tabs for Text never cut, the quick way: in a fixed-pitch
 /// font, for text of nothing but characters of a column each and tabs (no
-/// mark, line end or character beyond ASCII). False, Tabs then meaning
-/// nothing, for any other text: MeasureLine measures it.
+/// mark, line end or character beyond ASCII), with the columns it takes
+/// into Columns when given. False, Tabs then meaning nothing, for any other
+/// text: MeasureLine measures it.
 bool MeasureColumnTabs(const LineSetup& Setup, const TextMetrics& Metrics, const LineStart& Start,
-                       std::string_view Text, std::vector<TabAdvance>& Tabs);
+                       std::string_view Text, std::vector<TabAdvance>& Tabs, std::size_t* Columns = nullptr);
 
 /// Where the next output line ends.
 struct LineMeasure {

@@ -74,6 +74,12 @@ LineMeasure NextWrapCut(const LineSetup& Setup, DocumentFonts& Fonts, const Line
       Tabs.clear();
       return {Pending.size(), false};
     }
+    // A short line of plain characters and tabs fits when its columns, tabs
+    // counted, do.
+    if (std::size_t Columns = 0; Pending.size() <= Width &&
+                                 MeasureColumnTabs(Setup, Fonts.Metrics, Start, Pending, Tabs, &Columns) &&
+                                 Columns <= Width)
+      return {Pending.size(), false};
     const char* F = Setup.MarkFirsts;
     const char First = Setup.MarkFirstCount != 0 ? F[0] : '\t';
     if (text::FindAnyOf3(Pending.data(), 0, Look, '\t', '\f', First) == Look &&
