@@ -228,6 +228,29 @@ TEST(MeasureLine, WrapCountsTheColumnsOfShortLinesWithTabs) {
   }
 }
 
+// Word wrap takes a proportional line too short to reach the cell's end in
+// its widest characters whole without measuring it: the cuts are
+// MeasureLine's, for lines on either side of that bound and lines with
+// what changes them.
+TEST(MeasureLine, WrapTakesShortProportionalLinesWhole) {
+  for (const bool Styler : {false, true}) {
+    Measuring M(Styler ? std::vector<std::string>{"/X120", "/WW", "/FHelvetica", "/S"}
+                       : std::vector<std::string>{"/X120", "/WW", "/FHelvetica"});  // 84 points
+    const std::uint64_t Room = writer::LineRoom(M.W.Fonts.Metrics, M.W.Layout.Cells[0][0]);
+    for (const std::string Text : {"WWW", "iii iii", "WWWWWWWW", "WWWWWWWWW", "WW WW WW WW", "a\tbcdefgh", "<B>WW</B>",
+                                   "<FONT POINTSIZE=40>W</FONT>"}) {
+      SCOPED_TRACE(testutil::Escaped(Text) + (Styler ? " /S" : ""));
+      std::vector<writer::TabAdvance> Quick, Long;
+      const writer::LineMeasure Wrapped =
+          writer::NextWrapCut(M.Setup, M.W.Fonts, writer::LineStartOf(M.W, {}), Text, Room, false, Quick);
+      const writer::LineMeasure Measured =
+          writer::MeasureLine(M.Setup, M.W.Fonts, writer::LineStartOf(M.W, {}), Text, Room, false, Long);
+      EXPECT_EQ(Wrapped.Cut, Measured.Cut);
+      EXPECT_EQ(Quick.size(), Long.size());
+    }
+  }
+}
+
 TEST(MeasureLine, TabsAreWhereALineMayBeCut) {
   // Lines of "word" and a tab: 30 Courier columns hold three stops; the
   // line is cut after a tab, never inside a word, and a tab at the end of a

@@ -49,6 +49,9 @@ TextMetrics MetricsFor(const pdf_settingsType& Settings, const std::array<std::u
   Metrics.FixedPitch = Settings.FontKind == FontKindType::TrueType || IsFixedPitchFont(Faces[0]);
   for (std::size_t K = 0; K < 4; ++K)
     Metrics.Faces[K] = &StandardWidths(Metrics.FixedPitch ? CourierFont : Faces[K], Declared);
+  Metrics.Widest = 0;
+  for (const CodeWidths* Face : Metrics.Faces)
+    Metrics.Widest = std::max(Metrics.Widest, *std::max_element(Face->begin(), Face->end()));
   return Metrics;
 }
 

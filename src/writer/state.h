@@ -146,6 +146,8 @@ struct TextMetrics {
   text::SingleByte Encoding = text::SingleByte::WinAnsi;
   /// The size the cells' CharsPerLine count columns at.
   std::uint16_t ColumnSize = 10;
+  /// The widest advance of any code in the four faces.
+  std::uint16_t Widest = 600;
 };
 
 /// The document's fonts: the text and symbol font objects, and the embedded

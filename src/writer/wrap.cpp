@@ -88,6 +88,20 @@ LineMeasure NextWrapCut(const LineSetup& Setup, DocumentFonts& Fonts, const Line
       return {Setup.Utf8Kept ? WrapUtf8Line(Pending, Width, Setup.WideColumns, Runs) : WrapLine(Pending, Width), false};
     }
   }
+  // A proportional line too short to reach the cell's end even in the widest
+  // characters of its faces fits whole, when nothing in it changes the line
+  // or its widths (a tab, a form feed, a line end, a mark, a character beyond
+  // ASCII).
+  if (const std::size_t Size = Pending.size();
+      !Fonts.Metrics.FixedPitch && !GoesOn &&
+      (Start.Prefix.size() + Size) * std::uint64_t{Fonts.Metrics.Widest} * Start.FontSize <= Room &&
+      text::FindAnyOf3(Pending.data(), 0, Size, '\t', '\f', '\r') == Size &&
+      (Setup.MarkFirstCount == 0 || text::FindAnyOf3(Pending.data(), 0, Size, Setup.MarkFirsts[0], Setup.MarkFirsts[1],
+                                                     Setup.MarkFirsts[2]) == Size) &&
+      (!Setup.Utf8Kept || text::FindNonAsciiOr(Pending.data(), 0, Size, '\t') == Size)) {
+    Tabs.clear();
+    return {Size, false};
+  }
   return MeasureLine(Setup, Fonts, Start, Pending, Room, GoesOn, Tabs, Runs);
 }
 
