@@ -58,16 +58,19 @@ struct Utf8Plan {
 /// are read (kept as UTF-8 or transcoded) before the first object is written.
 Utf8Plan PlanUtf8(writer::Utf8Mode Mode, const InputAndOutput& Io, LineReader& Reader) {
   switch (Mode) {
-    case writer::Utf8Mode::Forced:
+    case writer::Utf8Mode::Forced: {
       // Up to the first sequence that is not UTF-8, which shows as "?".
-      return {{true, Io.InputCanBeReadAgain && ScanInputFrom(Reader, 0).Beyond}, false};
+      if (!Io.InputCanBeReadAgain) return {{true, false, nullptr}, false};
+      const Utf8Scan Scan = ScanInputFrom(Reader, 0);
+      return {{true, Scan.Beyond, Scan.Characters}, false};
+    }
     case writer::Utf8Mode::Off: return {};
     case writer::Utf8Mode::Detect: break;
   }
   if (!Io.InputCanBeReadAgain) return {};
   if (Io.OutputCanBeEmptied) return {{}, true};
   const Utf8Scan Scan = ScanInputFrom(Reader, 0);
-  return {{Scan.Utf8, Scan.Utf8 && Scan.Beyond}, false};
+  return {{Scan.Utf8, Scan.Utf8 && Scan.Beyond, Scan.Characters}, false};
 }
 
 /// One document from what Reader gives, written to Sink.
@@ -90,7 +93,7 @@ void ConvertInput(writer::Writer& W, const StrNum::MarkSet& Marks, const InputAn
   ConvertDocument(W, Marks, Reader, Io.OpenSink(), Plan.Input);
   if (!Reader.FoundUtf8) return;
   // Every piece of document state begins again from the settings.
-  const writer::InputText Found{true, Reader.FoundBeyond};
+  const writer::InputText Found{true, Reader.FoundBeyond, Reader.FoundCharacters};
   Reader = Io.OpenReader();
   ConvertDocument(W, Marks, Reader, Io.OpenSink(), Found);
 }

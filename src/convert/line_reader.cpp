@@ -28,6 +28,7 @@ void WatchForUtf8(LineReader& R, const char* Bytes, std::size_t Count) {
   const Utf8Scan Scan = ScanInputFrom(R, R.FileOffset + High);
   R.FoundUtf8 = Scan.Utf8;
   R.FoundBeyond = Scan.Beyond;
+  R.FoundCharacters = Scan.Characters;
   if (R.CopyFd >= 0) {
     // The pipe was read to its end into the copy: the rest comes from there.
     if (::lseek(R.CopyFd, static_cast<off_t>(R.FileOffset + Count), SEEK_SET) < 0)
@@ -98,20 +99,32 @@ bool LooksLikeUtf8(std::string_view Text) {
 
 namespace {
 
-Utf8Scan ScanResult(const text::Utf8Check& Check) { return {Check.Finish(), Check.Finish() && Check.Beyond}; }
-
-Utf8Scan ScanText(std::string_view Text, text::SingleByte Encoding) {
+/// A check of text in Encoding that gathers the characters beyond it into Set.
+text::Utf8Check CheckGathering(text::SingleByte Encoding, text::CodeSet& Set) {
   text::Utf8Check Check;
   Check.Fits = Encoding;
+  Check.Collect = &Set;
+  return Check;
+}
+
+Utf8Scan ScanResult(const text::Utf8Check& Check, std::shared_ptr<text::CodeSet> Set) {
+  Utf8Scan Scan{Check.Finish(), Check.Finish() && Check.Beyond, nullptr};
+  if (Scan.Beyond) Scan.Characters = std::move(Set);
+  return Scan;
+}
+
+Utf8Scan ScanText(std::string_view Text, text::SingleByte Encoding) {
+  auto Set = std::make_shared<text::CodeSet>();
+  text::Utf8Check Check = CheckGathering(Encoding, *Set);
   Check.Feed(Text.substr(0, Text.find(CtrlZ)));
-  return ScanResult(Check);
+  return ScanResult(Check, std::move(Set));
 }
 
 /// ScanText for the bytes of a regular file from Offset on.
 Utf8Scan ScanFileFrom(int Fd, std::uint64_t Offset, const std::string& FileName, text::SingleByte Encoding) {
   std::vector<char> Block(ReadBlockSize);
-  text::Utf8Check Check;
-  Check.Fits = Encoding;
+  auto Set = std::make_shared<text::CodeSet>();
+  text::Utf8Check Check = CheckGathering(Encoding, *Set);
   for (;;) {
     const ssize_t N = ::pread(Fd, Block.data(), Block.size(), static_cast<off_t>(Offset));
     if (N < 0) {
@@ -125,7 +138,7 @@ Utf8Scan ScanFileFrom(int Fd, std::uint64_t Offset, const std::string& FileName,
     Check.Feed(Bytes.substr(0, End));
     if (End != std::string_view::npos || !Check.Valid) break;
   }
-  return ScanResult(Check);
+  return ScanResult(Check, std::move(Set));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +52,8 @@ struct LineReader {
   bool WatchForUtf8 = false;
   bool FoundUtf8 = false;
   bool FoundBeyond = false;
-  std::uint64_t FileOffset = 0;  // bytes read from the input so far
+  std::shared_ptr<const text::CodeSet> FoundCharacters;  // those beyond Encoding
+  std::uint64_t FileOffset = 0;                          // bytes read from the input so far
 };
 
 LineReader ReaderForFile(int Fd, std::string FileName);
@@ -65,6 +67,8 @@ bool LooksLikeUtf8(std::string_view Text);
 struct Utf8Scan {
   bool Utf8 = false;    // valid UTF-8 (up to its first Ctrl-Z) with a multi-byte sequence
   bool Beyond = false;  // and a character that the reader's Encoding has no byte for
+  /// The characters Encoding has no byte for; null when there is none.
+  std::shared_ptr<const text::CodeSet> Characters;
 };
 
 /// Utf8Scan of the reader's input from Offset on, read without moving the

@@ -61,8 +61,12 @@ std::size_t OpenAtEnd(const unsigned char* Data, std::size_t Size) {
 }  // namespace
 
 void Utf8Check::NoteCharacter(std::uint32_t Code) {
-  // Once one is seen the answer stands: the rest is only checked.
-  if (Fits && !Beyond) Beyond = EncodeCodePoint(Code, *Fits) == '?';
+  // Once one is seen the answer stands: the rest is only checked, unless
+  // the characters are gathered.
+  if (!Fits || (Beyond && Collect == nullptr)) return;
+  const bool Lacks = EncodeCodePoint(Code, *Fits) == '?';
+  Beyond = Beyond || Lacks;
+  if (Lacks && Collect != nullptr) Collect->Add(Code);
 }
 
 void Utf8Check::Feed(std::string_view Bytes) {
@@ -86,7 +90,7 @@ void Utf8Check::Feed(std::string_view Bytes) {
   // encoding's answer known or not asked for), the vector check takes the
   // block up to a sequence its end may cut; the loop below reads the rest, or
   // finds where an invalid block goes wrong.
-  if (MultiByte && !(Fits && !Beyond)) {
+  if (MultiByte && !(Fits && (!Beyond || Collect != nullptr))) {
     const std::size_t End = Size - OpenAtEnd(Data + I, Size - I);
     if (End > I && IsValidUtf8Span(Bytes.data(), I, End)) I = End;
   }
@@ -107,7 +111,7 @@ void Utf8Check::Feed(std::string_view Bytes) {
     // in text, without the general decoding.
     if (Data[I] >= 0xC2 && Data[I] <= 0xDF && I + 1 < Size && (Data[I + 1] & 0xC0) == 0x80) {
       MultiByte = true;
-      if (Fits && !Beyond) NoteCharacter((Data[I] & 0x1Fu) << 6 | (Data[I + 1] & 0x3Fu));
+      NoteCharacter((Data[I] & 0x1Fu) << 6 | (Data[I + 1] & 0x3Fu));
       I += 2;
       continue;
     }
@@ -122,7 +126,7 @@ void Utf8Check::Feed(std::string_view Bytes) {
       return;
     }
     MultiByte = true;
-    if (Fits && !Beyond) NoteCharacter(Sequence.Code);
+    NoteCharacter(Sequence.Code);
     I += Sequence.Length;
   }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/code_set.h"
 #include "text/utf8.h"
 
 namespace text {
@@ -24,7 +25,10 @@ struct Utf8Check {
   bool Valid = true;
   bool MultiByte = false;
   std::optional<SingleByte> Fits;
-  bool Beyond = false;          // a character that Fits has no byte for
+  bool Beyond = false;  // a character that Fits has no byte for
+  /// When set (with Fits), every character that Fits has no byte for is
+  /// added to it: the whole stream is then decoded.
+  CodeSet* Collect = nullptr;
   unsigned char Carry[4] = {};  // a sequence cut short by the end of the last block
   unsigned CarryCount = 0;
   void Feed(std::string_view Bytes);

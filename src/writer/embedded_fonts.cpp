@@ -24,8 +24,8 @@ struct EmbeddedFonts::Font {
   fonts::FontFile File;
   std::string Path;
   unsigned Index = 0;
-  fonts::UsedGlyphs Used;                         // glyph -> the character it was drawn for
-  std::map<std::uint32_t, std::uint16_t> Widths;  // glyph -> advance
+  fonts::UsedGlyphs Used;                         // code -> the character its glyph was drawn for
+  std::map<std::uint32_t, std::uint16_t> Widths;  // code -> advance
 };
 
 namespace {
@@ -143,21 +143,52 @@ const EmbeddedGlyph& EmbeddedFonts::FindFirst(unsigned Style, char32_t Code) {
     const std::uint16_t Number = Found != nullptr ? FontFor(Found->Path, Found->Index) : 0;
     Font* F = Number != 0 ? Fonts[Number - 1].get() : nullptr;
     const std::uint32_t Glyph = F != nullptr ? F->File.Glyph(Code) : 0;
-    // Glyph ids are written as two bytes (Identity-H): a font has at most 65535.
-    if (Glyph != 0 && Glyph <= 0xFFFF) {
+    // Codes are written as two bytes (Identity-H): a font has at most 65535.
+    const std::uint32_t GlyphCode = F != nullptr ? F->File.GlyphCode(Glyph) : 0;
+    if (Glyph != 0 && GlyphCode <= 0xFFFF) {
       const int Width = Request.FixedPitch ? (text::IsWideCharacter(Code) ? 1200 : 600) : F->File.Advance(Glyph);
       Result.Font = Number;
-      Result.Glyph = static_cast<std::uint16_t>(Glyph);
-      for (int K = 0; K < 4; ++K) Result.Hex[K] = text::HexDigits[(Glyph >> (12 - 4 * K)) & 15];
+      Result.Glyph = static_cast<std::uint16_t>(GlyphCode);
+      for (int K = 0; K < 4; ++K) Result.Hex[K] = text::HexDigits[(GlyphCode >> (12 - 4 * K)) & 15];
       Result.Width = static_cast<std::uint16_t>(std::clamp(Width, 0, 0xFFFF));
-      F->Used.emplace(Glyph, Code);
-      F->Widths.emplace(Glyph, Result.Width);
+      F->Used.emplace(GlyphCode, Code);
+      F->Widths.emplace(GlyphCode, Result.Width);
     }
   } catch (const fonts::FontError&) {
     // A font that fontconfig lists but that cannot be read: no glyph from it.
     Result = EmbeddedGlyph{};
   }
   return Result;
+}
+
+bool EmbeddedFonts::DrawsFromCff(const text::CodeSet* Characters, std::string_view Title, bool AllStyles) {
+  fonts::FontFinder* Finder = this->Finder();
+  if (Finder == nullptr) return false;
+  const auto FromCff = [&](char32_t Code, unsigned Styles) {
+    for (unsigned Style = 0; Style < Styles; ++Style) {
+      const EmbeddedFace& Face = Request.Faces[Style];
+      const fonts::FoundFont* Found = Finder->Find({Face.Family, StyleOf(Face), Request.Preferred}, Code);
+      if (Found != nullptr && Found->Kind == fonts::Outlines::Cff) return true;
+    }
+    return false;
+  };
+  try {
+    if (Characters != nullptr && Characters->Any([&](char32_t Code) { return FromCff(Code, AllStyles ? 4 : 1); }))
+      return true;
+    const auto* Bytes = reinterpret_cast<const unsigned char*>(Title.data());
+    for (std::size_t I = 0; I < Title.size();) {
+      const text::Utf8Sequence Char = text::DecodeUtf8(Bytes + I, Title.size() - I);
+      if (Char.Length == 0) {
+        ++I;
+        continue;
+      }
+      I += Char.Length;
+      if (text::EncodeCodePoint(Char.Code, Request.Encoding) == '?' && FromCff(Char.Code, 1)) return true;
+    }
+  } catch (const fonts::FontError&) {
+    // The font asked for cannot be used: no character is drawn from it.
+  }
+  return false;
 }
 
 std::string EmbeddedFonts::WriteFonts(PdfObjects& Pdf) {
@@ -182,12 +213,18 @@ std::string EmbeddedFonts::WriteFonts(PdfObjects& Pdf) {
                             ObjectRef(Descendant) + "]\r/ToUnicode " + ObjectRef(Map));
     EndDictionary(Pdf);
 
+    // PostScript outlines are a CIDFontType0 with the CFF table alone (its
+    // charset maps a CID-keyed font's codes to glyphs, and the codes are the
+    // glyph ids of any other one); TrueType ones a CIDFontType2 whose codes
+    // are glyph ids.
+    const bool Cff = F.File.Kind() == fonts::Outlines::Cff;
     BeginDictionary(Pdf, Descendant);
-    WriteLine(Pdf.Sink, "/Type/Font/Subtype/CIDFontType2/BaseFont" + Name +
+    WriteLine(Pdf.Sink, std::string("/Type/Font/Subtype/") + (Cff ? "CIDFontType0" : "CIDFontType2") + "/BaseFont" +
+                            Name +
                             "\r/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
                             "\r/FontDescriptor " +
-                            ObjectRef(Descriptor) + "\r/CIDToGIDMap/Identity\r/DW " + Decimal(DefaultWidth) + " /W " +
-                            WidthArray(F.Widths, DefaultWidth));
+                            ObjectRef(Descriptor) + (Cff ? "" : "\r/CIDToGIDMap/Identity") + "\r/DW " +
+                            Decimal(DefaultWidth) + " /W " + WidthArray(F.Widths, DefaultWidth));
     EndDictionary(Pdf);
 
     BeginDictionary(Pdf, Descriptor);
@@ -196,12 +233,14 @@ std::string EmbeddedFonts::WriteFonts(PdfObjects& Pdf) {
                             std::to_string(M.XMax) + " " + std::to_string(M.YMax) + "]\r/ItalicAngle " +
                             DecimalTenths(std::lround(M.ItalicAngle * 10)) + " /Ascent " + std::to_string(M.Ascent) +
                             " /Descent " + std::to_string(M.Descent) + " /CapHeight " + std::to_string(M.CapHeight) +
-                            " /StemV " + std::to_string(M.StemV) + "\r/FontFile2 " + ObjectRef(Program));
+                            " /StemV " + std::to_string(M.StemV) + (Cff ? "\r/FontFile3 " : "\r/FontFile2 ") +
+                            ObjectRef(Program));
     EndDictionary(Pdf);
 
     const std::string Subset = F.File.Subset(F.Used);
-    WriteStreamObject(Pdf, Program, "/Length1 " + Decimal(Subset.size()) + "\r", StreamFilter::Flate,
-                      Compressed(Subset));
+    WriteStreamObject(Pdf, Program,
+                      Cff ? std::string("/Subtype/CIDFontType0C\r") : "/Length1 " + Decimal(Subset.size()) + "\r",
+                      StreamFilter::Flate, Compressed(Subset));
     WriteStreamObject(Pdf, Map, "", StreamFilter::Flate, Compressed(ToUnicodeCMap(F.Used)));
     Resources += " /U" + Decimal(K + 1) + " " + ObjectRef(Type0);
   }
@@ -231,7 +270,7 @@ bool EmbeddedFonts::IsFixedPitchFamily(const std::string& Family) {
 
 void EmbeddedFonts::CheckPreferredFont(const std::string& Preferred) {
   // Resolving any character makes the finder read the preferred font first.
-  fonts::FontFinder().Find({"monospace", fonts::Style::Regular, Preferred}, U'A');
+  fonts::FontFinder().Find({"Courier", fonts::Style::Regular, Preferred}, U'A');
 }
 
 /// Where the characters beyond the encoding come from: for each text font,
@@ -249,9 +288,9 @@ EmbeddedFontRequest EmbeddedFontRequestFor(const pdf_settingsType& Settings, con
   }
   for (int K = 1; K <= 4; ++K) {
     const std::string_view Name = StandardTextFont(Settings.BaseFontName, K);
-    const std::string_view Family = Name.starts_with("Courier")                     ? "monospace"
-                                    : Name.starts_with("Times") || Name == "Symbol" ? "serif"
-                                                                                    : "sans-serif";
+    const std::string_view Family = Name.starts_with("Courier")                     ? "Courier"
+                                    : Name.starts_with("Times") || Name == "Symbol" ? "Times"
+                                                                                    : "Helvetica";
     Request.Faces[K - 1] = {
         std::string(Family), Name.find("Bold") != std::string_view::npos,
         Name.find("Oblique") != std::string_view::npos || Name.find("Italic") != std::string_view::npos};

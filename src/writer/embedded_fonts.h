@@ -1,10 +1,11 @@
 // Characters that the text fonts' one-byte encoding cannot show, drawn from
-// subsets of installed TrueType fonts embedded in the document: which font
-// and glyph shows each character, the glyphs drawn so far, and the font
-// objects written after the last page (a Type0 font with Identity-H, its
-// CIDFontType2 descendant with the widths, the descriptor, the font program
-// and the map back to Unicode); and the one writer of the runs of glyphs
-// that the body and the page title show from them.
+// subsets of installed fonts embedded in the document: which font and glyph
+// shows each character, the glyphs drawn so far, and the font objects
+// written after the last page (a Type0 font with Identity-H, its descendant
+// with the widths: CIDFontType2 for TrueType outlines, CIDFontType0 for
+// PostScript (CFF) ones; the descriptor, the font program and the map back
+// to Unicode); and the one writer of the runs of glyphs that the body and
+// the page title show from them.
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/code_set.h"
 #include "text/encoding.h"
 #include "writer/objects.h"
 #include "writer/settings.h"
@@ -31,14 +33,15 @@ struct EmbeddedGlyph {
   std::uint8_t Byte = 0;    // its byte in the encoding; 0 when the encoding has none
   std::uint16_t Font = 0;   // else k of the font resource /Uk; 0: no installed font has the character
   std::uint16_t Width = 0;  // advance in thousandths of the font size
-  std::uint16_t Glyph = 0;  // glyph id in that font, which is also its code in the text
-  char Hex[4] = {};         // the glyph id as written in the text: four hexadecimal digits
+  std::uint16_t Glyph = 0;  // its code in the text: the glyph id, or the CID in a CID-keyed CFF font
+  char Hex[4] = {};         // the code as written in the text: four hexadecimal digits
 };
 
 /// The kind of font to draw from for one text font.
 struct EmbeddedFace {
-  /// A fontconfig family: "monospace", "sans-serif", "serif" or a name.
-  std::string Family = "monospace";
+  /// A standard family, "Courier", "Helvetica" or "Times" (fonts drawn to its
+  /// metrics first, then fontconfig's of its kind), or a fontconfig family.
+  std::string Family = "Courier";
   bool Bold = false, Italic = false;
 };
 
@@ -88,6 +91,12 @@ class EmbeddedFonts {
   /// The text font is fixed-pitch (see EmbeddedFontRequest).
   bool FixedPitch() const { return Request.FixedPitch; }
 
+  /// True when a character of Characters (drawn in any of the four styles
+  /// when AllStyles is set, else in the first) or of the UTF-8 Title (drawn
+  /// in the first) would be drawn from a font with PostScript (CFF) outlines.
+  /// Asks fontconfig, opens no font and draws nothing.
+  bool DrawsFromCff(const text::CodeSet* Characters, std::string_view Title, bool AllStyles);
+
   /// Characters shown as "?" because no installed font has them.
   std::uint64_t Missing = 0;
 
@@ -114,8 +123,9 @@ class EmbeddedFonts {
   /// True when a request is for a fixed-pitch family (asks fontconfig).
   static bool IsFixedPitchFamily(const std::string& Family);
 
-  /// Checks that Preferred names a usable font: a TrueType file that can be
-  /// read, or a pattern an installed TrueType font matches. Throws
+  /// Checks that Preferred names a usable font: a TrueType or OpenType font
+  /// file that can be read, or a pattern (or alias) an installed font that
+  /// can be embedded matches. Throws
   /// fonts::FontError with a one-line reason otherwise.
   static void CheckPreferredFont(const std::string& Preferred);
 

@@ -174,6 +174,10 @@ void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
   if (W.Mode.EmbedsFonts) {
     W.Fonts.Embedded.reset(new EmbeddedFonts(EmbeddedFontRequestFor(W.Settings, W.Mode)));
     W.Mode.WideColumns = W.Fonts.Embedded->FixedPitch();
+    // The title's text is what every page shows of it, but its numbers.
+    std::string Title;
+    if (W.Mode.Title == Text::Utf8Kept) Title = W.Settings.PageTitle + (W.Title.PageTitleHasFields ? W.InputName : "");
+    W.Fonts.EmbedsCff = W.Fonts.Embedded->DrawsFromCff(Input.Characters.get(), Title, W.Settings.StylerEnabled != 0);
   }
 
   // ActiveDocInfo holds each entry as the string operand to write. Values typed
@@ -208,7 +212,7 @@ void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
 void WriteDocumentHeader(Writer& W) {
   DocumentObjects& Objects = W.Objects;
   PdfObjects& Pdf = Objects.Pdf;
-  WriteLine(Pdf.Sink, "%PDF-" + std::string(PdfVersion));
+  WriteLine(Pdf.Sink, "%PDF-" + std::string(W.Fonts.EmbedsCff ? PdfVersionWithCff : PdfVersion));
 
   W.Objects.InfoObject = ReserveObject(Pdf);
   BeginDictionary(Pdf, W.Objects.InfoObject);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -40,6 +41,9 @@ struct TextMode {
 struct InputText {
   bool Utf8 = false;    // it is read as UTF-8
   bool Beyond = false;  // with a character beyond the encoding
+  /// Those characters (null when there is none), known before the document
+  /// begins, so that it knows which fonts they will come from.
+  std::shared_ptr<const text::CodeSet> Characters = nullptr;
 };
 
 /// What the command line says about characters.
