@@ -962,6 +962,41 @@ TEST(EmbeddedFonts, StandardStreamsGiveTheFilesPdf) {
   }
 }
 
+// ---- UTF-8 forced ----
+
+// With /U8 each part of the input that is not UTF-8 shows as one "?", and
+// every other character as in valid text, from the embedded fonts; one line
+// on standard error says how many there were. Standard input gives the same.
+TEST(EmbeddedFonts, ForcedUtf8LosesOnlyWhatIsNotUtf8) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::string Shown;
+    std::string Count;
+    std::set<std::string> Fonts;
+  };
+  const Case Cases[] = {
+      {"CyrillicAndCjk",
+       "Привет мир \xFF and 中文\n",
+       "Привет мир ? and 中文",
+       "1 sequence was",
+       {"LiberationMono", "NotoSansCJKjp-Regular"}},
+      // Only characters the encoding has: no font, the same count.
+      {"WinAnsi", "café \xE4\xB8 naïve \x80\x80\n", "café ? naïve ??", "3 sequences were", {}},
+      {"CutShortByTheEnd", "Жук \xE4\xB8", "Жук ?", "1 sequence was", {"LiberationMono"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ProgramDir F;
+    const std::string Warning = "vellumet: the input is not valid UTF-8: " + C.Count + " shown as \"?\"\n";
+    ASSERT_TRUE(ExpectStreamGivesTheFilePdf(F, C.Text, "\"$V\" in.txt file.pdf /dtT /U8",
+                                            "cat in.txt | \"$V\" - stream.pdf /dtT /U8", Warning));
+    const Reading Back = ReadAll(F, "file.pdf", 1);
+    EXPECT_EQ(TextLines(Back.Text), std::vector<std::string>{C.Shown});
+    EXPECT_EQ(Back.Fonts, C.Fonts);
+  }
+}
+
 // ---- Ink ----
 
 /// A grey image, one byte a pixel, from binary PGM (P5, maxval 255).

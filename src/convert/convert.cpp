@@ -46,6 +46,8 @@ struct InputAndOutput {
 struct Utf8Plan {
   writer::InputText Input;  // read as UTF-8, with characters beyond the encoding
   bool Watch = false;       // read as bytes, and started over as UTF-8 should it prove to be
+  /// UTF-8 forced: the parts of the input that are not UTF-8, each shown as "?".
+  std::uint64_t InvalidSequences = 0;
 };
 
 /// The one decision on UTF-8. /U8 and /U0 settle it; otherwise only an input
@@ -59,10 +61,11 @@ struct Utf8Plan {
 Utf8Plan PlanUtf8(writer::Utf8Mode Mode, const InputAndOutput& Io, LineReader& Reader) {
   switch (Mode) {
     case writer::Utf8Mode::Forced: {
-      // Up to the first sequence that is not UTF-8, which shows as "?".
+      // Every part that is not UTF-8 shows as one "?", and the characters
+      // around them as in valid text.
       if (!Io.InputCanBeReadAgain) return {{true, false, nullptr}, false};
-      const Utf8Scan Scan = ScanInputFrom(Reader, 0);
-      return {{true, Scan.Beyond, Scan.Characters}, false};
+      const Utf8Scan Scan = ScanInputFrom(Reader, 0, /*Forced=*/true);
+      return {{true, Scan.Beyond, Scan.Characters}, false, Scan.InvalidSequences};
     }
     case writer::Utf8Mode::Off: return {};
     case writer::Utf8Mode::Detect: break;
@@ -85,17 +88,20 @@ void ConvertDocument(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader
   writer::FinishDocument(W);
 }
 
-void ConvertInput(writer::Writer& W, const StrNum::MarkSet& Marks, const InputAndOutput& Io) {
+/// Converts the input of Io; returns how many parts of it that are not
+/// UTF-8 were shown as "?" (with UTF-8 forced).
+std::uint64_t ConvertInput(writer::Writer& W, const StrNum::MarkSet& Marks, const InputAndOutput& Io) {
   LineReader Reader = Io.OpenReader();
   Reader.Encoding = writer::ShownEncoding(W.Settings.EncodingKind);
   const Utf8Plan Plan = PlanUtf8(W.Settings.Utf8Input, Io, Reader);
   Reader.WatchForUtf8 = Plan.Watch;
   ConvertDocument(W, Marks, Reader, Io.OpenSink(), Plan.Input);
-  if (!Reader.FoundUtf8) return;
+  if (!Reader.FoundUtf8) return Plan.InvalidSequences;
   // Every piece of document state begins again from the settings.
   const writer::InputText Found{true, Reader.FoundBeyond, Reader.FoundCharacters};
   Reader = Io.OpenReader();
   ConvertDocument(W, Marks, Reader, Io.OpenSink(), Found);
+  return 0;
 }
 
 }  // namespace
@@ -213,7 +219,9 @@ bool WritesToStandardOutput(const std::string& InputName, const std::string& Out
 
 namespace {
 
-void ConvertFileOrThrow(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument) {
+/// Converts as ConvertFile does; returns ConvertInput's count of parts of the
+/// input that are not UTF-8.
+std::uint64_t ConvertFileOrThrow(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument) {
   const bool ToStandardOutput = WritesToStandardOutput(InputName, OutputArgument);
   if (ToStandardOutput && ::isatty(STDOUT_FILENO)) {
     throw Failure{"vellumet: standard output is a terminal; name an output file or redirect it"};
@@ -284,9 +292,11 @@ void ConvertFileOrThrow(writer::Writer& W, const std::string& InputName, const s
   W.InputSize = S_ISREG(Input.Stat.st_mode) ? static_cast<std::uint64_t>(Input.Stat.st_size) : 0;
   OutputGuard Guard{W};
   // Standard input has no name to choose the marks by: text.
-  ConvertInput(W, StrNum::SelectMarkSet(IsStandardStream(InputName) ? "" : InputName), Io);
+  const std::uint64_t InvalidSequences =
+      ConvertInput(W, StrNum::SelectMarkSet(IsStandardStream(InputName) ? "" : InputName), Io);
   if (!Direct) writer::CommitReplacement(W.Objects.Pdf.Sink, Replacement);
   Guard.Done = true;
+  return InvalidSequences;
 }
 
 /// The report of a document just written.
@@ -310,8 +320,10 @@ Report ConvertFile(const writer::pdf_settingsType& Settings, const std::string& 
     // A font asked for by name must be usable before any output is made.
     if (W.Settings.EmbedFonts && !W.Settings.UnicodeFont.empty())
       writer::EmbeddedFonts::CheckPreferredFont(W.Settings.UnicodeFont);
-    ConvertFileOrThrow(W, InputName, OutputArgument);
-    return ReportOf(W);
+    const std::uint64_t InvalidSequences = ConvertFileOrThrow(W, InputName, OutputArgument);
+    Report Done = ReportOf(W);
+    Done.InvalidSequences = InvalidSequences;
+    return Done;
   } catch (const Failure&) {
     throw;
   } catch (const writer::IoError& Error) {

@@ -25,7 +25,7 @@ void WatchForUtf8(LineReader& R, const char* Bytes, std::size_t Count) {
     return;
   }
   R.WatchForUtf8 = false;
-  const Utf8Scan Scan = ScanInputFrom(R, R.FileOffset + High);
+  const Utf8Scan Scan = ScanInputFrom(R, R.FileOffset + High, false);
   R.FoundUtf8 = Scan.Utf8;
   R.FoundBeyond = Scan.Beyond;
   R.FoundCharacters = Scan.Characters;
@@ -99,32 +99,36 @@ bool LooksLikeUtf8(std::string_view Text) {
 
 namespace {
 
-/// A check of text in Encoding that gathers the characters beyond it into Set.
-text::Utf8Check CheckGathering(text::SingleByte Encoding, text::CodeSet& Set) {
+/// A check of text in Encoding that gathers the characters beyond it into
+/// Set, and goes on past what is not UTF-8 when Forced.
+text::Utf8Check CheckGathering(text::SingleByte Encoding, text::CodeSet& Set, bool Forced) {
   text::Utf8Check Check;
   Check.Fits = Encoding;
   Check.Collect = &Set;
+  Check.Lenient = Forced;
   return Check;
 }
 
 Utf8Scan ScanResult(const text::Utf8Check& Check, std::shared_ptr<text::CodeSet> Set) {
-  Utf8Scan Scan{Check.Finish(), Check.Finish() && Check.Beyond, nullptr};
+  Utf8Scan Scan{Check.Finish(), Check.Finish() && Check.Beyond, Check.InvalidSequences(), nullptr};
+  if (Check.Lenient) Scan.Beyond = Check.Beyond;
   if (Scan.Beyond) Scan.Characters = std::move(Set);
   return Scan;
 }
 
-Utf8Scan ScanText(std::string_view Text, text::SingleByte Encoding) {
+Utf8Scan ScanText(std::string_view Text, text::SingleByte Encoding, bool Forced) {
   auto Set = std::make_shared<text::CodeSet>();
-  text::Utf8Check Check = CheckGathering(Encoding, *Set);
+  text::Utf8Check Check = CheckGathering(Encoding, *Set, Forced);
   Check.Feed(Text.substr(0, Text.find(CtrlZ)));
   return ScanResult(Check, std::move(Set));
 }
 
 /// ScanText for the bytes of a regular file from Offset on.
-Utf8Scan ScanFileFrom(int Fd, std::uint64_t Offset, const std::string& FileName, text::SingleByte Encoding) {
+Utf8Scan ScanFileFrom(int Fd, std::uint64_t Offset, const std::string& FileName, text::SingleByte Encoding,
+                      bool Forced) {
   std::vector<char> Block(ReadBlockSize);
   auto Set = std::make_shared<text::CodeSet>();
-  text::Utf8Check Check = CheckGathering(Encoding, *Set);
+  text::Utf8Check Check = CheckGathering(Encoding, *Set, Forced);
   for (;;) {
     const ssize_t N = ::pread(Fd, Block.data(), Block.size(), static_cast<off_t>(Offset));
     if (N < 0) {
@@ -153,10 +157,10 @@ void CopyBytes(int Fd, const char* Bytes, std::size_t Size, const std::string& N
   }
 }
 
-Utf8Scan ScanInputFrom(LineReader& Reader, std::uint64_t Offset) {
+Utf8Scan ScanInputFrom(LineReader& Reader, std::uint64_t Offset, bool Forced) {
   if (Reader.Fd < 0)
-    return ScanText(Reader.Text.substr(std::min<std::uint64_t>(Offset, Reader.Text.size())), Reader.Encoding);
-  if (Reader.CopyFd < 0) return ScanFileFrom(Reader.Fd, Offset, Reader.FileName, Reader.Encoding);
+    return ScanText(Reader.Text.substr(std::min<std::uint64_t>(Offset, Reader.Text.size())), Reader.Encoding, Forced);
+  if (Reader.CopyFd < 0) return ScanFileFrom(Reader.Fd, Offset, Reader.FileName, Reader.Encoding, Forced);
   // The rest of the pipe goes to the copy, which is then read.
   std::vector<char> Block(ReadBlockSize);
   for (;;) {
@@ -166,7 +170,7 @@ Utf8Scan ScanInputFrom(LineReader& Reader, std::uint64_t Offset) {
     if (Read == 0) break;
     CopyBytes(Reader.CopyFd, Block.data(), static_cast<std::size_t>(Read), Reader.FileName);
   }
-  return ScanFileFrom(Reader.CopyFd, Offset, Reader.FileName, Reader.Encoding);
+  return ScanFileFrom(Reader.CopyFd, Offset, Reader.FileName, Reader.Encoding, Forced);
 }
 
 namespace {

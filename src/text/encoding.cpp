@@ -32,12 +32,13 @@ constexpr std::array<std::uint16_t, 128> MacRomanHigh = {
     0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4, 0,      0x00D2, 0x00DA, 0x00DB, 0x00D9,
     0x0131, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7};
 
-/// Decodes one UTF-8 sequence at Data[I]; advances I past it (one byte for an
-/// invalid one) and returns the code point, or Replacement when invalid.
+/// Decodes one UTF-8 sequence at Data[I]; advances I past it (past the part
+/// that is not valid, see InvalidSequenceLength) and returns the code point,
+/// or Replacement when invalid.
 std::uint32_t DecodeAt(const unsigned char* Data, std::size_t Size, std::size_t& I) {
   const Utf8Sequence Sequence = DecodeUtf8(Data + I, Size - I);
   if (Sequence.Length == 0) {
-    ++I;
+    I += InvalidSequenceLength(Data + I, Size - I);
     return Replacement;
   }
   I += Sequence.Length;
@@ -76,14 +77,25 @@ void Utf8Check::Feed(std::string_view Bytes) {
   std::size_t I = 0;
   // A sequence cut by the end of the last block is completed a byte at a time
   // (a sequence is cut short with at most three bytes, so there is room).
+  // Only bytes that may still begin a valid sequence are carried, so the
+  // bytes after the part that is not valid all come from this block.
   while (CarryCount > 0 && CarryCount < sizeof Carry && I < Size) {
     Carry[CarryCount++] = Data[I++];
     const Utf8Sequence Sequence = DecodeUtf8(Carry, CarryCount);
-    if (Sequence.CutShort) continue;
-    Valid = Sequence.Length != 0;
-    MultiByte = MultiByte || Valid;
+    const std::size_t Part = InvalidSequenceLength(Carry, CarryCount);
+    if (Sequence.CutShort && Part == CarryCount) continue;
+    if (Sequence.Length == 0) {
+      if (!Lenient) {
+        Valid = false;
+        return;
+      }
+      ++Invalid;
+      I -= CarryCount - Part;
+      CarryCount = 0;
+      break;
+    }
+    MultiByte = true;
     CarryCount = 0;
-    if (!Valid) return;
     NoteCharacter(Sequence.Code);
   }
   // Once only validity is asked (a multi-byte sequence seen, and the
@@ -116,14 +128,20 @@ void Utf8Check::Feed(std::string_view Bytes) {
       continue;
     }
     const Utf8Sequence Sequence = DecodeUtf8(Data + I, Size - I);
-    if (Sequence.CutShort) {  // fewer bytes than a sequence takes, so fewer than four
-      CarryCount = static_cast<unsigned>(std::min(Size - I, sizeof Carry));
-      std::memcpy(Carry, Data + I, CarryCount);
-      return;
-    }
     if (Sequence.Length == 0) {
-      Valid = false;
-      return;
+      const std::size_t Part = InvalidSequenceLength(Data + I, Size - I);
+      if (Sequence.CutShort && Part == Size - I) {  // fewer bytes than a sequence takes, so fewer than four
+        CarryCount = static_cast<unsigned>(std::min(Size - I, sizeof Carry));
+        std::memcpy(Carry, Data + I, CarryCount);
+        return;
+      }
+      if (!Lenient) {
+        Valid = false;
+        return;
+      }
+      ++Invalid;
+      I += Part;
+      continue;
     }
     MultiByte = true;
     NoteCharacter(Sequence.Code);

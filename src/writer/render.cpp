@@ -86,9 +86,9 @@ std::size_t ReplaceMark(Writer& W, const LineSetup& Setup, std::string_view Line
 std::size_t ShowCharacter(Writer& W, std::string_view Line, std::size_t I, ByteBuffer& Out, Operands& Ops) {
   const auto* Bytes = reinterpret_cast<const unsigned char*>(Line.data());
   const text::Utf8Sequence Char = text::DecodeUtf8Fast(Bytes + I, Line.size() - I);
-  if (Char.Length == 0) {  // not UTF-8 after all (an edited line): one byte, as "?"
+  if (Char.Length == 0) {  // not UTF-8 (forced, or an edited line): "?" for the part that is not
     Out.Push('?');
-    return I + 1;
+    return I + text::InvalidSequenceLength(Bytes + I, Line.size() - I);
   }
   if (W.Fonts.Embedded == nullptr) {
     Out.Push(text::EncodeCodePoint(Char.Code, W.Mode.Encoding));
