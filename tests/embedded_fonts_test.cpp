@@ -918,6 +918,19 @@ TEST(EmbeddedFonts, SystemsFamilyInTheWeightAndSlantOfTheText) {
 
 // ---- Standard input and output ----
 
+/// A shell command that runs the program on a named pipe, p.txt, fed with
+/// in.txt by cat, with the arguments and redirections Tail. The program is
+/// started once cat waits for a reader of the pipe (a pipe nobody has opened
+/// for writing reads as an empty input).
+std::string ThroughNamedPipe(const std::string& Tail) {
+  return "mkfifo p.txt; cat in.txt > p.txt & P=$!; N=0; "
+         "while [ \"$(cat /proc/$P/wchan 2>/dev/null)\" != wait_for_partner ] && [ $N -lt 500 ]; do "
+         "sleep 0.01; N=$((N + 1)); done; \"$V\" p.txt " +
+         Tail + "; S=$?; wait $P; exit $S";
+}
+
+// Standard input, named pipes, process substitution and devices are read
+// alike, and give the PDF of the same bytes in a file.
 TEST(EmbeddedFonts, StandardStreamsGiveTheFilesPdf) {
   struct Case {
     const char* Name;
@@ -951,6 +964,15 @@ TEST(EmbeddedFonts, StandardStreamsGiveTheFilesPdf) {
        "cat in.txt | \"$V\" - /dtT | cat > stream.pdf",
        201,
        {}},
+      // Inputs named but no regular files are read as standard input is.
+      {"NamedPipe", Text, "\"$V\" in.txt file.pdf /dtT", ThroughNamedPipe("stream.pdf /dtT"), 1, MixedFonts},
+      {"NamedPipeU8", Text, "\"$V\" in.txt file.pdf /dtT /U8", ThroughNamedPipe("stream.pdf /dtT /U8"), 1, MixedFonts},
+      {"LateUtf8NamedPipe", Late, "\"$V\" in.txt file.pdf /dtT", ThroughNamedPipe("stream.pdf /dtT"), 201, MixedFonts},
+      {"LateUtf8NamedPipePipeOut", Late, "\"$V\" in.txt file.pdf /dtT", ThroughNamedPipe("- /dtT | cat > stream.pdf"),
+       201, MixedFonts},
+      {"ProcessSubstitution", Text, "\"$V\" in.txt file.pdf /dtT",
+       "bash -c '\"$0\" <(cat in.txt) stream.pdf /dtT' \"$V\"", 1, MixedFonts},
+      {"CharacterDevice", "", "\"$V\" in.txt file.pdf /dtT", "\"$V\" /dev/null stream.pdf /dtT", 1, {}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -139,18 +139,6 @@ struct OpenInput {
   }
 };
 
-void OpenNamedInput(OpenInput& In, const std::string& Name) {
-  In.Name = Name;
-  // Opened without blocking, so that a named pipe nobody writes to reads as
-  // an empty input instead of waiting forever; reads then block as usual.
-  In.Fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (In.Fd < 0) throw writer::IoError{errno, "open", Name};
-  const int Flags = ::fcntl(In.Fd, F_GETFL);
-  if (Flags < 0 || ::fcntl(In.Fd, F_SETFL, Flags & ~O_NONBLOCK) < 0) throw writer::IoError{errno, "open", Name};
-  if (::fstat(In.Fd, &In.Stat) != 0) throw writer::IoError{errno, "open", Name};
-  if (S_ISDIR(In.Stat.st_mode)) throw writer::IoError{EISDIR, "open", Name};
-}
-
 /// An unnamed file in TMPDIR (or /tmp), gone when closed.
 int OpenSpoolFile() {
   const char* Folder = std::getenv("TMPDIR");
@@ -165,22 +153,20 @@ int OpenSpoolFile() {
   return Fd;
 }
 
-/// How standard input is kept for a second reading.
+/// How an input that is no regular file is kept for a second reading.
 enum class InputCopy {
   None,        // read once, as it comes (or a regular file at its start)
   AsItIsRead,  // a pipe copied to a temporary file as it is read
   First,       // a pipe copied to a temporary file before anything is read
 };
 
-/// Standard input. Deciding whether it is UTF-8 may need it read twice: a
-/// pipe is then copied into an unnamed temporary file (memory stays flat for
-/// any size), as it is read or first; a regular file at its start is read as
-/// it is. Copy, when set, is the temporary file's descriptor.
-void OpenStandardInput(OpenInput& In, InputCopy Kind, int& Copy) {
-  In.Name = "standard input";
-  In.Fd = ::dup(STDIN_FILENO);
-  if (In.Fd < 0 || ::fstat(In.Fd, &In.Stat) != 0) throw writer::IoError{errno, "open", In.Name};
-  if (S_ISDIR(In.Stat.st_mode)) throw writer::IoError{EISDIR, "open", In.Name};
+/// An input that is no regular file (a pipe, process substitution, a
+/// device), or standard input, open in In. Deciding whether it is UTF-8 may
+/// need it read twice: a pipe is then copied into an unnamed temporary file
+/// (memory stays flat for any size), as it is read or first; a regular file
+/// at its start is read as it is. Copy, when set, is the temporary file's
+/// descriptor.
+void KeepStreamInput(OpenInput& In, InputCopy Kind, int& Copy) {
   // A larger pipe lets the writer and this program wake each other less
   // often (only a hint: a refusal changes nothing).
   if (S_ISFIFO(In.Stat.st_mode)) (void)::fcntl(In.Fd, F_SETPIPE_SZ, 1 << 20);
@@ -207,6 +193,30 @@ void OpenStandardInput(OpenInput& In, InputCopy Kind, int& Copy) {
   In.Fd = Copy;
   Copy = -1;
   if (::lseek(In.Fd, 0, SEEK_SET) != 0 || ::fstat(In.Fd, &In.Stat) != 0) throw writer::IoError{errno, "read", In.Name};
+}
+
+/// The input named Name. One that is no regular file (a named pipe, process
+/// substitution, a device) is kept as standard input is (KeepStreamInput).
+void OpenNamedInput(OpenInput& In, const std::string& Name, InputCopy Kind, int& Copy) {
+  In.Name = Name;
+  // Opened without blocking, so that a named pipe nobody writes to reads as
+  // an empty input instead of waiting forever; reads then block as usual.
+  In.Fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (In.Fd < 0) throw writer::IoError{errno, "open", Name};
+  const int Flags = ::fcntl(In.Fd, F_GETFL);
+  if (Flags < 0 || ::fcntl(In.Fd, F_SETFL, Flags & ~O_NONBLOCK) < 0) throw writer::IoError{errno, "open", Name};
+  if (::fstat(In.Fd, &In.Stat) != 0) throw writer::IoError{errno, "open", Name};
+  if (S_ISDIR(In.Stat.st_mode)) throw writer::IoError{EISDIR, "open", Name};
+  if (!S_ISREG(In.Stat.st_mode)) KeepStreamInput(In, Kind, Copy);
+}
+
+/// Standard input, kept as KeepStreamInput keeps it.
+void OpenStandardInput(OpenInput& In, InputCopy Kind, int& Copy) {
+  In.Name = "standard input";
+  In.Fd = ::dup(STDIN_FILENO);
+  if (In.Fd < 0 || ::fstat(In.Fd, &In.Stat) != 0) throw writer::IoError{errno, "open", In.Name};
+  if (S_ISDIR(In.Stat.st_mode)) throw writer::IoError{EISDIR, "open", In.Name};
+  KeepStreamInput(In, Kind, Copy);
 }
 
 }  // namespace
@@ -244,15 +254,17 @@ std::uint64_t ConvertFileOrThrow(writer::Writer& W, const std::string& InputName
       if (Fd >= 0) ::close(Fd);
     }
   } CopyCloser{Copy};
+  // An input that is no regular file is looked at as it is read, or first
+  // where the output cannot be begun again; UTF-8 forced is looked at first,
+  // for the characters beyond the encoding.
+  const writer::Utf8Mode Mode = W.Settings.Utf8Input;
+  const InputCopy Kind = Mode == writer::Utf8Mode::Off                ? InputCopy::None
+                         : Mode == writer::Utf8Mode::Forced || Direct ? InputCopy::First
+                                                                      : InputCopy::AsItIsRead;
   if (IsStandardStream(InputName)) {
-    // UTF-8 forced is looked at first, for characters beyond the encoding.
-    const writer::Utf8Mode Mode = W.Settings.Utf8Input;
-    const InputCopy Kind = Mode == writer::Utf8Mode::Off                ? InputCopy::None
-                           : Mode == writer::Utf8Mode::Forced || Direct ? InputCopy::First
-                                                                        : InputCopy::AsItIsRead;
     OpenStandardInput(Input, Kind, Copy);
   } else {
-    OpenNamedInput(Input, InputName);
+    OpenNamedInput(Input, InputName, Kind, Copy);
   }
 
   // Never write over the input, whatever name it is reached by.
