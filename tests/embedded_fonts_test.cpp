@@ -550,8 +550,9 @@ TEST(EmbeddedFonts, CharactersNoFontHasAreCounted) {
       // The one character beyond WinAnsi has no font: none is embedded.
       {"AloneInAscii", "a" + E0 + "b\n", {}, 1, {"a?b"}, "1", {}},
       {"SameOneTwice", E0 + E0 + "\n", {}, 1, {"??"}, "2", {}},
-      // The title is drawn on each of the three pages.
-      {"InThePageTitle", "a\fb\fc\n", {"/PTT" + E1 + " {page}"}, 3, {"T? 1", "a", "T? 2", "b", "T? 3", "c"}, "3", {}},
+      // The title is drawn on each of the three pages: its character counts once.
+      {"InThePageTitle", "a\fb\fc\n", {"/PTT" + E1 + " {page}"}, 3, {"T? 1", "a", "T? 2", "b", "T? 3", "c"}, "1", {}},
+      {"InTheTitleAndText", E0 + "\f" + E0 + "\n", {"/PTT" + E1 + E0}, 2, {"T??", "?", "T??", "?"}, "4", {}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -234,11 +234,18 @@ void WritePageHeader(Writer& W) {
   if (HasTitle) {
     ContentLine(W.Objects, Operands({L.TitleLeading}, "TL"));
     const std::string Title(StrNum::TrimRight(CenterTitle(W.Mode, PageTitleText(W), L.CharsPerLine)));
+    // A character without a font counts once where it stands: those of the
+    // title (which differs from page to page in digits alone) on its first
+    // page.
+    EmbeddedFonts* Fonts = W.Fonts.Embedded.get();
+    const std::uint64_t Missing = Fonts != nullptr ? Fonts->Missing : 0;
     if (Title.find(PageCountMark) == std::string::npos) {
-      ContentLine(W.Objects, ShowTitle(W.Mode, W.Fonts.Embedded.get(), L.TitleFontSize, Title, "'"));
+      ContentLine(W.Objects, ShowTitle(W.Mode, Fonts, L.TitleFontSize, Title, "'"));
     } else {
       WriteTitleWithCount(W, Title);
     }
+    if (Fonts != nullptr && W.Title.MissingCounted) Fonts->Missing = Missing;
+    W.Title.MissingCounted = true;
     const std::int64_t Y1 = Top + L.RowGap + 4, Y2 = Top + 2 * L.RowGap + L.TitleFontSize + 6;
     TitleBox = PathLine(L.DashPattern, {X1, Y1, X2, Y1, X2, Y2, X1, Y2, X1, Y1}, /*WithDash=*/false);
   }

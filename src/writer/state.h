@@ -116,6 +116,7 @@ struct PageTitleState {
   std::string PageTitleShown;       // PageTitle in the bytes the text font shows
   bool PageTitleHasFields = false;  // the title changes from page to page
   ObjectId PageCountObject = 0;     // the form that shows the count of pages, when the title does
+  bool MissingCounted = false;      // its characters without a font were counted (on the first page)
 };
 
 /// The document's fonts: the text and symbol font objects, and the embedded
