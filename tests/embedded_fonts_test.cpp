@@ -416,16 +416,21 @@ TEST(EmbeddedFonts, TextTheEncodingHoldsEmbedsNothing) {
 }
 
 // "/UF" alone: no embedded font, every character beyond the encoding a "?",
-// silently (not even for characters no font has).
+// counted on standard error as characters no font has are (each once where
+// it stands: the title's on its first page).
 TEST(EmbeddedFonts, UfAloneTurnsEmbeddingOff) {
   ProgramDir F;
-  const RunResult R = Convert(F, Mixed + " \xEE\x80\x80\n", {"/UF"});
+  const RunResult R = Convert(F, Mixed + " \xEE\x80\x80\fsecond page\n", {"/UF", "/PTЖук {page}"});
   ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
-  EXPECT_EQ(R.Out + R.Err, "");
-  const Reading Back = ReadAll(F, "out.pdf", 1);
+  EXPECT_EQ(R.Out, "");
+  EXPECT_EQ(R.Err,
+            "vellumet: 31 characters have no installed font and are shown as \"?\" (no font is embedded: /UF was "
+            "given without one)\n");
+  const Reading Back = ReadAll(F, "out.pdf", 2);
   EXPECT_EQ(Back.Fonts, std::set<std::string>{});
   // "\?" keeps "??!" from being read as a trigraph.
-  EXPECT_EQ(TextLines(Back.Text), std::vector<std::string>{"??????, ??\?! ???????? ??? ???? ? ? café ? ?"});
+  EXPECT_EQ(TextLines(Back.Text), (std::vector<std::string>{"??? 1", "??????, ??\?! ???????? ??? ???? ? ? café ? ?",
+                                                            "??? 2", "second page"}));
 }
 
 // ---- The font asked for first ----

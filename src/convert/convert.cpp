@@ -317,7 +317,8 @@ Report ReportOf(const writer::Writer& W) {
   Done.Pages = W.Layout.PageCount;
   if (W.Fonts.Embedded != nullptr && W.Fonts.Embedded->Missing != 0) {
     Done.MissingCharacters = W.Fonts.Embedded->Missing;
-    Done.FontProblem = writer::EmbeddedFonts::LoadProblem();
+    Done.FontProblem =
+        W.Mode.EmbedsFonts ? writer::EmbeddedFonts::LoadProblem() : "no font is embedded: /UF was given without one";
   }
   return Done;
 }

@@ -135,6 +135,7 @@ const EmbeddedGlyph& EmbeddedFonts::FindFirst(unsigned Style, char32_t Code) {
     Result.Byte = static_cast<std::uint8_t>(Byte);
     return Result;
   }
+  if (!Request.Embeds) return Result;
   try {
     fonts::FontFinder* Finder = this->Finder();
     const EmbeddedFace& Face = Request.Faces[Style];
@@ -280,10 +281,11 @@ EmbeddedFontRequest EmbeddedFontRequestFor(const pdf_settingsType& Settings, con
   EmbeddedFontRequest Request;
   Request.Preferred = Settings.UnicodeFont;
   Request.Encoding = Mode.Encoding;
+  Request.Embeds = Mode.EmbedsFonts;
   if (Settings.FontKind == FontKindType::TrueType) {
     // /F1 to /F4 are the name, then ",Bold", ",Italic" and ",BoldItalic".
     for (std::size_t K = 0; K < 4; ++K) Request.Faces[K] = {Settings.BaseFontName, (K & 1) != 0, (K & 2) != 0};
-    Request.FixedPitch = EmbeddedFonts::IsFixedPitchFamily(Settings.BaseFontName);
+    Request.FixedPitch = Request.Embeds && EmbeddedFonts::IsFixedPitchFamily(Settings.BaseFontName);
     return Request;
   }
   for (int K = 1; K <= 4; ++K) {

@@ -58,6 +58,9 @@ struct EmbeddedFontRequest {
   /// thousandths, a wide (East Asian) one two, whatever the embedded font's
   /// own widths, so that the text after it stays on the grid.
   bool FixedPitch = true;
+  /// Fonts are looked for; without (/UF alone) every character beyond the
+  /// encoding is missing, and fontconfig is never loaded.
+  bool Embeds = true;
 };
 
 /// Where the characters beyond the encoding come from: for each text font,

@@ -30,7 +30,7 @@ struct TextMode {
   /// What the text fonts declare: the encoding asked for, WinAnsi for UTF-8.
   EncodingType Declared = EncodingType::WinAnsi;
   /// Characters beyond the encoding are drawn from embedded fonts; without
-  /// them (/UF alone) they show as "?".
+  /// them (/UF alone) they show as "?", and are counted as missing.
   bool EmbedsFonts = false;
   /// East Asian wide characters take two columns: the base font is
   /// fixed-pitch. Set with the embedded fonts, which know the pitch.
