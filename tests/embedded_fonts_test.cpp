@@ -475,6 +475,30 @@ TEST(EmbeddedFonts, PreferredFontDrawsFirst) {
   }
 }
 
+// /UF takes what fc-match takes: fontconfig's aliases (sans-serif is read as
+// the alias sans), and patterns of fonts with PostScript outlines. The
+// characters the font has come from it, whichever it is on this system.
+TEST(EmbeddedFonts, PreferredFontAsFcMatchFindsIt) {
+  const std::string Cases[] = {"monospace", "sans-serif", "serif", "Noto Sans CJK KR", "Noto Sans CJK KR:bold"};
+  for (const std::string& Pattern : Cases) {
+    SCOPED_TRACE(Pattern);
+    ProgramDir F(Fonts::System);
+    const std::string Name = Tool(F, {"fc-match", "-f", "%{postscriptname}", Pattern}).Out;
+    ASSERT_FALSE(Name.empty());
+    const RunResult R = Convert(F, "Жук 한국\n", {"/UF" + Pattern});
+    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    EXPECT_EQ(R.Out + R.Err, "");
+    const Reading Back = ReadAll(F, "out.pdf", 1);
+    EXPECT_EQ(TextLines(Back.Text), std::vector<std::string>{"Жук 한국"});
+    EXPECT_EQ(Back.Fonts.count(Name), 1u) << Name;
+    const std::vector<Placed> Chars = PlacedChars(F, "out.pdf");
+    for (const char32_t Code : {U'Ж', U'한'})
+      if (!FontsWith(F, Code, ":postscriptname=" + Name).empty()) {
+        EXPECT_EQ(FontOf(Chars, Code), MuName(Name));
+      }
+  }
+}
+
 // A font that cannot be used is refused with one line on standard output and
 // exit code 1 before anything is written; an older PDF of that name stays.
 // Under the system's configuration: a pattern none of its fonts matches, and
