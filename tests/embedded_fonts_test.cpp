@@ -341,6 +341,14 @@ const ReaderCase ReaderCases[] = {
      1,
      {"Жук Ωμέγα"},
      {"NimbusMonoPS-Regular"}},
+    // The letters beside the check mark are drawn with it from the font
+    // asked for, whose outlines are PostScript ones: the file says PDF 1.3.
+    {"WordFromPostScriptAndTrueTypeOutlines",
+     "a\u2713b\n",
+     {"/UF/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-Regular.otf"},
+     1,
+     {"a\u2713b"},
+     {"NimbusMonoPS-Regular", "DejaVuSansMono"}},
     // The fonts are written once, after the last page, for every page.
     {"TwoPagesShareTheFonts",
      "Жук\fΩμέγα 日\n",
@@ -873,6 +881,57 @@ TEST(EmbeddedFonts, GlyphsTakeTheFaceOfTheText) {
       EXPECT_EQ(Used, std::set<std::string>{MuName(Font)}) << Encode(Word);
     }
     EXPECT_EQ(K, Drawn.size());
+  }
+}
+
+// One look per word: a word that holds a letter the encoding lacks is drawn
+// whole from the face drawn to the standard font's metrics, in its weight and
+// slant (punctuation and letters the encoding has too); a word of the
+// encoding's letters alone stays in the standard font, as ASCII does.
+TEST(EmbeddedFonts, EachWordHasOneLook) {
+  struct Case {
+    const char* Option;
+    std::string Face;  // of the words with a letter beyond the encoding
+  };
+  const Case Cases[] = {
+      {"/FCourier", "LiberationMono"},
+      {"/FHelvetica-Bold", "LiberationSans-Bold"},
+      {"/FTimes-Italic", "LiberationSerif-Italic"},
+  };
+  const std::string Line = "Zażółć gęślą jaźń, (Příliš) žluťoučký kůň úpěl ódy plain «Łódź»";
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Option);
+    ProgramDir F;
+    const RunResult R = Convert(F, Line + "\n", {C.Option});
+    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    const Reading Back = ReadAll(F, "out.pdf", 1);
+    EXPECT_EQ(TextLines(Back.Text), std::vector<std::string>{Line});
+    EXPECT_EQ(Back.Fonts, std::set<std::string>{C.Face});
+    // MuPDF's characters, in order, word by word.
+    const std::vector<Placed> Chars = PlacedChars(F, "out.pdf");
+    std::size_t K = 0;
+    std::string TextFont;
+    std::istringstream Words(Line);
+    for (std::string Word; Words >> Word;) {
+      const std::u32string Codes = Decode(Word);
+      ASSERT_LE(K + Codes.size(), Chars.size());
+      std::set<std::string> Used;
+      bool Beyond = false;
+      for (const char32_t Code : Codes) {
+        EXPECT_EQ(Chars[K].Code, Code) << Word;
+        Used.insert(Chars[K++].Font);
+        Beyond = Beyond || text::EncodeCodePoint(Code, text::SingleByte::WinAnsi) == '?';
+      }
+      ASSERT_EQ(Used.size(), 1u) << Word;
+      if (Beyond) {
+        EXPECT_EQ(*Used.begin(), MuName(C.Face)) << Word;
+      } else {
+        if (TextFont.empty()) TextFont = *Used.begin();
+        EXPECT_EQ(*Used.begin(), TextFont) << Word;
+        EXPECT_NE(TextFont, MuName(C.Face));
+      }
+    }
+    EXPECT_EQ(K, Chars.size());
   }
 }
 

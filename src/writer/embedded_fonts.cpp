@@ -133,12 +133,12 @@ const EmbeddedGlyph& EmbeddedFonts::FindFirst(unsigned Style, char32_t Code) {
   const char Byte = text::EncodeCodePoint(Code, Request.Encoding);
   if (Byte != '?' || Code == '?') {
     Result.Byte = static_cast<std::uint8_t>(Byte);
-    return Result;
+    if (Style < WordStyles) return Result;
   }
   if (!Request.Embeds) return Result;
   try {
     fonts::FontFinder* Finder = this->Finder();
-    const EmbeddedFace& Face = Request.Faces[Style];
+    const EmbeddedFace& Face = Request.Faces[Style % WordStyles];
     const fonts::FoundFont* Found =
         Finder ? Finder->Find({Face.Family, StyleOf(Face), Request.Preferred}, Code) : nullptr;
     const std::uint16_t Number = Found != nullptr ? FontFor(Found->Path, Found->Index) : 0;
@@ -157,7 +157,7 @@ const EmbeddedGlyph& EmbeddedFonts::FindFirst(unsigned Style, char32_t Code) {
     }
   } catch (const fonts::FontError&) {
     // A font that fontconfig lists but that cannot be read: no glyph from it.
-    Result = EmbeddedGlyph{};
+    Result = EmbeddedGlyph{Result.Byte};
   }
   return Result;
 }
@@ -173,10 +173,23 @@ bool EmbeddedFonts::DrawsFromCff(const text::CodeSet* Characters, std::string_vi
     }
     return false;
   };
+  // The characters of the encoding are drawn from a font too in a word that
+  // holds one it lacks.
+  const auto EncodingFromCff = [&](unsigned Styles) {
+    for (unsigned Byte = 0x21; Byte <= 0xFF; ++Byte) {
+      const char32_t Code = text::DecodeByte(static_cast<unsigned char>(Byte), Request.Encoding);
+      const bool Shown = static_cast<unsigned char>(text::EncodeCodePoint(Code, Request.Encoding)) == Byte;
+      if (Byte != 0x7F && Shown && FromCff(Code, Styles)) return true;
+    }
+    return false;
+  };
   try {
-    if (Characters != nullptr && Characters->Any([&](char32_t Code) { return FromCff(Code, AllStyles ? 4 : 1); }))
+    const unsigned BodyStyles = AllStyles ? 4 : 1;
+    if (Characters != nullptr && !Characters->Empty() &&
+        (Characters->Any([&](char32_t Code) { return FromCff(Code, BodyStyles); }) || EncodingFromCff(BodyStyles)))
       return true;
     const auto* Bytes = reinterpret_cast<const unsigned char*>(Title.data());
+    bool TitleBeyond = false;
     for (std::size_t I = 0; I < Title.size();) {
       const text::Utf8Sequence Char = text::DecodeUtf8(Bytes + I, Title.size() - I);
       if (Char.Length == 0) {
@@ -184,8 +197,11 @@ bool EmbeddedFonts::DrawsFromCff(const text::CodeSet* Characters, std::string_vi
         continue;
       }
       I += Char.Length;
-      if (text::EncodeCodePoint(Char.Code, Request.Encoding) == '?' && FromCff(Char.Code, 1)) return true;
+      if (text::EncodeCodePoint(Char.Code, Request.Encoding) != '?') continue;
+      if (FromCff(Char.Code, 1)) return true;
+      TitleBeyond = true;
     }
+    if (TitleBeyond && EncodingFromCff(1)) return true;
   } catch (const fonts::FontError&) {
     // The font asked for cannot be used: no character is drawn from it.
   }
@@ -320,7 +336,46 @@ void SetRunFrame(EmbeddedFonts& Fonts, std::uint16_t Font, std::uint16_t Size, u
   Frame.TailLength = static_cast<std::uint8_t>(5 + Back.size());
 }
 
-std::size_t WriteGlyphRun(EmbeddedFonts& Fonts, unsigned Style, std::string_view Text, std::size_t I, ByteBuffer& Out) {
+WordEnds BlankWordEnds() {
+  WordEnds Ends{};
+  for (unsigned Byte = 0; Byte <= ' '; ++Byte) Ends[Byte] = true;
+  Ends[0x7F] = true;
+  return Ends;
+}
+
+std::size_t WordStartIn(EmbeddedFonts& Fonts, unsigned Style, std::string_view Text, std::size_t I,
+                        std::string_view Shown, bool Escaped, const WordEnds& Ends, std::size_t& Kept) {
+  const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.data());
+  std::size_t Start = I;
+  Kept = Shown.size();
+  while (Start > 0 && Kept > 0) {
+    // The character before Start, and the byte the text font shows it as.
+    std::size_t From = Start - 1;
+    char32_t Code = Bytes[From];
+    char Byte = static_cast<char>(Code);
+    if (Code < 0x80) {
+      if (Ends[Code]) break;
+    } else {
+      while (From > 0 && Start - From < 4 && (Bytes[From] & 0xC0) == 0x80) --From;
+      const text::Utf8Sequence Char = text::DecodeUtf8(Bytes + From, Start - From);
+      if (Char.Length != Start - From) break;
+      Code = Char.Code;
+      Byte = static_cast<char>(Fonts.Find(Style, Code).Byte);
+      if (Byte == 0) break;  // "?" for a character no font has, or one drawn already
+    }
+    // Its bytes in Shown: only what is sure to be this character is taken.
+    const bool Escape = Escaped && (Byte == '(' || Byte == ')' || Byte == '\\');
+    const std::size_t Length = Escape ? 2 : 1;
+    if (Kept < Length || Shown[Kept - 1] != Byte || (Escape && Shown[Kept - 2] != '\\')) break;
+    if (Fonts.FindInWord(Style, Code).Font == 0) break;
+    Kept -= Length;
+    Start = From;
+  }
+  return Start;
+}
+
+std::size_t WriteGlyphRun(EmbeddedFonts& Fonts, unsigned Style, std::string_view Text, std::size_t I,
+                          const WordEnds& Ends, ByteBuffer& Out) {
   const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.data());
   const std::size_t Size = Text.size();
   const EmbeddedFonts::RunFrame& Frame = Fonts.Frame;
@@ -338,7 +393,7 @@ std::size_t WriteGlyphRun(EmbeddedFonts& Fonts, unsigned Style, std::string_view
   std::size_t Ids = 0;  // bytes of glyph ids written
   std::size_t End = I;
   while (Char.Length != 0) {
-    const EmbeddedGlyph& Glyph = Fonts.Find(Style, Char.Code);
+    const EmbeddedGlyph& Glyph = Fonts.FindInWord(Style, Char.Code);
     if (Glyph.Font != Frame.Font) break;
     if (Ids + 4 > Reserved) {
       Reserved = Ids + RoomStep;
@@ -347,7 +402,7 @@ std::size_t WriteGlyphRun(EmbeddedFonts& Fonts, unsigned Style, std::string_view
     std::memcpy(Out.Data.get() + IdsStart + Ids, Glyph.Hex, 4);
     Ids += 4;
     End += Char.Length;
-    if (End >= Size || Bytes[End] < 0x80) break;
+    if (End >= Size || Ends[Bytes[End]]) break;
     Char = text::DecodeUtf8Fast(Bytes + End, Size - End);
   }
   To = Out.Data.get() + IdsStart + Ids;

@@ -91,6 +91,21 @@ class EmbeddedFonts {
     return FindFirst(Style & 3, Code);
   }
 
+  /// How Code is shown in a word drawn from the embedded fonts (one that
+  /// holds a character the encoding lacks): as Find, but a character of the
+  /// encoding is drawn from a font too, so that the word keeps one look.
+  /// Font 0 when no font has it.
+  const EmbeddedGlyph& FindInWord(unsigned Style, char32_t Code) {
+    const EmbeddedGlyph& Alone = Find(Style, Code);
+    if (Alone.Byte == 0) return Alone;
+    const unsigned InWord = WordStyles + (Style & 3);
+    if (Code <= MaxCode) {
+      const Page* P = Pages[InWord * PagesPerStyle + (Code >> 8)].get();
+      if (P != nullptr && P->Known[Code & 0xFF]) return P->Shown[Code & 0xFF];
+    }
+    return FindFirst(InWord, Code);
+  }
+
   /// The text font is fixed-pitch (see EmbeddedFontRequest).
   bool FixedPitch() const { return Request.FixedPitch; }
 
@@ -143,7 +158,9 @@ class EmbeddedFonts {
   /// k of /Uk for a font file, opened at its first use; 0 when none is left.
   std::uint16_t FontFor(const std::string& Path, unsigned Index);
 
+  /// Find's answer, worked out; styles from WordStyles on are FindInWord's.
   const EmbeddedGlyph& FindFirst(unsigned Style, char32_t Code);
+  static constexpr unsigned WordStyles = 4;
 
   /// The answers for 256 characters of one style.
   struct Page {
@@ -157,12 +174,21 @@ class EmbeddedFonts {
   std::vector<std::unique_ptr<Font>> Fonts;
   // Pages of answers, made as characters of them come: memory grows with the
   // characters used, not with the text.
-  std::vector<std::unique_ptr<Page>> Pages = std::vector<std::unique_ptr<Page>>(4 * PagesPerStyle);
+  std::vector<std::unique_ptr<Page>> Pages = std::vector<std::unique_ptr<Page>>(2 * WordStyles * PagesPerStyle);
 };
 
 // The one writer of the runs of glyphs that the body and the page title show
 // from the embedded fonts: a change to the run's font, the glyph ids of its
 // characters as one hexadecimal string, and a change back to the text font.
+// A word (a run between blanks) that holds a character the encoding lacks is
+// drawn whole from the embedded fonts, so that no word mixes two designs;
+// words of the encoding's characters stay in the text font.
+
+/// The bytes that end a word: for each byte, true when it does.
+using WordEnds = std::array<bool, 256>;
+
+/// Blanks and control characters (the ends of a word in any text).
+WordEnds BlankWordEnds();
 
 /// How the character Code is shown in Style (see EmbeddedFonts::Find); one
 /// that no font has counts as missing, and shows as "?".
@@ -182,11 +208,21 @@ inline bool RunFrameFits(const EmbeddedFonts& Fonts, std::uint16_t Font, std::ui
 /// 35 bytes: the change back to the text font, and what reopens its string).
 void SetRunFrame(EmbeddedFonts& Fonts, std::uint16_t Font, std::uint16_t Size, unsigned BackKey, std::string_view Back);
 
+/// Where the word of Text[I] (a character drawn from an embedded font)
+/// begins, going back over the characters before I that were written last
+/// to Shown, a string of the text font (escaped as in a PDF string when
+/// Escaped), and that a font has too: a blank, a byte of Ends, another
+/// character or the start of Shown stops it. Kept is set to the size of
+/// Shown without them: they are to be drawn with the rest of the word.
+std::size_t WordStartIn(EmbeddedFonts& Fonts, unsigned Style, std::string_view Text, std::size_t I,
+                        std::string_view Shown, bool Escaped, const WordEnds& Ends, std::size_t& Kept);
+
 /// Appends to Out the run that begins with the character at Text[I], which
-/// LookUpCharacter drew from the font of the frame: the frame's head, the
-/// glyph ids of that character and of those after it drawn from the same
-/// font in Style, and the frame's tail. Returns where the text after the run
-/// begins.
-std::size_t WriteGlyphRun(EmbeddedFonts& Fonts, unsigned Style, std::string_view Text, std::size_t I, ByteBuffer& Out);
+/// FindInWord draws from the font of the frame: the frame's head, the glyph
+/// ids of that character and of those after it in its word drawn from the
+/// same font in Style, and the frame's tail. The word ends before a byte of
+/// Ends. Returns where the text after the run begins.
+std::size_t WriteGlyphRun(EmbeddedFonts& Fonts, unsigned Style, std::string_view Text, std::size_t I,
+                          const WordEnds& Ends, ByteBuffer& Out);
 
 }  // namespace writer
