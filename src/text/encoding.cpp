@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "text/search.h"
@@ -59,12 +60,31 @@ std::size_t OpenAtEnd(const unsigned char* Data, std::size_t Size) {
   return 0;
 }
 
+/// The index of the first byte above 127 in Data from I on, or Size. Runs of
+/// ASCII, the bulk of most text, are passed over eight bytes at a time, and
+/// so are the short ones between words of other scripts.
+std::size_t SkipAscii(const unsigned char* Data, std::size_t I, std::size_t Size) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; I + 8 <= Size; I += 8) {
+      std::uint64_t Word;
+      std::memcpy(&Word, Data + I, 8);
+      const std::uint64_t High = Word & 0x8080808080808080ull;
+      if (High != 0) return I + static_cast<std::size_t>(std::countr_zero(High) >> 3);
+    }
+  }
+  while (I < Size && Data[I] < 0x80) ++I;
+  return I;
+}
+
 }  // namespace
 
 void Utf8Check::NoteCharacter(std::uint32_t Code) {
   // Once one is seen the answer stands: the rest is only checked, unless
   // the characters are gathered.
   if (!Fits || (Beyond && Collect == nullptr)) return;
+  // Most characters beyond the encoding come again and again: the set
+  // answers for them with one bit, before the encoding's table is searched.
+  if (Collect != nullptr && Collect->Has(Code)) return;
   const bool Lacks = EncodeCodePoint(Code, *Fits) == '?';
   Beyond = Beyond || Lacks;
   if (Lacks && Collect != nullptr) Collect->Add(Code);
@@ -107,23 +127,14 @@ void Utf8Check::Feed(std::string_view Bytes) {
     if (End > I && IsValidUtf8Span(Bytes.data(), I, End)) I = End;
   }
   while (I < Size) {
-    // Runs of ASCII, the bulk of most text, are passed over sixteen bytes at a time.
-    while (I + 16 <= Size) {
-      std::uint64_t Words[2];
-      std::memcpy(Words, Data + I, 16);
-      if (((Words[0] | Words[1]) & 0x8080808080808080ull) != 0) break;
-      I += 16;
-    }
+    I = SkipAscii(Data, I, Size);
     if (I == Size) break;
-    if (Data[I] < 0x80) {
-      ++I;
-      continue;
-    }
     // Two-byte sequences (Latin accents, Greek, Cyrillic), the most common
     // in text, without the general decoding.
     if (Data[I] >= 0xC2 && Data[I] <= 0xDF && I + 1 < Size && (Data[I + 1] & 0xC0) == 0x80) {
       MultiByte = true;
-      NoteCharacter((Data[I] & 0x1Fu) << 6 | (Data[I + 1] & 0x3Fu));
+      const std::uint32_t Code = (Data[I] & 0x1Fu) << 6 | (Data[I + 1] & 0x3Fu);
+      if (Collect == nullptr || !Collect->Has(Code)) NoteCharacter(Code);
       I += 2;
       continue;
     }
