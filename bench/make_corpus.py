@@ -9,6 +9,8 @@ written. Fixed seeds, so every run measures the same bytes:
                tabs, parentheses and backslashes
   utf8log.txt  about 20 MB (bytes) of the same lines in UTF-8, with about a
                third of the words Cyrillic or Greek and a few per cent CJK
+  halfcyr.txt  about 20 MB (bytes) of the same lines in UTF-8, half of the
+               words Cyrillic or Greek
   longline.txt one line of 5 MB of words
   tagged.txt   about 20 MB of lines with two or three style tags each
   source.c     about 2 MB of C source with comments
@@ -47,6 +49,10 @@ def utf8_words(rng, n):
     return " ".join(one() for _ in range(n))
 
 
+def half_cyrillic_greek_words(rng, n):
+    return " ".join(rng.choice(CYRILLIC_GREEK) if rng.random() < 0.5 else words(rng, 1) for _ in range(n))
+
+
 def log_line(rng, i, body_words=words):
     head = "2026-12-15 04:%02d:%02d.%03d [%s] " % (i // 60 % 60, i % 60, i % 1000,
                                                   rng.choice(["INFO", "WARN", "DEBUG", "ERROR"]))
@@ -71,7 +77,7 @@ def write_until(path, size, make):
 def main():
     out = sys.argv[1]
     scale = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
-    names = sys.argv[3:] or ["log.txt", "utf8log.txt", "tagged.txt", "source.c", "longline.txt"]
+    names = sys.argv[3:] or ["log.txt", "utf8log.txt", "halfcyr.txt", "tagged.txt", "source.c", "longline.txt"]
     os.makedirs(out, exist_ok=True)
     tags = ["<B>%s</B>", "<I>%s</I>", "<FONT COLOR=RED>%s</FONT>", "<FONT POINTSIZE=+2>%s</FONT>", "<S.Yes> %s"]
 
@@ -90,6 +96,8 @@ def main():
             write_until(path, int(20 * MB * scale), lambda i: log_line(rng, i))
         elif name == "utf8log.txt":
             write_until(path, int(20 * MB * scale), lambda i: log_line(rng, i, utf8_words))
+        elif name == "halfcyr.txt":
+            write_until(path, int(20 * MB * scale), lambda i: log_line(rng, i, half_cyrillic_greek_words))
         elif name == "tagged.txt":
             def tagged(i):
                 parts = [rng.choice(tags) % words(rng, rng.randint(1, 4)) for _ in range(rng.randint(2, 3))]
