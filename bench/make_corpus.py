@@ -11,6 +11,9 @@ written. Fixed seeds, so every run measures the same bytes:
                third of the words Cyrillic or Greek and a few per cent CJK
   halfcyr.txt  about 20 MB (bytes) of the same lines in UTF-8, half of the
                words Cyrillic or Greek
+  bidi.txt     about 10 MB (bytes) of log lines of Arabic, Hebrew, Devanagari
+               and Latin words, a third of them right to left from their
+               first word, with numbers and some combining marks
   longline.txt one line of 5 MB of words
   tagged.txt   about 20 MB of lines with two or three style tags each
   source.c     about 2 MB of C source with comments
@@ -18,6 +21,9 @@ written. Fixed seeds, so every run measures the same bytes:
   formfeeds.txt one line of 300,000 form feeds ending in a mark, so that every
                page's piece of the line is looked at for directives (only
                when named)
+  bidiline.txt one line of 10 MB of the words of bidi.txt (only when named)
+  marksline.txt one line of a letter and 2.5 million combining marks (5 MB;
+               only when named)
 """
 import os
 import random
@@ -53,6 +59,38 @@ def half_cyrillic_greek_words(rng, n):
     return " ".join(rng.choice(CYRILLIC_GREEK) if rng.random() < 0.5 else words(rng, 1) for _ in range(n))
 
 
+# Words that need shaping or reordering: Arabic and Hebrew (right to left),
+# Devanagari (reordered vowel signs, conjuncts), and Latin with combining marks.
+ARABIC = ["مرحبا", "بالعالم", "خطأ", "الاتصال", "طلب", "المستخدم", "تم", "إعادة", "ذاكرة", "١٢٣"]
+HEBREW = ["שלום", "עולם", "שגיאה", "חיבור", "בקשה", "משתמש", "הושלם", "ניסיון", "מטמון"]
+DEVANAGARI = ["नमस्ते", "दुनिया", "त्रुटि", "कनेक्शन", "अनुरोध", "उपयोगकर्ता", "पूर्ण", "क्षत्रिय"]
+MARKED = ["cafe\u0301", "q\u0301", "n\u0303o", "e\u0323\u0302"]
+
+
+def bidi_words(rng, n):
+    def one():
+        r = rng.random()
+        if r < 0.25:
+            return rng.choice(ARABIC)
+        if r < 0.45:
+            return rng.choice(HEBREW)
+        if r < 0.65:
+            return rng.choice(DEVANAGARI)
+        if r < 0.68:
+            return rng.choice(MARKED)
+        return words(rng, 1)
+    return " ".join(one() for _ in range(n))
+
+
+def bidi_line(rng, i):
+    line = log_line(rng, i, bidi_words)
+    # A third of the lines are right-to-left paragraphs: their first strong
+    # character is Arabic or Hebrew.
+    if i % 3 == 0:
+        line = rng.choice(ARABIC[:-1] + HEBREW) + " " + line
+    return line
+
+
 def log_line(rng, i, body_words=words):
     head = "2026-12-15 04:%02d:%02d.%03d [%s] " % (i // 60 % 60, i % 60, i % 1000,
                                                   rng.choice(["INFO", "WARN", "DEBUG", "ERROR"]))
@@ -77,7 +115,8 @@ def write_until(path, size, make):
 def main():
     out = sys.argv[1]
     scale = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
-    names = sys.argv[3:] or ["log.txt", "utf8log.txt", "halfcyr.txt", "tagged.txt", "source.c", "longline.txt"]
+    names = sys.argv[3:] or ["log.txt", "utf8log.txt", "halfcyr.txt", "tagged.txt", "source.c", "longline.txt",
+                             "bidi.txt"]
     os.makedirs(out, exist_ok=True)
     tags = ["<B>%s</B>", "<I>%s</I>", "<FONT COLOR=RED>%s</FONT>", "<FONT POINTSIZE=+2>%s</FONT>", "<S.Yes> %s"]
 
@@ -114,6 +153,19 @@ def main():
                     return "  // OUTLINE=Section %d" % i if i % 700 == 2 else "  if (x > 0) x--;"
                 return "  " + words(rng, rng.randint(1, 8)) + ";"
             write_until(path, int(2 * MB * scale), c_line)
+        elif name == "bidi.txt":
+            write_until(path, int(10 * MB * scale), lambda i: bidi_line(rng, i))
+        elif name == "bidiline.txt":
+            with open(path, "w", encoding="utf-8", newline="") as f:
+                total, i = 0, 0
+                while total < int(10 * MB * scale):
+                    piece = bidi_words(rng, 20) + " "
+                    f.write(piece)
+                    total += len(piece.encode("utf-8"))
+                f.write("\n")
+        elif name == "marksline.txt":
+            with open(path, "w", encoding="utf-8", newline="") as f:
+                f.write("q" + "\u0301" * int(2_500_000 * scale) + "\n")
         elif name == "longline.txt":
             one_line(rng, int(5 * MB * scale))(path)
         elif name == "bigline.txt":

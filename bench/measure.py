@@ -7,11 +7,15 @@ of the same file and to texttopdf (cups-filters) and enscript | ps2pdf on the
 same file. After the table, the MB/s of utf8log.txt (a third of its words
 Cyrillic or Greek, some CJK) against that of log.txt, and the time of
 halfcyr.txt (half of its words Cyrillic or Greek) against that of log.txt, of
-the same size, all with no options.
+the same size, all with no options; and bidi.txt (Arabic, Hebrew, Devanagari
+and Latin lines, shaped and put in order) against paps | ps2pdf on the same
+file (with --quick, on its first megabyte), with its MB/s.
 
   --quick   fewer runs, no enscript
   --linear  also the corpus at twice the size, a 50 MB line against a 100 MB
-            one and a line of 300,000 form feeds against 600,000: time ratios
+            one, a line of 300,000 form feeds against 600,000, a 10 MB line
+            of bidi.txt's words against 20 MB and a line of 2.5 million
+            combining marks on one letter against 5 million: time ratios
             (2.0 is linear) and peak memory; and the one-line shapes of
             shapes.py (form feeds before as many directives) at k and 2k
   --memory  peak memory on the log at ten times its size
@@ -47,6 +51,8 @@ CASES = [
     ("tagged.txt", ["/S"]),
     ("tagged.txt", []),
     ("source.c", ["/S"]),
+    ("bidi.txt", []),
+    ("bidi.txt", ["/WW"]),
 ]
 
 # One line of 50 MB (100 MB at scale 2) and one of 300,000 form feeds (600,000),
@@ -55,6 +61,10 @@ BIG_CASES = [
     ("bigline.txt", ["/WW"]),
     ("bigline.txt", ["/S"]),
     ("formfeeds.txt", []),
+    ("bidiline.txt", []),
+    ("bidiline.txt", ["/WW"]),
+    ("marksline.txt", []),
+    ("marksline.txt", ["/WW"]),
 ]
 
 
@@ -208,6 +218,28 @@ def print_table(rows, scale):
         print(f"{name:13} {opts:12} {t:8.4f}s {mbs:8.1f} {rss:7.1f}MB {rcp:7.2f} {tt} {en}")
 
 
+def paps_ratio(rows, quick, work):
+    # paps shapes through Pango: the peer that draws these scripts right.
+    # It takes about a minute a megabyte, so it runs once (on the first
+    # megabyte with --quick, against our time on that part).
+    row = next((r for r in rows if r[0] == "bidi.txt" and r[1] == "(defaults)"), None)
+    if row is None:
+        return
+    path = os.path.join(corpus(1, [("bidi.txt", [])]), "bidi.txt")
+    ours = row[2]
+    if quick:
+        part = os.path.join(work, "bidi1m.txt")
+        with open(path, "rb") as f, open(part, "wb") as o:
+            data = f.read(1 << 20)
+            o.write(data[: data.rfind(b"\n") + 1])
+        path = part
+        ours = median(" ".join(quote(a) for a in [PROGRAM, path, os.path.join(work, "out.pdf")]), 3, work)
+    paps = shell_median(f"paps {quote(path)} 2>/dev/null | ps2pdf - {quote(os.path.join(work, 'paps.pdf'))}", 1, work)
+    size = os.path.getsize(path) / 1048576
+    print(f"bidi.txt{' (first MB)' if quick else ''}: {size / ours:.1f} MB/s (target at least 20), "
+          f"paps | ps2pdf {paps:.1f}s against {ours:.3f}s: {paps / ours:.0f} times faster (target at least 100)")
+
+
 def print_utf8_ratio(rows):
     # Text beyond ASCII should not cost much more per byte than ASCII does.
     mbs = {name: row_mbs for name, opts, _, row_mbs, *_ in rows if opts == "(defaults)"}
@@ -229,6 +261,7 @@ def main():
         base = measure(1, quick, work)
         print_table(base, 1)
         print_utf8_ratio(base)
+        paps_ratio(base, quick, work)
         print()
         standard_input(quick, work)
         if linear:

@@ -348,21 +348,21 @@ const OptionCase OptionCases[] = {
      [](const Settings& W, const CommandLine& Line) {
        EXPECT_EQ(W.Layout.TopMargin, 36);
        EXPECT_EQ(W.Layout.LeftMargin, 18);
-       EXPECT_EQ(Line.Ignored.size(), 4u);
+       EXPECT_EQ(Line.Warnings.size(), 4u);
      }},
     {"/N numbers the lines", {"in.txt", "/n"},
      [](const Settings& W, const CommandLine&) { EXPECT_EQ(W.CommandLineOptions.LineNumbers, 1); }},
     {"/N and nothing else", {"in.txt", "/N1", "/NO"},
      [](const Settings& W, const CommandLine& Line) {
        EXPECT_EQ(W.CommandLineOptions.LineNumbers, 0);
-       EXPECT_EQ(Line.Ignored.size(), 2u);
+       EXPECT_EQ(Line.Warnings.size(), 2u);
      }},
     // /UF<font> keeps the font as typed; /UF alone turns embedded fonts off
     {"/UF names the font to draw from first", {"in.txt", "/ufDejaVu Sans Mono:bold"},
      [](const Settings& W, const CommandLine& Line) {
        EXPECT_TRUE(W.EmbedFonts);
        EXPECT_EQ(W.UnicodeFont, "DejaVu Sans Mono:bold");
-       EXPECT_TRUE(Line.Ignored.empty());
+       EXPECT_TRUE(Line.Warnings.empty());
      }},
     {"/UF takes a font file", {"in.txt", "/UF/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
      [](const Settings& W, const CommandLine&) {
@@ -386,6 +386,12 @@ const OptionCase OptionCases[] = {
        EXPECT_EQ(W.CommandLineOptions.TabSize, 4);
        EXPECT_EQ(W.CommandLineDocInfo.Title, "/T4");
        EXPECT_EQ(Line.OutputFileName, "out.pdf");
+     }},
+    {"\"-\" alone reads standard input and writes standard output", {"-"},
+     [](const Settings& W, const CommandLine& Line) {
+       EXPECT_EQ(Line.OutputFileName, "");
+       EXPECT_TRUE(Line.Warnings.empty());
+       EXPECT_EQ(W.CommandLineDocInfo.Title, "");
      }},
     {"an input ending in .pdf also names the output", {"Old.pdf", "/S"},
      [](const Settings&, const CommandLine& Line) {
@@ -510,7 +516,7 @@ TEST_F(CommandLinePaths, PdfPathIsTheOutputEvenInAMissingDirectory) {
   testutil::WriteFile(Input, "x\n");
   std::string Out, Err;
   EXPECT_EQ(app::RunProgram({Input.string(), Missing}, Out, Err), 1);
-  EXPECT_EQ(Out, "EInOutError: File not found (create \"" + Missing + "\")\n");
+  EXPECT_EQ(Out, "EInOutError: No such directory (create \"" + Missing + "\")\n");
   EXPECT_FALSE(std::filesystem::exists(Dir / "x.pdf"));
 }
 
@@ -524,12 +530,14 @@ TEST_F(CommandLinePaths, IgnoredArgumentsAreNotedOnStandardError) {
   EXPECT_EQ(Out, "");
   EXPECT_EQ(Err,
             "vellumet: unknown option /A5 ignored\n"
-            "vellumet: extra argument other.txt ignored\n"
-            "vellumet: unknown option /Q ignored\n");
+            "vellumet: extra argument other.txt ignored (an output name ends in .pdf); the PDF goes to " +
+                (Dir / "x.pdf").string() +
+                "\n"
+                "vellumet: unknown option /Q ignored\n");
   EXPECT_TRUE(std::filesystem::exists(Dir / "x.pdf"));
   // A first argument that looks like an option is still the input.
   Settings W;
-  EXPECT_TRUE(app::ParseArguments({"/no/such/in.txt", "/WW"}, W).Ignored.empty());
+  EXPECT_TRUE(app::ParseArguments({"/no/such/in.txt", "/WW"}, W).Warnings.empty());
 }
 
 TEST_F(CommandLinePaths, MissingInputGivesReportAndExitCode1) {

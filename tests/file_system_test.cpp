@@ -130,10 +130,10 @@ const FailureCase FailureCases[] = {
     // A directory can be opened, but not read as a file.
     {.Name = "InputIsDirectory",
      .Args = {"d.txt", "kept.pdf"},
-     .Report = "EInOutError: File access denied (open \"d.txt\")"},
+     .Report = "EInOutError: Is a directory (open \"d.txt\")"},
     {.Name = "InputIsDirectoryDerivedOutput",
      .Args = {"d.txt", "/WW"},
-     .Report = "EInOutError: File access denied (open \"d.txt\")"},
+     .Report = "EInOutError: Is a directory (open \"d.txt\")"},
     {.Name = "InputWithoutReadPermission",
      .Args = {"secret.txt", "new.pdf"},
      .Report = "EInOutError: File access denied (open \"secret.txt\")",
@@ -142,10 +142,13 @@ const FailureCase FailureCases[] = {
     // The output cannot be created.
     {.Name = "OutputInMissingDirectory",
      .Args = {"notes.txt", "nodir/out.pdf"},
-     .Report = "EInOutError: File not found (create \"nodir/out.pdf\")"},
+     .Report = "EInOutError: No such directory (create \"nodir/out.pdf\")"},
+    {.Name = "OutputDeepInMissingDirectories",
+     .Args = {"notes.txt", "nodir/sub/out.pdf"},
+     .Report = "EInOutError: No such directory (create \"nodir/sub/out.pdf\")"},
     {.Name = "OutputIsDirectory",
      .Args = {"notes.txt", "dir.pdf"},
-     .Report = "EInOutError: File access denied (create \"dir.pdf\")"},
+     .Report = "EInOutError: Is a directory (create \"dir.pdf\")"},
     {.Name = "OutputInReadOnlyDirectory",
      .Args = {"notes.txt", "ro/out.pdf"},
      .Report = "EInOutError: File access denied (create \"ro/out.pdf\")",
@@ -160,6 +163,16 @@ const FailureCase FailureCases[] = {
     {.Name = "OutputNameTooLong",
      .Args = {"notes.txt", TooLongName},
      .Report = "EInOutError: Invalid filename (create \"" + TooLongName + "\")"},
+
+    // Standard input from a pipe or device is copied to TMPDIR (see the README).
+    {.Name = "TemporaryFolderMissing",
+     .Args = {"-", "new.pdf"},
+     .Report = "EInOutError: cannot create a temporary file in /nonexistent: No such file or directory",
+     .Shell = "TMPDIR=/nonexistent; export TMPDIR;"},
+    {.Name = "TemporaryFolderIsAFile",
+     .Args = {"-", "new.pdf"},
+     .Report = "EInOutError: cannot create a temporary file in notes.txt: Not a directory",
+     .Shell = "TMPDIR=notes.txt; export TMPDIR;"},
 
     // The output is the input under another name: refused before anything is
     // written, so the input survives.

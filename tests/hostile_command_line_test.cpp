@@ -303,6 +303,27 @@ TEST(HostileCommandLine, NonAsciiBytesInValues) {
   }
 }
 
+// Readers take a text string that begins with the bytes of a byte-order mark
+// for UTF-16 or UTF-8. A title that begins so reads as typed all the same:
+// its bytes as they read after any other first byte.
+TEST(HostileCommandLine, TitlesThatBeginLikeAByteOrderMark) {
+  std::string Rest;
+  for (int Byte = 0x20; Byte <= 0xFF; ++Byte) Rest += static_cast<char>(Byte);
+  const std::string AfterX = PdfInfoField(ExpectSoundPdf(ConvertInProcess({"/dtx" + Rest}, "a\n"), 1).Info, "Title");
+  ASSERT_TRUE(AfterX.starts_with("x "));
+  // pdfinfo prints UTF-8: the marks' bytes as their Latin-1 letters.
+  const std::pair<std::string, std::string> Marks[] = {
+      {"\xFE\xFF", "\xC3\xBE\xC3\xBF"}, {"\xFF\xFE", "\xC3\xBF\xC3\xBE"}, {"\xEF\xBB\xBF", "\xC3\xAF\xC2\xBB\xC2\xBF"}};
+  for (const auto& [Mark, Shown] : Marks) {
+    SCOPED_TRACE(Visible(Mark));
+    const std::string Pdf = ConvertInProcess({"/dt" + Mark + Rest}, "a\n");
+    EXPECT_EQ(PdfInfoField(ExpectSoundPdf(Pdf, 1).Info, "Title"), Shown + AfterX.substr(1));
+  }
+  // The input's name is the title by default.
+  const std::string Pdf = ConvertInProcess({}, "a\n", "\xFF\xFE.txt");
+  EXPECT_EQ(PdfInfoField(ExpectSoundPdf(Pdf, 1).Info, "Title"), "\xC3\xBF\xC3\xBE.txt");
+}
+
 TEST(HostileCommandLine, RealProgramTakesHugeAndManyArguments) {
   // The same values through a real command line: a 100 KB title and font
   // name, and five thousand repeated options of which the last, /C2, wins:

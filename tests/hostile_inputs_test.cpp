@@ -598,3 +598,46 @@ TEST(HostileInput, FormFeedsBeforeAsManyDirectivesOnOneLine) {
     }
   }
 }
+
+TEST(HostileInput, TextThatNeedsShapingOrReordering) {
+  // A million combining marks on one base (a hundred thousand by default),
+  // directions alternating at every character, bidirectional controls that
+  // are never closed or close nothing, and ten thousand isolates nested:
+  // each converts (in time that grows with its length: see bench/run
+  // --linear), with and without word wrap, into a sound document; wrapped,
+  // so that nothing runs off the page, it gives its letters back.
+  const std::size_t Marks = BigInputs() ? 1'000'000 : 100'000;
+  const std::string Acute = "\xCC\x81", Beh = "\xD8\xA8", Shin = "\xD7\xA9";
+  const std::string Rle = "\xE2\x80\xAB", Lro = "\xE2\x80\xAD", Rlo = "\xE2\x80\xAE", Pdf = "\xE2\x80\xAC";
+  const std::string Rli = "\xE2\x81\xA7", Pdi = "\xE2\x81\xA9";
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::string Letters;  // ASCII letters the readers give back, in order, among others
+  };
+  const Case Cases[] = {
+      // The base under the tower of marks may come back out of place.
+      {"MarksOnOneBase", "q" + Repeat(Acute, Marks) + " end\n", "end"},
+      {"AlternatingDirections", Repeat("a" + Beh, 50'000) + "\n", Repeat("a", 50'000)},
+      {"UnpairedControls", Repeat(Rle + Lro + "abc" + Rlo + Rli + "def" + Pdf + Pdi + Pdi + " " + Shin + "\n", 100),
+       Repeat("abcdef", 100)},
+      {"NestedIsolates", Repeat(Rli, 10'000) + "abc " + Shin + Repeat(Pdi, 10'000) + "\n" + Repeat(Rle, 10'000) + "x\n",
+       "abcx"},
+  };
+  const std::string Font = "/UF/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+  for (const Case& C : Cases) {
+    for (const bool Wrap : {false, true}) {
+      SCOPED_TRACE(testing::Message() << C.Name << (Wrap ? " /WW" : ""));
+      const std::string Out =
+          ConvertInProcess(Wrap ? std::vector<std::string>{Font, "/WW"} : std::vector<std::string>{Font}, C.Text);
+      std::size_t Pages = 0;
+      for (std::size_t At = 0; (At = Out.find("/Type/Page\r", At)) != std::string::npos; ++At) ++Pages;
+      const std::string Text = ExpectSoundPdf(Out, Pages, true).Text;
+      if (!Wrap) continue;
+      std::string Letters;
+      for (const char Byte : Text)
+        if ((Byte >= 'a' && Byte <= 'z') || (Byte >= 'A' && Byte <= 'Z')) Letters += Byte;
+      EXPECT_NE(Letters.find(C.Letters), std::string::npos) << Letters.substr(0, 200);
+    }
+  }
+}

@@ -1,6 +1,9 @@
 // The input line reader: line ends, Ctrl-Z, and lines that cross read blocks.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,84 @@ TEST(LineReader, SplitsAtEveryKindOfLineEnd) {
     // The same lines when every block holds only a few bytes.
     for (std::size_t Block : {1u, 2u, 3u}) EXPECT_EQ(ReadAll(C.Text, Block), C.Lines) << "block " << Block;
   }
+}
+
+/// Reads all of Reader's lines and returns where a Ctrl-Z stopped it.
+convert::CtrlZEnd StopOf(convert::LineReader& Reader) {
+  char* Data = nullptr;
+  std::size_t Size = 0;
+  while (convert::NextLine(Reader, Data, Size)) {
+  }
+  return Reader.StoppedAt;
+}
+
+// A Ctrl-Z ends the input; the reader says at which byte, and how many bytes
+// it left, so that the user can be told.
+TEST(LineReader, CtrlZSaysWhereItEndedTheInput) {
+  struct Case {
+    std::string Text;
+    bool Found;
+    std::uint64_t Offset, BytesAfter;
+  };
+  const Case Cases[] = {
+      {"a\x1a"
+       "b\rc",
+       true, 1, 3},
+      {"a\r\x1a"
+       "b",
+       true, 2, 1},
+      {"\x1a", true, 0, 0},
+      {"text\n\x1a", true, 5, 0},
+      {"a\x1a\x1a\x1a", true, 1, 2},
+      {"no end mark\n", false, 0, 0},
+      {std::string(600000, 'x') + "\x1a" + std::string(100000, 'y'), true, 600000, 100000},
+  };
+  for (const Case& C : Cases) {
+    for (std::size_t Block : {0u, 1u, 3u}) {
+      if (Block != 0 && C.Text.size() > 1000) continue;
+      SCOPED_TRACE(testing::Message() << testing::PrintToString(C.Text.substr(0, 20)) << " block " << Block);
+      convert::LineReader Reader = convert::ReaderForText(C.Text);
+      if (Block != 0) Reader.ReadSize = Block;
+      const convert::CtrlZEnd Stop = StopOf(Reader);
+      EXPECT_EQ(Stop.Found, C.Found);
+      EXPECT_EQ(Stop.Offset, C.Offset);
+      EXPECT_EQ(Stop.BytesAfter, C.BytesAfter);
+    }
+  }
+}
+
+// From a pipe, the bytes after the Ctrl-Z are read to the end to be counted.
+TEST(LineReader, CtrlZCountsTheRestOfAPipe) {
+  int Pipe[2];
+  ASSERT_EQ(::pipe(Pipe), 0);
+  const std::string Text = "first\nsec\x1a" + std::string(5000, 'z');
+  ASSERT_EQ(::write(Pipe[1], Text.data(), Text.size()), static_cast<ssize_t>(Text.size()));
+  ::close(Pipe[1]);
+  convert::LineReader Reader = convert::ReaderForFile(Pipe[0], "pipe");
+  Reader.ReadSize = 4;
+  const convert::CtrlZEnd Stop = StopOf(Reader);
+  ::close(Pipe[0]);
+  EXPECT_TRUE(Stop.Found);
+  EXPECT_EQ(Stop.Offset, 9u);
+  EXPECT_EQ(Stop.BytesAfter, 5000u);
+  EXPECT_TRUE(Stop.CountedToEnd);
+}
+
+// A pipe still open after the Ctrl-Z (a producer like tail -f) is not waited
+// for: the count stops once the pipe goes quiet and says it may be short.
+TEST(LineReader, CtrlZDoesNotWaitForAPipeThatStaysOpen) {
+  int Pipe[2];
+  ASSERT_EQ(::pipe(Pipe), 0);
+  const std::string Text = "first\nsec\x1azzz";
+  ASSERT_EQ(::write(Pipe[1], Text.data(), Text.size()), static_cast<ssize_t>(Text.size()));
+  convert::LineReader Reader = convert::ReaderForFile(Pipe[0], "pipe");
+  const convert::CtrlZEnd Stop = StopOf(Reader);
+  ::close(Pipe[1]);
+  ::close(Pipe[0]);
+  EXPECT_TRUE(Stop.Found);
+  EXPECT_EQ(Stop.Offset, 9u);
+  EXPECT_EQ(Stop.BytesAfter, 3u);
+  EXPECT_FALSE(Stop.CountedToEnd);
 }
 
 TEST(LineReader, CarriageReturnAndLineFeedSplitAcrossBlocks) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "convert/convert.h"
+#include "test_util.h"
 #include "writer/header.h"
 #include "writer/objects.h"
 #include "writer/pages.h"
@@ -127,6 +128,26 @@ TEST(WriterStrings, EscapesStringOperands) {
       {"", "()"},         {"plain", "(plain)"},  {"f(a)", "(f\\(a\\))"}, {"C:\\docs\\a.txt", "(C:\\\\docs\\\\a.txt)"},
       {")(", "(\\)\\()"}, {"end\\", "(end\\\\)"}};
   for (auto [Text, Literal] : Cases) EXPECT_EQ(writer::LiteralString(Text), Literal) << Text;
+}
+
+// Readers take a string that begins with the bytes of a byte-order mark for
+// UTF-16 (or UTF-8), escaped or not; such bytes are written as UTF-16 with a
+// mark of their own, each as PDFDocEncoding shows it.
+TEST(WriterStrings, TypedTextStrings) {
+  const std::pair<std::string_view, std::string_view> Cases[] = {
+      {"", ""},
+      {"notes.txt", "(notes.txt)"},
+      {"a(b)", "(a\\(b\\))"},
+      {"caf\xC3\xA9", "<FEFF00630061006600E9>"},  // UTF-8
+      {"\xE9t\xE9", "(\xE9t\xE9)"},               // Latin-1, as it stands
+      {"\xFF\xFE.txt", "<FEFF00FF00FE002E007400780074>"},
+      {"\xFE\xFF(x)", "<FEFF00FE00FF002800780029>"},
+      {"\xEF\xBB\xBF\x80", "<FEFF00EF00BB00BF2022>"},  // a UTF-8 mark before no UTF-8
+      {"\xFE\xFF\x18\x1F\x80\x9E\xA0\xA1\xAD", "<FEFF00FE00FF02D802DC2022017E20AC00A1FFFD>"},
+      {"\xFE", "(\xFE)"},  // one byte is no mark
+      {"x\xFE\xFF", "(x\xFE\xFF)"},
+  };
+  for (auto [Text, Written] : Cases) EXPECT_EQ(writer::UserTextString(Text), Written) << testutil::Visible(Text);
 }
 
 }  // namespace

@@ -112,7 +112,8 @@ TEST(PdfStructure, ReportsEachCorruption) {
     const char* Expected;  // the start of the message
   };
   const Case Cases[] = {
-      {"other version", "%PDF-1.2", "%PDF-1.4", "does not start with \"%PDF-1.2\\r\" or \"%PDF-1.3\\r\""},
+      {"other version", "%PDF-1.2", "%PDF-1.4",
+       "does not start with \"%PDF-1.2\\r\", \"%PDF-1.3\\r\" or \"%PDF-1.5\\r\""},
       {"PostScript outlines in PDF 1.2", "/Type/Catalog\r/Pages 2 0 R", "/Subtype/CIDFontType0C    ",
        "holds a CIDFontType0C font program, which PDF 1.3 brought, but says \"%PDF-1.2\""},
       {"no %%EOF", "%%EOF\r", "%%EOF ", "does not end with \"%%EOF\\r\""},

@@ -73,16 +73,29 @@ TEST(StandardStreams, InputFromStandardInputHasNoTitleUnlessGiven) {
   EXPECT_EQ(Pdf.find("/Title"), std::string::npos);
 }
 
+// The page title's {file} is the input's name as typed: "-" for standard input.
+TEST(StandardStreams, FileFieldOfStandardInputIsADash) {
+  ProgramDir F;
+  const RunResult R = Shell(F, "printf 'x\\n' | \"$V\" - out.pdf '/pt{file} page {page}'");
+  ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  const ReadBack Back = ExpectSoundPdf(ReadFile(F.Dir / "out.pdf"), 1, /*WantText=*/true);
+  EXPECT_EQ(Words(Back.Text), (std::vector<std::string>{"-", "page", "1", "x"}));
+}
+
 TEST(StandardStreams, PdfToATerminalIsRefused) {
   ProgramDir F;
   WriteFile(F.Dir / "in.txt", "x\n");
-  // script(1) gives the program a terminal as its standard output.
-  const RunResult R = Shell(F, "script -qec '\"'\"$V\"'\" in.txt -' /dev/null");
-  EXPECT_EQ(R.ExitCode, 1);
-  EXPECT_NE(R.Out.find("vellumet: standard output is a terminal; name an output file or redirect it"),
-            std::string::npos)
-      << R.Out;
-  EXPECT_EQ(R.Out.find("%PDF"), std::string::npos);
+  // script(1) gives the program a terminal as its standard output; "-"
+  // alone reads standard input (here the file) and writes standard output.
+  for (const std::string Arguments : {"in.txt -", "- < in.txt"}) {
+    SCOPED_TRACE(Arguments);
+    const RunResult R = Shell(F, "script -qec '\"'\"$V\"'\" " + Arguments + "' /dev/null");
+    EXPECT_EQ(R.ExitCode, 1);
+    EXPECT_NE(R.Out.find("vellumet: standard output is a terminal; name an output file or redirect it"),
+              std::string::npos)
+        << R.Out;
+    EXPECT_EQ(R.Out.find("%PDF"), std::string::npos);
+  }
 }
 
 // A reader that goes away early makes the write fail: the report goes to

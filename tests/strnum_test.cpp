@@ -203,6 +203,38 @@ TEST(StrNumStrToIntZero, Table) {
   }
 }
 
+// The command line tells a value that is no number from one that is too large.
+TEST(StrNumReadNumber, KindOfText) {
+  using StrNum::NumberKind;
+  struct Case {
+    std::string_view Text;
+    std::int32_t Value;
+    NumberKind Kind;
+  };
+  const Case Cases[] = {
+      {"42", 42, NumberKind::Number},
+      {"-0", 0, NumberKind::Number},
+      {"0", 0, NumberKind::Number},
+      {"$FFFFFFFF", -1, NumberKind::Number},
+      {"", 0, NumberKind::NotANumber},
+      {"   ", 0, NumberKind::NotANumber},
+      {"12abc", 0, NumberKind::NotANumber},
+      {"ize12", 0, NumberKind::NotANumber},
+      {"$", 0, NumberKind::NotANumber},
+      {"99999999999x", 0, NumberKind::NotANumber},  // no number, however long
+      {"2147483648", 0, NumberKind::TooLarge},
+      {"-2147483649", 0, NumberKind::TooLarge},
+      {"99999999999999999999999", 0, NumberKind::TooLarge},
+      {"$1FFFFFFFF", 0, NumberKind::TooLarge},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Text));
+    const StrNum::NumberRead Read = StrNum::ReadNumber(C.Text);
+    EXPECT_EQ(Read.Value, C.Value);
+    EXPECT_EQ(Read.Kind, C.Kind);
+  }
+}
+
 // ----------------------------------------------------------------- HexToWord
 
 TEST(StrNumHexToWord, Table) {

@@ -93,6 +93,15 @@ TEST(WriterTrailer, OutlinesLeadToTheirPages) {
   EXPECT_NE(Text.find("trailer\n<<\n/Size 16\n"), std::string::npos);
 }
 
+// Text read as bytes whose outline title begins like a byte-order mark: as a
+// literal, readers would show it as UTF-16.
+TEST(WriterTrailer, OutlineTitleThatBeginsLikeAMarkIsWrittenAsUtf16) {
+  Writer W = FreshWriter();
+  W.Settings.PageModeKind = writer::PageModeType::UseOutlines;
+  const std::string Pdf = ConvertAs(W, "<OUTLINE=\"\xFF\xFEnd\">\nText\n");
+  EXPECT_NE(Lines(Pdf).find("/Title <FEFF00FF00FE006E0064> /Dest"), std::string::npos) << Lines(Pdf);
+}
+
 // A bookmark leads to the top of the line that holds its directive, at the
 
 // left edge of the text in that cell.

@@ -75,4 +75,36 @@ TEST(NextWrapCut, KeepsMarksWholeAndCountsCharacters) {
   }
 }
 
+TEST(WrapUtf8Line, MarksTakeNoColumnAndShapedRunsTheirMeasure) {
+  // The measure of a shaped run: two columns a letter, to the run's end.
+  const writer::RunColumns Runs = [](std::string_view Text, std::size_t I) {
+    std::size_t End = I, Letters = 0;
+    while (End < Text.size() && static_cast<unsigned char>(Text[End]) >= 0x80) {
+      End += 2;
+      ++Letters;
+    }
+    return std::pair<std::size_t, std::size_t>{2 * Letters, End};
+  };
+  const std::string Acute = "\xCC\x81", Shin = "\xD7\xA9";
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::size_t Width, Cut;
+  };
+  const Case Cases[] = {
+      // Four bases with their marks fit four columns, however many marks.
+      {"MarksOnBases", "a" + Acute + Acute + "b" + Acute + "cd" + Acute + " e", 4, 12},
+      // A run of two letters takes four columns; one that does not fit goes
+      // whole to the next line.
+      {"RunThatFits", "ab " + Shin + Shin + " c", 8, 8},
+      {"RunThatDoesNot", "ab " + Shin + Shin + Shin + " c", 7, 3},
+      // A run wider than the line at its start is taken whole.
+      {"RunWiderThanTheLine", Shin + Shin + Shin + " c", 4, 6},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(writer::WrapUtf8Line(C.Text, C.Width, false, &Runs), C.Cut);
+  }
+}
+
 }  // namespace

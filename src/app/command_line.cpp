@@ -8,176 +8,13 @@
 #include <system_error>
 #include <utility>
 
+#include "app/options.h"
 #include "convert/convert.h"
 #include "strnum/strnum.h"
+#include "writer/state.h"
 
 namespace app {
 namespace {
-
-/// How an argument matches a row: equal to its text, beginning with it, or
-/// its text followed by one or more decimal digits and nothing else.
-enum class Match : std::uint8_t { Exact, Prefix, Digits };
-
-enum class Action : std::uint8_t {
-  Usage,
-  FormFeed,
-  FontKind,
-  Encoding,
-  WordWrap,
-  Landscape,
-  Styler,
-  Paper,
-  PageBorder,
-  BorderKind,
-  DashPattern,
-  CharRange,
-  ViewerFlags,
-  Columns,
-  Rows,
-  Width,
-  Height,
-  PageMode,
-  BaseFont,
-  FontSize,
-  TabSize,
-  Title,
-  Subject,
-  Author,
-  Keywords,
-  Creator,
-  Producer,
-  PageTitle,
-  Utf8Input,
-  Margins,
-  LineNumbers,
-  Compress,
-  UnicodeFont,
-};
-
-/// One option: the upper-case text it is recognised by, and what it sets.
-/// Value is the number the option stores, for the options that store a fixed one.
-struct OptionTest {
-  std::string_view Text;
-  Match Kind;
-  Action Act;
-  std::uint16_t Value = 0;
-};
-
-/// The value an option row stores for a kind code.
-template <typename Kind>
-constexpr std::uint16_t Code(Kind K) {
-  return static_cast<std::uint16_t>(K);
-}
-
-// The first entry that matches decides, so the order is the precedence: the
-// exact tests come before the prefixes they share ("/S" before "/S<size>",
-// "/CB" and "/C5" before "/C<columns>"), and the longer prefixes before the
-// shorter ones ("/CWIN" before "/C", "/FITW" and "/FWIN" before "/F").
-constexpr OptionTest OptionTests[] = {
-    {"/?", Match::Exact, Action::Usage},
-    {"/FF", Match::Exact, Action::FormFeed, 1},
-    {"/FF0", Match::Exact, Action::FormFeed, 0},
-    {"/TT", Match::Exact, Action::FontKind, Code(writer::FontKindType::TrueType)},
-    {"/PS1", Match::Exact, Action::FontKind, Code(writer::FontKindType::Type1)},
-    {"/EN", Match::Exact, Action::Encoding, Code(writer::EncodingType::None)},
-    {"/EW", Match::Exact, Action::Encoding, Code(writer::EncodingType::WinAnsi)},
-    {"/EM", Match::Exact, Action::Encoding, Code(writer::EncodingType::MacRoman)},
-    {"/WW", Match::Exact, Action::WordWrap, 1},
-    {"/L", Match::Exact, Action::Landscape, 1},
-    {"/S", Match::Exact, Action::Styler, 1},
-    {"/A4", Match::Exact, Action::Paper, writer::A4},
-    {"/8X11", Match::Exact, Action::Paper, writer::Size8x11},
-    {"/A3", Match::Exact, Action::Paper, writer::A3},
-    {"/LEGAL", Match::Exact, Action::Paper, writer::Legal},
-    {"/B5", Match::Exact, Action::Paper, writer::B5},
-    {"/C5", Match::Exact, Action::Paper, writer::C5},
-    {"/PB", Match::Exact, Action::PageBorder, 1},
-    {"/SB", Match::Exact, Action::BorderKind, Code(writer::BorderType::Splitters)},
-    {"/CB", Match::Exact, Action::BorderKind, Code(writer::BorderType::EveryCell)},
-    {"/BDP", Match::Prefix, Action::DashPattern},
-    {"/ASC", Match::Prefix, Action::CharRange, 1},
-    {"/CWIN", Match::Prefix, Action::ViewerFlags, 16},  // CenterWindow alone
-    {"/C", Match::Prefix, Action::Columns},
-    {"/R", Match::Prefix, Action::Rows},
-    {"/X", Match::Prefix, Action::Width},
-    {"/Y", Match::Prefix, Action::Height},
-    {"/OUTL", Match::Prefix, Action::PageMode, Code(writer::PageModeType::UseOutlines)},
-    {"/FITW", Match::Prefix, Action::ViewerFlags, 8},  // FitWindow alone
-    {"/THUM", Match::Prefix, Action::PageMode, Code(writer::PageModeType::UseThumbs)},
-    {"/FWIN", Match::Prefix, Action::PageMode, Code(writer::PageModeType::FullScreen)},
-    {"/F", Match::Prefix, Action::BaseFont},
-    {"/S", Match::Prefix, Action::FontSize},
-    {"/T", Match::Prefix, Action::TabSize},
-    {"/DT", Match::Prefix, Action::Title},
-    {"/DS", Match::Prefix, Action::Subject},
-    {"/DA", Match::Prefix, Action::Author},
-    {"/DK", Match::Prefix, Action::Keywords},
-    {"/DC", Match::Prefix, Action::Creator},
-    {"/DP", Match::Prefix, Action::Producer},
-    {"/PT", Match::Prefix, Action::PageTitle},
-    {"/U8", Match::Exact, Action::Utf8Input, Code(writer::Utf8Mode::Forced)},
-    {"/U0", Match::Exact, Action::Utf8Input, Code(writer::Utf8Mode::Off)},
-    {"/UF", Match::Prefix, Action::UnicodeFont},
-    // Digits only: "/media/notes.txt" in a missing folder is no margin.
-    {"/M", Match::Digits, Action::Margins},
-    {"/N", Match::Exact, Action::LineNumbers, 1},
-    {"/Z", Match::Exact, Action::Compress, 1},
-};
-
-constexpr bool AllDigits(std::string_view Text) {
-  if (Text.empty()) return false;
-  for (char C : Text)
-    if (C < '0' || C > '9') return false;
-  return true;
-}
-
-/// True when the upper-case argument Upper passes Test.
-constexpr bool Matches(const OptionTest& Test, std::string_view Upper) {
-  switch (Test.Kind) {
-    case Match::Exact: return Upper == Test.Text;
-    case Match::Prefix: return Upper.starts_with(Test.Text);
-    case Match::Digits: return Upper.starts_with(Test.Text) && AllDigits(Upper.substr(Test.Text.size()));
-  }
-  return false;
-}
-
-// Arguments are upper-cased before the search, so a lower-case letter in the
-// table could never match.
-constexpr bool TableIsUpperCase() {
-  for (const OptionTest& Test : OptionTests) {
-    if (Test.Text.size() < 2 || Test.Text[0] != '/') return false;
-    for (char C : Test.Text)
-      if (C >= 'a' && C <= 'z') return false;
-  }
-  return true;
-}
-static_assert(TableIsUpperCase());
-
-// Every row must be reachable: a row that an earlier prefix row matches (or an
-// earlier exact row with the same text) would never decide anything.
-constexpr bool NoRowIsShadowed() {
-  const std::size_t Count = std::size(OptionTests);
-  for (std::size_t J = 0; J < Count; ++J) {
-    for (std::size_t I = 0; I < J; ++I) {
-      const OptionTest& Earlier = OptionTests[I];
-      const OptionTest& Later = OptionTests[J];
-      if (Earlier.Kind == Match::Prefix && Later.Text.starts_with(Earlier.Text)) return false;
-      if (Earlier.Kind == Match::Exact && Later.Kind == Match::Exact && Later.Text == Earlier.Text) return false;
-      // A digits row takes exact texts of its form, and a later one of its own text.
-      if (Earlier.Kind == Match::Digits && Later.Kind == Match::Exact && Matches(Earlier, Later.Text)) return false;
-      if (Earlier.Kind == Match::Digits && Later.Kind == Match::Digits && Later.Text == Earlier.Text) return false;
-    }
-  }
-  return true;
-}
-static_assert(NoRowIsShadowed());
-
-/// The first test that the upper-case argument passes, or nullptr.
-const OptionTest* FindTest(std::string_view Upper) {
-  for (const OptionTest& Test : OptionTests)
-    if (Matches(Test, Upper)) return &Test;
-  return nullptr;
-}
 
 /// Numbers go into 16-bit settings; only the low 16 bits are kept.
 std::uint16_t Number16(std::string_view Text) { return static_cast<std::uint16_t>(StrNum::StrToIntZero(Text)); }
@@ -239,6 +76,7 @@ void Apply(const OptionTest& Test, std::string_view Typed, writer::pdf_settingsT
       L.TopMargin = L.BottomMargin = L.LeftMargin = L.RightMargin = Number16(Rest2);  // clamped by the layout
       break;
     case Action::Compress: W.CompressContents = Byte; break;
+    case Action::LinesPerPage: break;  // noted by the caller
     case Action::UnicodeFont:
       // "/UF" alone: no embedded fonts, characters beyond the encoding show as "?".
       W.UnicodeFont = std::string(Rest3);
@@ -248,6 +86,60 @@ void Apply(const OptionTest& Test, std::string_view Typed, writer::pdf_settingsT
 }
 
 bool EndsWithPdf(std::string_view Upper) { return Upper.ends_with(".PDF"); }
+
+/// What a numeric option now asks of the conversion, in the words of a note:
+/// the value as the layout will take it ("columns set to 8" for /C-1).
+std::string NumberEffect(Action Act, const writer::pdf_settingsType& W) {
+  const writer::pdf_layoutType& L = W.Layout;
+  const auto Within = [](unsigned Value, unsigned Most) { return Value == 0 ? 1u : std::min(Value, Most); };
+  switch (Act) {
+    case Action::Columns: return "columns set to " + StrNum::Decimal(Within(L.ColumnCount, writer::MaxColumns));
+    case Action::Rows: return "rows set to " + StrNum::Decimal(Within(L.RowCount, writer::MaxRows));
+    case Action::Width: return "page width set to " + StrNum::Decimal(L.PageSize.Width);
+    case Action::Height: return "page height set to " + StrNum::Decimal(L.PageSize.Height);
+    case Action::FontSize: return "point size set to " + StrNum::Decimal(L.BaseFontSize == 0 ? 10 : L.BaseFontSize);
+    case Action::TabSize:
+      return "tab size set to " + StrNum::Decimal(Within(W.CommandLineOptions.TabSize, writer::MaxTabSize));
+    case Action::Margins: return "margins set to " + StrNum::Decimal(L.TopMargin);
+    default: return "";
+  }
+}
+
+/// The note on an option whose value is not what it expects, such as
+/// "/XYZ read as /X with value "YZ" (not a number; page width set to 72)",
+/// or "" when the value is fine. Made after the option was applied to W, so
+/// that it says what the option set.
+std::string ValueNote(const OptionTest& Test, std::string_view Typed, const writer::pdf_settingsType& W) {
+  const std::string_view Value = Typed.substr(Test.Text.size());
+  std::string Why, Effect;
+  switch (Test.Act) {
+    case Action::Columns:
+    case Action::Rows:
+    case Action::Width:
+    case Action::Height:
+    case Action::FontSize:
+    case Action::TabSize:
+    case Action::Margins: {
+      const StrNum::NumberRead Read = StrNum::ReadNumber(Value);
+      if (Read.Kind == StrNum::NumberKind::Number && Read.Value >= 0 && Read.Value <= 65535) return "";
+      Why = Read.Kind == StrNum::NumberKind::NotANumber ? "not a number" : "not in 0..65535";
+      Effect = NumberEffect(Test.Act, W);
+      break;
+    }
+    case Action::DashPattern:
+      if (Value.size() == 1 && Value[0] >= '1' && Value[0] <= '6') return "";
+      Why = "not 1 to 6";
+      // The first character alone decides: "/BDP12" is pattern 1.
+      Effect = !Value.empty() && Value[0] >= '1' && Value[0] <= '6' ? "dash pattern set to " + std::string(1, Value[0])
+                                                                    : "dash pattern unchanged";
+      break;
+    case Action::LinesPerPage:
+      return std::string(Typed) + " ignored (lines per page follow from the paper, the margins and the point size)";
+    default: return "";
+  }
+  return std::string(Typed) + " read as " + std::string(Test.Text) + " with value \"" + std::string(Value) + "\" (" +
+         Why + "; " + Effect + ")";
+}
 
 }  // namespace
 
@@ -261,11 +153,15 @@ bool IsAbsolutePath(std::string_view Arg) {
 
 CommandLine ParseArguments(const std::vector<std::string>& Args, writer::pdf_settingsType& W) {
   CommandLine Result;
-  // With no file to convert there is nothing to do but explain how.
-  if (Args.size() < 2) {
+  // With no file to convert there is nothing to do but explain how; "-"
+  // alone converts standard input to standard output.
+  if (Args.empty() || (Args.size() == 1 && !convert::IsStandardStream(Args.front()))) {
     Result.ShowUsage = true;
     return Result;
   }
+  // Extra arguments are noted once the output is known: the note says where
+  // the PDF goes instead.
+  std::vector<std::size_t> ExtraNotes;
   // The input name goes through the option tests too: an input named like an
   // option also sets it, and an input ending in .pdf also names the output
   // (the conversion refuses to write over its input).
@@ -283,13 +179,20 @@ CommandLine ParseArguments(const std::vector<std::string>& Args, writer::pdf_set
       continue;
     }
     const bool Path = IsAbsolutePath(Typed);
-    const OptionTest* Test = Path ? nullptr : FindTest(Upper);
+    const OptionTest* Test = Path ? nullptr : FindOption(Upper);
     if (Test == nullptr) {
       const bool InputLike = Path || !Upper.starts_with('/');
       if (InputLike && EndsWithPdf(Upper)) {
         Result.OutputFileName = Typed;
-      } else if (K > 0) {  // the first argument is the input, whatever it looks like
-        Result.Ignored.push_back((InputLike ? "extra argument " : "unknown option ") + Typed + " ignored");
+      } else if (K == 0) {
+        // The first argument is the input, whatever it looks like.
+      } else if (!InputLike) {
+        Result.Warnings.push_back("unknown option " + Typed + " ignored");
+      } else if (Typed.starts_with('-')) {
+        Result.Warnings.push_back("options begin with \"/\": " + Typed + " ignored");
+      } else {
+        ExtraNotes.push_back(Result.Warnings.size());
+        Result.Warnings.push_back("extra argument " + Typed + " ignored (an output name ends in .pdf)");
       }
       continue;
     }
@@ -298,6 +201,7 @@ CommandLine ParseArguments(const std::vector<std::string>& Args, writer::pdf_set
       return Result;
     }
     Apply(*Test, Typed, W);
+    if (std::string Note = ValueNote(*Test, Typed, W); !Note.empty()) Result.Warnings.push_back(std::move(Note));
   }
   // After every paper option, so "/L /A4" and "/A4 /L" give the same page.
   if (W.Landscape != 0) std::swap(W.Layout.PageSize.Width, W.Layout.PageSize.Height);
@@ -305,12 +209,16 @@ CommandLine ParseArguments(const std::vector<std::string>& Args, writer::pdf_set
   if (W.CommandLineDocInfo.Title.empty() && !convert::IsStandardStream(Args.front()))
     W.CommandLineDocInfo.Title = Args.front();
   Result.InputFileName = Args.front();
+  const std::string Output = convert::WritesToStandardOutput(Result.InputFileName, Result.OutputFileName)
+                                 ? "standard output"
+                                 : convert::DeriveOutputName(Result.OutputFileName, Result.InputFileName);
+  for (const std::size_t Note : ExtraNotes) Result.Warnings[Note] += "; the PDF goes to " + Output;
   return Result;
 }
 
 std::string UsageText(const writer::pdf_settingsType& W) {
   std::string Text;
-  Text.reserve(1600);
+  Text.reserve(2400);
   const auto Line = [&Text](std::string_view Part) {
     Text += Part;
     Text += '\n';
@@ -346,6 +254,15 @@ std::string UsageText(const writer::pdf_settingsType& W) {
   Line("  /dt/ds/da/dk Document Info. - Title Subject Author Keywords");
   Line("  /dc/dp       Document Info. - Creator Producer");
   Line("  /pt          Page Title on each page");
+  // The options added since, after the classic lines.
+  Line("  /L<lines>  ignored: paper, margins and font size decide the lines per page");
+  Line("  /N         number the input lines");
+  Line("  /M<n>      all four margins, n points (default 36 top/bottom, 18 left/right)");
+  Line("  /Z         compress the page contents (FlateDecode)");
+  Line("  /U8  /U0   read the input as UTF-8 / as bytes (default: UTF-8 when it is)");
+  Line("  /UF<font>  draw what the standard fonts lack from this font (file or pattern)");
+  Line("  /pt fields {page} {pages} {file} {date}: page number, page count, input, date");
+  Line("  -          input_file: standard input; pdf_filehandle: standard output");
   Line("");
   return Text;
 }
@@ -383,7 +300,7 @@ int Run(const std::vector<std::string>& Args, std::string& StdOut, std::string& 
     W.ProgramContact = "";  // the Producer entry then ends after the version
     W.CreationTime = CreationTime();
     const CommandLine Line = ParseArguments(Args, W);
-    for (const std::string& Note : Line.Ignored) StdErr += "vellumet: " + Note + "\n";
+    for (const std::string& Note : Line.Warnings) StdErr += "vellumet: " + Note + "\n";
     if (Line.ShowUsage) {
       StdOut += UsageText(W);
       return 1;
@@ -401,6 +318,18 @@ int Run(const std::vector<std::string>& Args, std::string& StdOut, std::string& 
       const bool One = Done.InvalidSequences == 1;
       StdErr += "vellumet: the input is not valid UTF-8: " + StrNum::Decimal(Done.InvalidSequences) +
                 (One ? " sequence was" : " sequences were") + " shown as \"?\"\n";
+    }
+    // A Ctrl-Z ends the text, as it always has; a user who did not know it
+    // would otherwise miss the rest without a word.
+    if (Done.BytesAfterCtrlZ != 0 || Done.MoreAfterCtrlZ) {
+      const std::uint64_t After = Done.BytesAfterCtrlZ;
+      StdErr += "vellumet: input ends at a Ctrl-Z byte at offset " + StrNum::Decimal(Done.CtrlZOffset) + "; ";
+      if (Done.MoreAfterCtrlZ && After == 0) {
+        StdErr += "what follows it is not converted\n";
+      } else {
+        StdErr += std::string(Done.MoreAfterCtrlZ ? "at least " : "") + StrNum::Decimal(After) +
+                  (After == 1 ? " byte" : " bytes") + " after it not converted\n";
+      }
     }
     return 0;
   } catch (const convert::Failure& Failed) {

@@ -14,19 +14,23 @@ namespace app {
 
 /// What the arguments ask for, besides the settings they put into the Writer.
 struct CommandLine {
-  bool ShowUsage = false;            // "/?" or fewer than two arguments
-  std::string InputFileName;         // the first argument as typed
-  std::string OutputFileName;        // last argument ending in ".pdf", as typed; empty if none
-  std::vector<std::string> Ignored;  // one line for each argument that was ignored
+  bool ShowUsage = false;      // "/?" or fewer than two arguments
+  std::string InputFileName;   // the first argument as typed
+  std::string OutputFileName;  // last argument ending in ".pdf", as typed; empty if none
+  /// A line for each argument that was ignored or whose value is not what
+  /// its option expects, without the "vellumet: " that starts it on standard error.
+  std::vector<std::string> Warnings;
 };
 
 /// Applies the arguments (without the program name) to W, left to right; a
 /// later option overwrites an earlier one. Stops at "/?" with ShowUsage set,
 /// leaving W as the arguments before it made it. Fewer than two arguments
-/// also ask for the usage text. An argument that ends in ".pdf" and holds a
-/// "/" after its first character is an output name, never an option. An
-/// option that matches no test and a second input name are ignored, each
-/// with a line in Ignored.
+/// also ask for the usage text, but for "-" alone (standard input to standard
+/// output). An argument that ends in ".pdf" and holds a "/" after its first
+/// character is an output name, never an option. An option that matches no
+/// test, an argument that begins with "-" and a second input name are
+/// ignored, and an option read with a value it does not expect is applied
+/// as read; each gets a line in Warnings.
 CommandLine ParseArguments(const std::vector<std::string>& Args, writer::pdf_settingsType& W);
 
 /// True when Arg is an absolute file path rather than an option: it begins
@@ -35,7 +39,8 @@ CommandLine ParseArguments(const std::vector<std::string>& Args, writer::pdf_set
 /// unless someone makes a directory named like an option.
 bool IsAbsolutePath(std::string_view Arg);
 
-/// The usage text, 28 lines each ended by "\n"; line 8 shows W's FontSize.
+/// The usage text, each line ended by "\n"; line 8 shows W's FontSize. The
+/// first 27 lines are the classic text; the options added since follow them.
 std::string UsageText(const writer::pdf_settingsType& W);
 
 /// Value of SOURCE_DATE_EPOCH when Text is a non-negative decimal integer

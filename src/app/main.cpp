@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "writer/interrupt.h"
 
 int main(int argc, char** argv) {
   // A reader that closes the pipe early, or a file size limit, then fails the
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
   // program without a word.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  // Ctrl-C, a kill or a closed terminal still end the program by their
+  // signal, but not before the PDF's temporary file is removed.
+  writer::InstallInterruptHandlers();
   try {
     const std::vector<std::string> Args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     std::string StdOut, StdErr;

@@ -42,6 +42,14 @@ struct InputAndOutput {
   bool OutputCanBeEmptied = false;   // a device or pipe cannot
 };
 
+/// What the conversion of an input found on the way: where a Ctrl-Z ended
+/// it, and with UTF-8 forced the parts of it that are not UTF-8, each shown
+/// as "?".
+struct InputFindings {
+  CtrlZEnd StoppedAt;
+  std::uint64_t InvalidSequences = 0;
+};
+
 /// How the input's characters are read from the start.
 struct Utf8Plan {
   writer::InputText Input;  // read as UTF-8, with characters beyond the encoding
@@ -63,9 +71,9 @@ Utf8Plan PlanUtf8(writer::Utf8Mode Mode, const InputAndOutput& Io, LineReader& R
     case writer::Utf8Mode::Forced: {
       // Every part that is not UTF-8 shows as one "?", and the characters
       // around them as in valid text.
-      if (!Io.InputCanBeReadAgain) return {{true, false, nullptr}, false};
+      if (!Io.InputCanBeReadAgain) return {{true, false, false, nullptr}, false};
       const Utf8Scan Scan = ScanInputFrom(Reader, 0, /*Forced=*/true);
-      return {{true, Scan.Beyond, Scan.Characters}, false, Scan.InvalidSequences};
+      return {{true, Scan.Beyond, Scan.Beyond && Scan.Shaping, Scan.Characters}, false, Scan.InvalidSequences};
     }
     case writer::Utf8Mode::Off: return {};
     case writer::Utf8Mode::Detect: break;
@@ -73,7 +81,7 @@ Utf8Plan PlanUtf8(writer::Utf8Mode Mode, const InputAndOutput& Io, LineReader& R
   if (!Io.InputCanBeReadAgain) return {};
   if (Io.OutputCanBeEmptied) return {{}, true};
   const Utf8Scan Scan = ScanInputFrom(Reader, 0);
-  return {{Scan.Utf8, Scan.Utf8 && Scan.Beyond, Scan.Characters}, false};
+  return {{Scan.Utf8, Scan.Utf8 && Scan.Beyond, Scan.Utf8 && Scan.Beyond && Scan.Shaping, Scan.Characters}, false};
 }
 
 /// One document from what Reader gives, written to Sink.
@@ -88,20 +96,20 @@ void ConvertDocument(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader
   writer::FinishDocument(W);
 }
 
-/// Converts the input of Io; returns how many parts of it that are not
-/// UTF-8 were shown as "?" (with UTF-8 forced).
-std::uint64_t ConvertInput(writer::Writer& W, const StrNum::MarkSet& Marks, const InputAndOutput& Io) {
+/// Converts the input of Io; returns what it found on the way.
+InputFindings ConvertInput(writer::Writer& W, const StrNum::MarkSet& Marks, const InputAndOutput& Io) {
   LineReader Reader = Io.OpenReader();
   Reader.Encoding = writer::ShownEncoding(W.Settings.EncodingKind);
   const Utf8Plan Plan = PlanUtf8(W.Settings.Utf8Input, Io, Reader);
   Reader.WatchForUtf8 = Plan.Watch;
   ConvertDocument(W, Marks, Reader, Io.OpenSink(), Plan.Input);
-  if (!Reader.FoundUtf8) return Plan.InvalidSequences;
+  if (!Reader.FoundUtf8) return {Reader.StoppedAt, Plan.InvalidSequences};
   // Every piece of document state begins again from the settings.
-  const writer::InputText Found{true, Reader.FoundBeyond, Reader.FoundCharacters};
+  const writer::InputText Found{true, Reader.FoundBeyond, Reader.FoundBeyond && Reader.FoundShaping,
+                                Reader.FoundCharacters};
   Reader = Io.OpenReader();
   ConvertDocument(W, Marks, Reader, Io.OpenSink(), Found);
-  return 0;
+  return {Reader.StoppedAt, 0};
 }
 
 }  // namespace
@@ -148,7 +156,10 @@ int OpenSpoolFile() {
   // File systems without unnamed files: a named one, unlinked at once.
   std::string Name = std::string(Folder) + "/vellumet-XXXXXX";
   Fd = ::mkostemp(Name.data(), O_CLOEXEC);
-  if (Fd < 0) throw writer::IoError{errno, "create", Name};
+  // The name is the program's own: the report names the folder, which the user chose.
+  if (Fd < 0)
+    throw Failure{"EInOutError: cannot create a temporary file in " + std::string(Folder) + ": " +
+                  std::strerror(errno)};
   ::unlink(Name.c_str());
   return Fd;
 }
@@ -229,9 +240,8 @@ bool WritesToStandardOutput(const std::string& InputName, const std::string& Out
 
 namespace {
 
-/// Converts as ConvertFile does; returns ConvertInput's count of parts of the
-/// input that are not UTF-8.
-std::uint64_t ConvertFileOrThrow(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument) {
+/// Converts as ConvertFile does; returns what ConvertInput found.
+InputFindings ConvertFileOrThrow(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument) {
   const bool ToStandardOutput = WritesToStandardOutput(InputName, OutputArgument);
   if (ToStandardOutput && ::isatty(STDOUT_FILENO)) {
     throw Failure{"vellumet: standard output is a terminal; name an output file or redirect it"};
@@ -300,20 +310,25 @@ std::uint64_t ConvertFileOrThrow(writer::Writer& W, const std::string& InputName
   };
   Io.InputCanBeReadAgain = S_ISREG(Input.Stat.st_mode) || Copy >= 0;
   Io.OutputCanBeEmptied = !Direct;
-  W.InputName = IsStandardStream(InputName) ? "" : InputName;
+  W.InputName = InputName;  // "-" for standard input, as typed
   W.InputSize = S_ISREG(Input.Stat.st_mode) ? static_cast<std::uint64_t>(Input.Stat.st_size) : 0;
   OutputGuard Guard{W};
   // Standard input has no name to choose the marks by: text.
-  const std::uint64_t InvalidSequences =
+  const InputFindings Found =
       ConvertInput(W, StrNum::SelectMarkSet(IsStandardStream(InputName) ? "" : InputName), Io);
   if (!Direct) writer::CommitReplacement(W.Objects.Pdf.Sink, Replacement);
   Guard.Done = true;
-  return InvalidSequences;
+  return Found;
 }
 
 /// The report of a document just written.
-Report ReportOf(const writer::Writer& W) {
+Report ReportOf(const writer::Writer& W, const CtrlZEnd& CtrlZ) {
   Report Done;
+  if (CtrlZ.Found) {
+    Done.CtrlZOffset = CtrlZ.Offset;
+    Done.BytesAfterCtrlZ = CtrlZ.BytesAfter;
+    Done.MoreAfterCtrlZ = !CtrlZ.CountedToEnd;
+  }
   Done.Pages = W.Layout.PageCount;
   if (W.Fonts.Embedded != nullptr && W.Fonts.Embedded->Missing != 0) {
     Done.MissingCharacters = W.Fonts.Embedded->Missing;
@@ -333,9 +348,9 @@ Report ConvertFile(const writer::pdf_settingsType& Settings, const std::string& 
     // A font asked for by name must be usable before any output is made.
     if (W.Settings.EmbedFonts && !W.Settings.UnicodeFont.empty())
       writer::EmbeddedFonts::CheckPreferredFont(W.Settings.UnicodeFont);
-    const std::uint64_t InvalidSequences = ConvertFileOrThrow(W, InputName, OutputArgument);
-    Report Done = ReportOf(W);
-    Done.InvalidSequences = InvalidSequences;
+    const InputFindings Found = ConvertFileOrThrow(W, InputName, OutputArgument);
+    Report Done = ReportOf(W, Found.StoppedAt);
+    Done.InvalidSequences = Found.InvalidSequences;
     return Done;
   } catch (const Failure&) {
     throw;
@@ -372,7 +387,7 @@ std::string ConvertText(writer::Writer& W, std::string_view Text, std::string_vi
   Io.OutputCanBeEmptied = true;
   W.InputName = std::string(InputName);
   W.InputSize = Text.size();
-  ConvertInput(W, StrNum::SelectMarkSet(InputName), Io);
+  (void)ConvertInput(W, StrNum::SelectMarkSet(InputName), Io);
   return Pdf;
 }
 

@@ -32,6 +32,12 @@ struct Report {
   /// With UTF-8 forced (/U8): the parts of the input that are not valid
   /// UTF-8, each shown as one "?".
   std::uint64_t InvalidSequences = 0;
+  /// A Ctrl-Z byte that ended the input before its last byte: its offset,
+  /// and the bytes after it, which were not converted (0: none).
+  std::uint64_t CtrlZOffset = 0;
+  std::uint64_t BytesAfterCtrlZ = 0;
+  /// The count above is a lower bound: the input was still open (a pipe).
+  bool MoreAfterCtrlZ = false;
 };
 
 /// Output name for the given output argument (may be empty) and input name:

@@ -9,6 +9,7 @@
 #include "writer/line_setup.h"
 #include "writer/pages.h"
 #include "writer/render.h"
+#include "writer/shaped_line.h"
 #include "writer/wrap.h"
 
 namespace convert {
@@ -60,6 +61,11 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
   char* Text = nullptr;
   std::size_t Size = 0;
   writer::LineMarks Found;  // what searches of the line found, shared by its steps
+  // Runs of scripts shaped as runs are measured as the renderer draws them.
+  writer::RunColumns ShapedRuns;
+  if (W.Mode.Shapes && W.Fonts.Embedded != nullptr)
+    ShapedRuns = [&W](std::string_view Text, std::size_t I) { return writer::ShapedRunColumns(W, Text, I); };
+  writer::ParagraphState Paragraph;  // the direction of the input line
   while (NextLine(Reader, Text, Size)) {
     if (Joining) {
       Joined.Append(std::string_view(Text, Size));
@@ -70,6 +76,7 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
     if (!Joining) {  // a new input line, not the next piece of a long one
       ++Numbers.Number;
       Numbers.Shown = false;
+      Paragraph = {};
     }
     const bool GoesOn = Reader.LineGoesOn;
     // The pending text is Text[Pos, Size): it is consumed by moving Pos, and text
@@ -86,13 +93,15 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
         // Where to cut depends on what follows: a cell's width (in UTF-8, up
         // to four bytes a column), and as far again as a mark cut there may reach.
         if (GoesOn && Size - Pos <= Width * BytesPerColumn + writer::MarkReach) break;
-        End = Pos + writer::NextWrapCut(Setup, std::string_view(Text + Pos, Size - Pos), Width);
+        End = Pos + writer::NextWrapCut(Setup, std::string_view(Text + Pos, Size - Pos), Width,
+                                        ShapedRuns ? &ShapedRuns : nullptr);
       }
       Pos = End;
       if (!writer::TakeDirectives(W, Setup, WordWrap, Text, Begin, End, Size, Found)) continue;
       writer::LineInPlace Line = writer::BeginContentLine(W.Objects);
-      const writer::RenderResult Result = writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin),
-                                                             Line.Buffer, &Found.Searches, &Line, Numbers.Next());
+      const writer::RenderResult Result =
+          writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin), Line.Buffer, &Found.Searches, &Line,
+                             Numbers.Next(), &Paragraph);
       writer::EndContentLine(W.Objects, Line);
       Pos = Begin + Result.Rest;
       writer::AdvanceLine(W, Result.Break);

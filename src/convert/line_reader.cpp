@@ -1,8 +1,10 @@
 #include "convert/line_reader.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 
@@ -29,6 +31,7 @@ void WatchForUtf8(LineReader& R, const char* Bytes, std::size_t Count) {
   R.FoundUtf8 = Scan.Utf8;
   R.FoundBeyond = Scan.Beyond;
   R.FoundCharacters = Scan.Characters;
+  R.FoundShaping = Scan.Shaping;
   if (R.CopyFd >= 0) {
     // The pipe was read to its end into the copy: the rest comes from there.
     if (::lseek(R.CopyFd, static_cast<off_t>(R.FileOffset + Count), SEEK_SET) < 0)
@@ -110,8 +113,16 @@ text::Utf8Check CheckGathering(text::SingleByte Encoding, text::CodeSet& Set, bo
 }
 
 Utf8Scan ScanResult(const text::Utf8Check& Check, std::shared_ptr<text::CodeSet> Set) {
-  Utf8Scan Scan{Check.Finish(), Check.Finish() && Check.Beyond, Check.InvalidSequences(), nullptr};
-  if (Check.Lenient) Scan.Beyond = Check.Beyond;
+  Utf8Scan Scan;
+  Scan.Utf8 = Check.Finish();
+  Scan.Beyond = Check.Finish() && Check.Beyond;
+  Scan.Shaping = Check.Finish() && Check.Shaping;
+  Scan.InvalidSequences = Check.InvalidSequences();
+  // Forced, the text around what is not UTF-8 counts as in valid text.
+  if (Check.Lenient) {
+    Scan.Beyond = Check.Beyond;
+    Scan.Shaping = Check.Shaping;
+  }
   if (Scan.Beyond) Scan.Characters = std::move(Set);
   return Scan;
 }
@@ -190,6 +201,47 @@ void SkipByteOrderMark(LineReader& R) {
   if (R.Block.View().starts_with(Mark)) R.BlockPos = Mark.size();
 }
 
+/// A pipe may stay quiet this long while the bytes after a Ctrl-Z are
+/// counted, and the count may take this long in all: a producer that never
+/// closes (tail -f) or never stops (yes) must not keep the program waiting.
+constexpr int QuietMilliseconds = 500;
+constexpr auto LongestCount = std::chrono::seconds(2);
+
+struct UnreadBytes {
+  std::uint64_t Count = 0;
+  bool ToEnd = true;  // the end of the input was reached
+};
+
+/// Bytes of the input not read yet: the rest of a text or regular file, or of
+/// a pipe, read on as far as it comes (and not copied: nothing after a Ctrl-Z
+/// is ever read again).
+UnreadBytes CountUnread(LineReader& R) {
+  if (R.Fd < 0) return {R.Memory.size(), true};
+  if (R.InputDone) return {0, true};
+  struct stat Stat {};
+  if (::fstat(R.Fd, &Stat) == 0 && S_ISREG(Stat.st_mode)) {
+    const off_t At = ::lseek(R.Fd, 0, SEEK_CUR);
+    if (At >= 0 && Stat.st_size >= At) return {static_cast<std::uint64_t>(Stat.st_size - At), true};
+  }
+  const auto Deadline = std::chrono::steady_clock::now() + LongestCount;
+  std::vector<char> Block(1 << 16);
+  UnreadBytes Unread;
+  for (;;) {
+    pollfd Input{R.Fd, POLLIN, 0};
+    const int Ready = ::poll(&Input, 1, QuietMilliseconds);
+    if (Ready < 0 && errno == EINTR) continue;
+    if (Ready <= 0 || std::chrono::steady_clock::now() > Deadline) {
+      Unread.ToEnd = false;
+      return Unread;
+    }
+    const ssize_t Read = ::read(R.Fd, Block.data(), Block.size());
+    if (Read < 0 && errno == EINTR) continue;
+    if (Read < 0) throw writer::IoError{errno, "read", R.FileName};
+    if (Read == 0) return Unread;
+    Unread.Count += static_cast<std::uint64_t>(Read);
+  }
+}
+
 bool TakeLine(LineReader& R, char*& Data, std::size_t& Size, char* From, std::size_t Length, bool GoesOn = false) {
   R.LineGoesOn = GoesOn;
   Data = From;
@@ -260,6 +312,10 @@ bool NextLine(LineReader& R, char*& Data, std::size_t& Size) {
     R.BlockPos = End + 1;
     if (Terminator == CtrlZ) {
       R.AtEnd = true;
+      // The block ends at the byte just before FileOffset.
+      const std::size_t InBlockAfter = R.Block.Size - End - 1;
+      const UnreadBytes Unread = CountUnread(R);
+      R.StoppedAt = {true, R.FileOffset - InBlockAfter - 1, InBlockAfter + Unread.Count, Unread.ToEnd};
       if (End == Start && !Continuing) return false;
     } else if (Terminator == '\r') {
       if (R.BlockPos < R.Block.Size) {

@@ -19,6 +19,17 @@ namespace convert {
 
 inline constexpr std::size_t ReadBlockSize = 1 << 18;
 
+/// A Ctrl-Z byte that ended the input: where it stands, and how many bytes
+/// after it were left unconverted.
+struct CtrlZEnd {
+  bool Found = false;
+  std::uint64_t Offset = 0;      // from the first byte read
+  std::uint64_t BytesAfter = 0;  // to the end of the input
+  /// False when the input was still open when counting stopped (a pipe that
+  /// went quiet or kept on): BytesAfter is then a lower bound.
+  bool CountedToEnd = true;
+};
+
 struct LineReader {
   int Fd = -1;              // read from this file, or
   int CopyFd = -1;          // when set, every byte read from Fd is also written here
@@ -52,8 +63,10 @@ struct LineReader {
   bool WatchForUtf8 = false;
   bool FoundUtf8 = false;
   bool FoundBeyond = false;
+  bool FoundShaping = false;                             // and whether a character needs shaping or reordering
   std::shared_ptr<const text::CodeSet> FoundCharacters;  // those beyond Encoding
   std::uint64_t FileOffset = 0;                          // bytes read from the input so far
+  CtrlZEnd StoppedAt;                                    // set when a Ctrl-Z ended the input
 };
 
 LineReader ReaderForFile(int Fd, std::string FileName);
@@ -65,8 +78,9 @@ bool LooksLikeUtf8(std::string_view Text);
 
 /// What a look at the characters of an input found.
 struct Utf8Scan {
-  bool Utf8 = false;    // valid UTF-8 (up to its first Ctrl-Z) with a multi-byte sequence
-  bool Beyond = false;  // and a character that the reader's Encoding has no byte for
+  bool Utf8 = false;     // valid UTF-8 (up to its first Ctrl-Z) with a multi-byte sequence
+  bool Beyond = false;   // and a character that the reader's Encoding has no byte for
+  bool Shaping = false;  // and a character that needs shaping or reordering
   /// Read as UTF-8 whatever it holds (forced): the parts that are not valid
   /// (each shown as one "?"); Beyond then counts the characters around them.
   std::uint64_t InvalidSequences = 0;
@@ -86,8 +100,9 @@ Utf8Scan ScanInputFrom(LineReader& Reader, std::uint64_t Offset, bool Forced = f
 void CopyBytes(int Fd, const char* Bytes, std::size_t Size, const std::string& Name);
 
 /// The next line, without its line end, as a writable span (callers may edit
-/// it in place until the next call). False at the end of the input.
-/// Throws writer::IoError when reading fails.
+/// it in place until the next call). False at the end of the input. At a
+/// Ctrl-Z the rest of the input is counted (a pipe read to its end) into
+/// StoppedAt. Throws writer::IoError when reading fails.
 bool NextLine(LineReader& Reader, char*& Data, std::size_t& Size);
 
 }  // namespace convert

@@ -96,6 +96,10 @@ class FontFile {
 
   const std::string& Name() const { return FileName; }
 
+  /// The font as HarfBuzz holds it, at a scale of one unit per font unit
+  /// (for the shaper).
+  hb_font_t* HarfBuzzFont() const { return Font.get(); }
+
  private:
   FontFile(HbBlob Blob, const std::string& Name, unsigned Index);
   std::string FileName;

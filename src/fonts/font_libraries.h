@@ -1,4 +1,4 @@
-// The font libraries (fontconfig, HarfBuzz and its subset library), loaded
+// The font libraries (fontconfig, HarfBuzz with its shaper, and its subset library), loaded
 // when a character first needs them rather than when the program starts:
 // loading them and what they depend on takes longer than converting a small
 // file, and most files never need them. The font layer calls them through
@@ -48,6 +48,16 @@ namespace fonts {
   X(hb_blob_destroy)                          \
   X(hb_blob_get_data)                         \
   X(hb_blob_get_length)                       \
+  X(hb_buffer_add_codepoints)                 \
+  X(hb_buffer_clear_contents)                 \
+  X(hb_buffer_create)                         \
+  X(hb_buffer_destroy)                        \
+  X(hb_buffer_get_glyph_infos)                \
+  X(hb_buffer_get_glyph_positions)            \
+  X(hb_buffer_guess_segment_properties)       \
+  X(hb_buffer_set_direction)                  \
+  X(hb_buffer_set_flags)                      \
+  X(hb_buffer_set_script)                     \
   X(hb_face_collect_unicodes)                 \
   X(hb_face_count)                            \
   X(hb_face_create)                           \
@@ -68,7 +78,10 @@ namespace fonts {
   X(hb_set_create)                            \
   X(hb_set_destroy)                           \
   X(hb_set_next)                              \
-  X(hb_style_get_value)
+  X(hb_shape)                                 \
+  X(hb_style_get_value)                       \
+  X(hb_unicode_funcs_get_default)             \
+  X(hb_unicode_script)
 
 #define VELLUMET_HARFBUZZ_SUBSET_FUNCTIONS(X) \
   X(hb_subset_input_create_or_fail)           \

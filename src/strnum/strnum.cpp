@@ -81,10 +81,10 @@ bool IsDecimalDigit(char C) { return C >= '0' && C <= '9'; }
 
 }  // namespace
 
-std::int32_t StrToIntZero(std::string_view Text) {
+NumberRead ReadNumber(std::string_view Text) {
   std::size_t I = 0;
   while (I < Text.size() && Text[I] == ' ') ++I;  // leading blanks only
-  if (I == Text.size()) return 0;                 // empty, or blanks only
+  if (I == Text.size()) return {};                // empty, or blanks only
 
   // Hexadecimal: "$", "x", "X", "0x" or "0X", then hex digits to the end.
   std::size_t HexStart = std::string_view::npos;
@@ -94,16 +94,18 @@ std::int32_t StrToIntZero(std::string_view Text) {
     HexStart = I + 2;
   }
   if (HexStart != std::string_view::npos) {
-    if (HexStart == Text.size()) return 0;  // no digits after the prefix
+    if (HexStart == Text.size()) return {};  // no digits after the prefix
     std::uint64_t Value = 0;
+    bool TooLarge = false;
     for (std::size_t J = HexStart; J < Text.size(); ++J) {
       const int Digit = HexDigitValue(Text[J]);
-      if (Digit < 0) return 0;
-      Value = Value * 16 + static_cast<std::uint64_t>(Digit);
-      if (Value > 0xFFFFFFFFu) return 0;  // more than 32 significant bits
+      if (Digit < 0) return {};
+      if (!TooLarge) Value = Value * 16 + static_cast<std::uint64_t>(Digit);
+      TooLarge = TooLarge || Value > 0xFFFFFFFFu;  // more than 32 significant bits
     }
+    if (TooLarge) return {0, NumberKind::TooLarge};
     // All 32 bits may be used; the pattern is read as a signed value.
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(Value));
+    return {static_cast<std::int32_t>(static_cast<std::uint32_t>(Value)), NumberKind::Number};
   }
 
   // Decimal, with an optional sign.
@@ -112,17 +114,22 @@ std::int32_t StrToIntZero(std::string_view Text) {
     Negative = Text[I] == '-';
     ++I;
   }
-  if (I == Text.size()) return 0;  // a sign without digits
+  if (I == Text.size()) return {};  // a sign without digits
   std::uint64_t Magnitude = 0;
+  bool TooLarge = false;
   const std::uint64_t Limit = Negative ? 2147483648u : 2147483647u;
   for (; I < Text.size(); ++I) {
-    if (!IsDecimalDigit(Text[I])) return 0;
-    Magnitude = Magnitude * 10 + static_cast<std::uint64_t>(Text[I] - '0');
-    if (Magnitude > Limit) return 0;
+    if (!IsDecimalDigit(Text[I])) return {};
+    if (!TooLarge) Magnitude = Magnitude * 10 + static_cast<std::uint64_t>(Text[I] - '0');
+    TooLarge = TooLarge || Magnitude > Limit;
   }
-  return Negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(Magnitude))
-                  : static_cast<std::int32_t>(Magnitude);
+  if (TooLarge) return {0, NumberKind::TooLarge};
+  return {Negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(Magnitude))
+                   : static_cast<std::int32_t>(Magnitude),
+          NumberKind::Number};
 }
+
+std::int32_t StrToIntZero(std::string_view Text) { return ReadNumber(Text).Value; }
 
 std::uint16_t HexToWord(std::string_view Text) {
   const std::string Digits = UpperCase(Trim(Text));

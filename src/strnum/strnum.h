@@ -26,6 +26,17 @@ std::string IntToStrZero(std::uint64_t Value, std::size_t Width);
 /// "x1F", "0x1F"), or 0 when Text is not exactly such a number.
 std::int32_t StrToIntZero(std::string_view Text);
 
+/// Whether Text spelled a number for StrToIntZero: TooLarge is a number of
+/// the right form beyond 32 bits, which it reads as 0 too.
+enum class NumberKind : std::uint8_t { NotANumber, Number, TooLarge };
+
+/// What StrToIntZero reads from Text, and what kind of text it was.
+struct NumberRead {
+  std::int32_t Value = 0;
+  NumberKind Kind = NumberKind::NotANumber;
+};
+NumberRead ReadNumber(std::string_view Text);
+
 /// 16-bit value of up to four hexadecimal digits; never rejects a character.
 std::uint16_t HexToWord(std::string_view Text);
 

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "text/character_classes.h"
 #include "text/search.h"
 
 namespace text {
@@ -92,6 +93,9 @@ void Utf8Check::NoteCharacter(std::uint32_t Code) {
 
 void Utf8Check::Feed(std::string_view Bytes) {
   if (!Valid) return;
+  // Characters whose sequence this block cuts are looked at as they are
+  // completed, below.
+  if (!Shaping) Shaping = NeedsOfLine(Bytes).Any();
   const auto* Data = reinterpret_cast<const unsigned char*>(Bytes.data());
   const std::size_t Size = Bytes.size();
   std::size_t I = 0;
@@ -117,6 +121,7 @@ void Utf8Check::Feed(std::string_view Bytes) {
     MultiByte = true;
     CarryCount = 0;
     NoteCharacter(Sequence.Code);
+    if (!Shaping) Shaping = (ClassOf(Sequence.Code) & NotPlainClasses) != 0;
   }
   // Once only validity is asked (a multi-byte sequence seen, and the
   // encoding's answer known or not asked for), the vector check takes the

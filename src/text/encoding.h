@@ -25,7 +25,8 @@ struct Utf8Check {
   bool Valid = true;
   bool MultiByte = false;
   std::optional<SingleByte> Fits;
-  bool Beyond = false;  // a character that Fits has no byte for
+  bool Beyond = false;   // a character that Fits has no byte for
+  bool Shaping = false;  // a character that needs shaping or reordering (see NeedsOfLine)
   /// When set (with Fits), every character that Fits has no byte for is
   /// added to it: the whole stream is then decoded.
   CodeSet* Collect = nullptr;

@@ -247,6 +247,31 @@ std::size_t FindNonAsciiOr(const char* Data, std::size_t From, std::size_t To, c
   return Plain::FindNonAsciiOr(Data, I, To, C);
 }
 
+std::size_t FindInByteRanges(const char* Data, std::size_t From, std::size_t To, const ByteRange* Ranges,
+                             std::size_t Count) {
+  // A byte x lies in First..Last when x - First (wrapping) is at most
+  // Last - First, unsigned: the minimum of the two is then x - First.
+  constexpr std::size_t Most = 8;
+  if (Count > Most) return Plain::FindInByteRanges(Data, From, To, Ranges, Count);
+  __m128i Firsts[Most], Spans[Most];
+  for (std::size_t K = 0; K < Count; ++K) {
+    Firsts[K] = Repeated(static_cast<char>(Ranges[K].First));
+    Spans[K] = Repeated(static_cast<char>(Ranges[K].Last - Ranges[K].First));
+  }
+  std::size_t I = From;
+  for (; I + 16 <= To; I += 16) {
+    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + I));
+    __m128i Hit = _mm_setzero_si128();
+    for (std::size_t K = 0; K < Count; ++K) {
+      const __m128i Offset = _mm_sub_epi8(Bytes, Firsts[K]);
+      Hit = _mm_or_si128(Hit, _mm_cmpeq_epi8(_mm_min_epu8(Offset, Spans[K]), Offset));
+    }
+    const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(Hit));
+    if (Mask != 0) return I + static_cast<std::size_t>(__builtin_ctz(Mask));
+  }
+  return Plain::FindInByteRanges(Data, I, To, Ranges, Count);
+}
+
 namespace {
 
 /// The error classes of one byte and the one before it (one bit each;
@@ -480,6 +505,11 @@ std::size_t FindAnyOf3(const char* Data, std::size_t From, std::size_t To, char 
 
 std::size_t FindNonAsciiOr(const char* Data, std::size_t From, std::size_t To, char C) {
   return Plain::FindNonAsciiOr(Data, From, To, C);
+}
+
+std::size_t FindInByteRanges(const char* Data, std::size_t From, std::size_t To, const ByteRange* Ranges,
+                             std::size_t Count) {
+  return Plain::FindInByteRanges(Data, From, To, Ranges, Count);
 }
 
 std::size_t LastAnyOf3(const char* Data, std::size_t To, char A, char B, char C) {

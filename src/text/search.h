@@ -23,6 +23,16 @@ std::size_t FindAnyOf3(const char* Data, std::size_t From, std::size_t To, char 
 /// Index of the first byte of Data[From, To) above 127 or equal to C, or To.
 std::size_t FindNonAsciiOr(const char* Data, std::size_t From, std::size_t To, char C);
 
+/// Bytes First to Last (unsigned).
+struct ByteRange {
+  unsigned char First = 0, Last = 0;
+};
+
+/// Index of the first byte of Data[From, To) in one of the Ranges (eight at
+/// most), or To.
+std::size_t FindInByteRanges(const char* Data, std::size_t From, std::size_t To, const ByteRange* Ranges,
+                             std::size_t Count);
+
 /// The position just after the last of the bytes A, B and C in Data[0, To),
 /// or 0 when there is none.
 std::size_t LastAnyOf3(const char* Data, std::size_t To, char A, char B, char C);

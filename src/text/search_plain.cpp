@@ -29,6 +29,16 @@ std::size_t FindNonAsciiOr(const char* Data, std::size_t From, std::size_t To, c
   return To;
 }
 
+std::size_t FindInByteRanges(const char* Data, std::size_t From, std::size_t To, const ByteRange* Ranges,
+                             std::size_t Count) {
+  for (std::size_t I = From; I < To; ++I) {
+    const auto Byte = static_cast<unsigned char>(Data[I]);
+    for (std::size_t K = 0; K < Count; ++K)
+      if (Byte >= Ranges[K].First && Byte <= Ranges[K].Last) return I;
+  }
+  return To;
+}
+
 std::size_t LastAnyOf3(const char* Data, std::size_t To, char A, char B, char C) {
   for (std::size_t K = To; K >= 1; --K)
     if (Data[K - 1] == A || Data[K - 1] == B || Data[K - 1] == C) return K;

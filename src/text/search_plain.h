@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "text/search.h"
+
 namespace text::Plain {
 
 std::size_t FindByte(const char* Data, std::size_t From, std::size_t To, char C);
@@ -16,6 +18,9 @@ std::uint32_t MatchMask32(const char* At, char C);
 std::size_t FindAnyOf3(const char* Data, std::size_t From, std::size_t To, char A, char B, char C);
 
 std::size_t FindNonAsciiOr(const char* Data, std::size_t From, std::size_t To, char C);
+
+std::size_t FindInByteRanges(const char* Data, std::size_t From, std::size_t To, const ByteRange* Ranges,
+                             std::size_t Count);
 
 std::size_t LastAnyOf3(const char* Data, std::size_t To, char A, char B, char C);
 

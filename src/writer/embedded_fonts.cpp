@@ -11,6 +11,7 @@
 #include "fonts/font_file.h"
 #include "fonts/font_finder.h"
 #include "strnum/strnum.h"
+#include "text/character_classes.h"
 #include "text/columns.h"
 #include "text/utf8.h"
 #include "writer/compress.h"
@@ -26,6 +27,10 @@ struct EmbeddedFonts::Font {
   unsigned Index = 0;
   fonts::UsedGlyphs Used;                         // code -> the character its glyph was drawn for
   std::map<std::uint32_t, std::uint16_t> Widths;  // code -> advance
+  // Code -> the characters its glyph copies back as, for the glyphs the
+  // shaper drew for other text than their one character in Used (ligatures,
+  // joining forms, clusters).
+  std::map<std::uint32_t, std::u32string> Texts;
 };
 
 namespace {
@@ -71,9 +76,10 @@ std::string WidthArray(const std::map<std::uint32_t, std::uint16_t>& Widths, std
   return Out;
 }
 
-/// The CMap that maps each glyph id drawn back to its character, so that
-/// text can be searched and copied. At most 100 entries per block.
-std::string ToUnicodeCMap(const fonts::UsedGlyphs& Used) {
+/// The CMap that maps each glyph id drawn back to its characters (Texts
+/// where it holds the glyph, else its one character in Used), so that text
+/// can be searched and copied. At most 100 entries per block.
+std::string ToUnicodeCMap(const fonts::UsedGlyphs& Used, const std::map<std::uint32_t, std::u32string>& Texts) {
   std::string Out =
       "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
@@ -87,7 +93,11 @@ std::string ToUnicodeCMap(const fonts::UsedGlyphs& Used) {
       Block += '<';
       text::AppendHex4(Block, At->first);
       Block += "> <";
-      text::AppendUtf16Hex(Block, At->second);
+      if (const auto Text = Texts.find(At->first); Text != Texts.end()) {
+        for (const char32_t Code : Text->second) text::AppendUtf16Hex(Block, Code);
+      } else {
+        text::AppendUtf16Hex(Block, At->second);
+      }
       Block += ">\n";
     }
     Out += Decimal(Count) + " beginbfchar\n" + Block + "endbfchar\n";
@@ -119,7 +129,7 @@ std::uint16_t EmbeddedFonts::FontFor(const std::string& Path, unsigned Index) {
   for (std::size_t K = 0; K < Fonts.size(); ++K)
     if (Fonts[K]->Path == Path && Fonts[K]->Index == Index) return static_cast<std::uint16_t>(K + 1);
   if (Fonts.size() >= 0xFFFF) return 0;
-  Fonts.push_back(std::make_unique<Font>(Font{fonts::FontFile::Open(Path, Index), Path, Index, {}, {}}));
+  Fonts.push_back(std::make_unique<Font>(Font{fonts::FontFile::Open(Path, Index), Path, Index, {}, {}, {}}));
   return static_cast<std::uint16_t>(Fonts.size());
 }
 
@@ -153,7 +163,10 @@ const EmbeddedGlyph& EmbeddedFonts::FindFirst(unsigned Style, char32_t Code) {
       for (int K = 0; K < 4; ++K) Result.Hex[K] = text::HexDigits[(GlyphCode >> (12 - 4 * K)) & 15];
       Result.Width = static_cast<std::uint16_t>(std::clamp(Width, 0, 0xFFFF));
       F->Used.emplace(GlyphCode, Code);
-      F->Widths.emplace(GlyphCode, Result.Width);
+      // Marks and the letters of scripts shaped as runs are drawn by the
+      // shaper, which gives their glyphs their own widths.
+      if ((text::ClassOf(Code) & (text::MarkClass | text::ComplexClass)) == 0)
+        F->Widths.emplace(GlyphCode, Result.Width);
     }
   } catch (const fonts::FontError&) {
     // A font that fontconfig lists but that cannot be read: no glyph from it.
@@ -258,10 +271,32 @@ std::string EmbeddedFonts::WriteFonts(PdfObjects& Pdf) {
     WriteStreamObject(Pdf, Program,
                       Cff ? std::string("/Subtype/CIDFontType0C\r") : "/Length1 " + Decimal(Subset.size()) + "\r",
                       StreamFilter::Flate, Compressed(Subset));
-    WriteStreamObject(Pdf, Map, "", StreamFilter::Flate, Compressed(ToUnicodeCMap(F.Used)));
+    WriteStreamObject(Pdf, Map, "", StreamFilter::Flate, Compressed(ToUnicodeCMap(F.Used, F.Texts)));
     Resources += " /U" + Decimal(K + 1) + " " + ObjectRef(Type0);
   }
   return Resources;
+}
+
+const fonts::FontFile& EmbeddedFonts::FileOf(std::uint16_t Font) const { return Fonts[Font - 1]->File; }
+
+std::uint16_t EmbeddedFonts::NoteShapedGlyph(std::uint16_t Number, std::uint32_t Glyph, std::u32string_view Text,
+                                             bool& Same) {
+  Font& F = *Fonts[Number - 1];
+  // Kept by its code in the text, as the glyphs of single characters are.
+  const std::uint32_t Code = F.File.GlyphCode(Glyph);
+  const char32_t First = Text.empty() ? 0 : Text.front();
+  const auto [Used, New] = F.Used.emplace(Code, First);
+  const auto Kept = F.Texts.find(Code);
+  if (New) {
+    if (Text.size() != 1) F.Texts.emplace(Code, Text);
+    Same = true;
+  } else if (Kept != F.Texts.end()) {
+    Same = Kept->second == Text;
+  } else {
+    Same = Text.size() == 1 && Used->second == First;
+  }
+  const int Width = F.File.Advance(Glyph);
+  return F.Widths.emplace(Code, static_cast<std::uint16_t>(std::clamp(Width, 0, 0xFFFF))).first->second;
 }
 
 fonts::FontFinder* EmbeddedFonts::Finder() {

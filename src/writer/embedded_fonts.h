@@ -22,10 +22,17 @@
 #include "writer/text_mode.h"
 
 namespace fonts {
+class FontFile;
 class FontFinder;
 }  // namespace fonts
 
 namespace writer {
+
+struct ShapingState;
+/// Deletes the shaping state where its type is known (shaped_line.cpp).
+struct ShapingStateDeleter {
+  void operator()(ShapingState* State) const;
+};
 
 /// How one character is shown: as a byte of the text fonts' encoding, or
 /// drawn from an embedded font.
@@ -128,6 +135,22 @@ class EmbeddedFonts {
     std::uint8_t HeadLength = 0, TailLength = 0;
   };
   RunFrame Frame;
+
+  /// What shaping keeps from line to line (the shaper, the runs shaped
+  /// lately, room for a line's layout); made at the first line that needs it.
+  std::unique_ptr<ShapingState, ShapingStateDeleter> Shaping;
+
+  /// The file of the font /Uk (Font = k), open since a character was found in it.
+  const fonts::FontFile& FileOf(std::uint16_t Font) const;
+
+  /// Records the glyph Glyph (its id; kept by its code, see
+  /// fonts::FontFile::GlyphCode) of /Uk as drawn by the shaper for the
+  /// characters Text (what copying it gives back), and returns the width the
+  /// document gives it: the one recorded when it was first drawn (by
+  /// LookUpCharacter for a character's own glyph), else its own advance. Text
+  /// is kept only the first time: Same tells whether the glyph copies back
+  /// as Text.
+  std::uint16_t NoteShapedGlyph(std::uint16_t Font, std::uint32_t Glyph, std::u32string_view Text, bool& Same);
 
   /// Writes the objects of every font a glyph was drawn from and returns their
   /// resource entries, " /U1 12 0 R /U2 17 0 R" ("" when none was used).

@@ -217,7 +217,11 @@ void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
 void WriteDocumentHeader(Writer& W) {
   DocumentObjects& Objects = W.Objects;
   PdfObjects& Pdf = Objects.Pdf;
-  WriteLine(Pdf.Sink, "%PDF-" + std::string(W.Fonts.EmbedsCff ? PdfVersionWithCff : PdfVersion));
+  // Shaped text needs marked content (PDF 1.5); the font programs of
+  // PostScript outlines came with PDF 1.3.
+  const std::string_view Version =
+      W.Mode.Shapes ? ShapedPdfVersion : (W.Fonts.EmbedsCff ? PdfVersionWithCff : PdfVersion);
+  WriteLine(Pdf.Sink, "%PDF-" + std::string(Version));
 
   W.Objects.InfoObject = ReserveObject(Pdf);
   BeginDictionary(Pdf, W.Objects.InfoObject);

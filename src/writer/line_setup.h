@@ -53,6 +53,21 @@ inline bool StartsWith(std::string_view Text, std::size_t At, std::string_view M
   return true;
 }
 
+/// Reads the mark that may open at Line[I] (a first character of an open
+/// mark) as the renderer reads it: the short way first. False when no mark
+/// of the set opens there.
+inline bool ReadMarkAt(const LineSetup& Setup, std::string_view Line, std::size_t I, StrNum::CloseCache& Cache,
+                       StrNum::MarkResult& Mark) {
+  if (StrNum::FindShortElement(Setup.Short, Line, I + 1, Mark)) return true;
+  const StrNum::MarkSet& Marks = Setup.Marks;
+  if (!StartsWith(Line, I, Marks.CommentOpenMark) && !StartsWith(Line, I, Marks.ElementOpenMark) &&
+      !StartsWith(Line, I, Marks.LineCommentMark)) {
+    return false;
+  }
+  StrNum::FindMark(Marks, Line, I + 1, Mark, &Cache);
+  return true;
+}
+
 /// True when a mark's content is a PAGEBREAK or OUTLINE directive: it begins
 /// with the name, in any letter case.
 inline bool IsDirective(std::string_view Content) {

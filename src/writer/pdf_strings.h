@@ -17,8 +17,14 @@ void AppendEscaped(std::string& Out, std::string_view Text);
 /// Text as a PDF literal string: escaped and in parentheses.
 std::string LiteralString(std::string_view Text);
 
-/// A value typed by the user as a PDF string operand: "(" escaped ")", or
-/// "<FEFF...>" (UTF-16BE) when it is UTF-8 beyond ASCII; "" for "".
+/// Bytes as a PDF text string that readers show as PDFDocEncoding shows
+/// them: a literal string, but where the bytes begin like a byte-order mark
+/// (FE FF, FF FE, EF BB BF), which would make readers take the whole string
+/// for UTF-16 or UTF-8; those become "<FEFF...>" with each byte's character.
+std::string TextString(std::string_view Bytes);
+
+/// A value typed by the user as a PDF string operand: "<FEFF...>" (UTF-16BE)
+/// when it is UTF-8 beyond ASCII, else TextString; "" for "".
 std::string UserTextString(std::string_view Value);
 
 /// A number given in tenths as PDF writes it: "123", "123.4", "-0.5".

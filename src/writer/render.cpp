@@ -5,11 +5,14 @@
 #include <cstring>
 
 #include "strnum/strnum.h"
+#include "text/bidi.h"
+#include "text/character_classes.h"
 #include "text/search.h"
 #include "text/utf8.h"
 #include "writer/embedded_fonts.h"
 #include "writer/pages.h"
 #include "writer/pdf_strings.h"
+#include "writer/shaped_line.h"
 #include "writer/styles.h"
 
 namespace writer {
@@ -41,14 +44,7 @@ struct Operands {
 std::size_t ReplaceMark(Writer& W, const LineSetup& Setup, std::string_view Line, std::size_t I, ByteBuffer& Out,
                         StrNum::CloseCache& Cache, Operands& Ops) {
   StrNum::MarkResult Mark;
-  if (!StrNum::FindShortElement(Setup.Short, Line, I + 1, Mark)) {
-    const StrNum::MarkSet& Marks = Setup.Marks;
-    if (!StartsWith(Line, I, Marks.CommentOpenMark) && !StartsWith(Line, I, Marks.ElementOpenMark) &&
-        !StartsWith(Line, I, Marks.LineCommentMark)) {
-      return 0;
-    }
-    StrNum::FindMark(Marks, Line, I + 1, Mark, &Cache);
-  }
+  if (!ReadMarkAt(Setup, Line, I, Cache, Mark)) return 0;
   if (Mark.MarkEscaped) return 1;
   if (Mark.MarkStart == 0) return 0;
   // The operators are written in place, after ") Tj " closing the text
@@ -140,15 +136,21 @@ std::size_t ShowCharacter(Writer& W, const LineSetup& Setup, std::string_view Li
 /// Text copied by one call of CopyEscapedText, at most.
 constexpr std::size_t CopyPiece = 1 << 16;
 
-/// A content line longer than this is handed on in parts as it is written.
-constexpr std::size_t LinePart = std::size_t{1} << 20;
 }  // namespace
 
 RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line, ByteBuffer& Out,
-                        StrNum::CloseCache* Cache, LineInPlace* Content, std::string_view Prefix) {
+                        StrNum::CloseCache* Cache, LineInPlace* Content, std::string_view Prefix,
+                        ParagraphState* Paragraph) {
   if (Cache == nullptr) {
     StrNum::CloseCache Local;
-    return RenderLine(W, Setup, Line, Out, &Local, Content, Prefix);
+    return RenderLine(W, Setup, Line, Out, &Local, Content, Prefix, Paragraph);
+  }
+  if (W.Mode.Shapes && W.Fonts.Embedded != nullptr) {
+    ParagraphState Own;
+    ParagraphState& Para = Paragraph != nullptr ? *Paragraph : Own;
+    if (text::NeedsOfLine(Line).Any() || Para.Direction == text::Direction::RightToLeft)
+      return RenderShapedLine(W, Setup, Line, Out, *Cache, Content, Prefix, Para);
+    if (!Para.Direction) Para.Direction = text::FirstStrongDirection(Line);
   }
   RenderResult Result;
   const std::size_t Size = Line.size();

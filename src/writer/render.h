@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "strnum/marks.h"
+#include "text/bidi.h"
 #include "writer/line_setup.h"
 #include "writer/sink.h"
 #include "writer/state.h"
@@ -17,14 +19,26 @@ struct RenderResult {
   std::size_t Rest = 0;  // index in the line where the text handed back begins
 };
 
+/// A content line longer than this is handed on in parts as it is written.
+inline constexpr std::size_t LinePart = std::size_t{1} << 20;
+
+/// The direction of the input line that output lines belong to: unknown
+/// until one of them shows a strong character.
+struct ParagraphState {
+  std::optional<text::Direction> Direction;
+};
+
 /// Rewrites Line into a content-stream line appended to Out (what Out held
 /// before is kept). Text after a carriage return or an honoured form feed is
 /// handed back: it starts at Result.Rest (Line.size() when nothing is).
 /// Content, when given, is the content line Out belongs to: a long line is
 /// then handed on in parts as it is written. Prefix (digits and blanks: a
-/// line number) is shown before the line's text.
+/// line number) is shown before the line's text. A line with characters
+/// that need shaping or reordering (or of a right-to-left Paragraph) is
+/// drawn by RenderShapedLine; Paragraph, when given, carries the direction of
+/// the input line from one of its output lines to the next.
 RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line, ByteBuffer& Out,
                         StrNum::CloseCache* Cache = nullptr, LineInPlace* Content = nullptr,
-                        std::string_view Prefix = {});
+                        std::string_view Prefix = {}, ParagraphState* Paragraph = nullptr);
 
 }  // namespace writer

@@ -110,6 +110,11 @@ inline constexpr std::string_view PdfVersion = "1.2";
 /// outlines, whose font program came with it.
 inline constexpr std::string_view PdfVersionWithCff = "1.3";
 
+/// The version of a document whose text is shaped: marked content with
+/// /ActualText (PDF 1.5) spells out the clusters whose glyphs do not copy
+/// back as typed.
+inline constexpr std::string_view ShapedPdfVersion = "1.5";
+
 /// Every setting of a conversion, with its default.
 struct pdf_settingsType {
   // Identification.

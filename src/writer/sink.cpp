@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <new>
 
+#include "writer/interrupt.h"
+
 namespace writer {
 namespace {
 
@@ -28,8 +30,8 @@ std::string MessageFor(int Code) {
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR:
     case ETXTBSY: return "File access denied";
+    case EISDIR: return "Is a directory";
     case ENOSPC:
     case EDQUOT: return "Disk full";
     case EFBIG: return "File too large";
@@ -57,10 +59,20 @@ void FlushWhenFull(ByteSink& Sink) {
   if (Sink.Buffer.Size >= SinkBlockSize) Flush(Sink);
 }
 
+/// True when the folder that was to hold the new file Name does not exist.
+bool FolderIsMissing(const std::string& Name) {
+  const std::filesystem::path Path(Name);
+  struct stat Folder {};
+  return Path.has_parent_path() && ::stat(Path.parent_path().c_str(), &Folder) != 0 && errno == ENOENT;
+}
+
 }  // namespace
 
 std::string IoErrorReport(const IoError& Error) {
-  std::string Report = "EInOutError: " + MessageFor(Error.Code);
+  // A file that cannot be created for want of its folder: "File not found"
+  // would send the user looking for the file.
+  const bool NoFolder = Error.Code == ENOENT && Error.Operation == "create" && FolderIsMissing(Error.FileName);
+  std::string Report = "EInOutError: " + (NoFolder ? std::string("No such directory") : MessageFor(Error.Code));
   if (!Error.FileName.empty()) Report += " (" + Error.Operation + " \"" + Error.FileName + "\")";
   return Report;
 }
@@ -97,6 +109,7 @@ void OpenFileSink(ByteSink& Sink, const std::string& FileName) {
 
 FileReplacement::~FileReplacement() {
   if (!TempName.empty()) ::unlink(TempName.c_str());
+  RemoveOnInterrupt("");
 }
 
 namespace {
@@ -144,9 +157,14 @@ void OpenReplacementSink(ByteSink& Sink, FileReplacement& Replacement, const std
   for (int Attempt = 0; Fd < 0; ++Attempt) {
     const std::string Temp =
         (Folder / (".vellumet-" + std::to_string(::getpid()) + "-" + std::to_string(Attempt) + ".tmp")).string();
+    RemoveOnInterrupt(Temp);  // before it exists: no moment without it
     // Mode 0666 less the umask, as the file of that name would get.
     Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (Fd < 0 && (errno != EEXIST || Attempt == 100)) throw IoError{errno, "create", Name};
+    if (Fd < 0 && (errno != EEXIST || Attempt == 100)) {
+      const int Code = errno;
+      RemoveOnInterrupt("");
+      throw IoError{Code, "create", Name};
+    }
     if (Fd >= 0) Replacement.TempName = Temp;
   }
   struct stat Existing {};
@@ -182,6 +200,7 @@ void CommitReplacement(ByteSink& Sink, FileReplacement& Replacement) {
       ::rename(Replacement.TempName.c_str(), Replacement.Target.c_str()) != 0)
     throw IoError{errno, "create", Replacement.Name};
   Replacement.TempName.clear();
+  RemoveOnInterrupt("");
 }
 
 void OpenStandardOutputSink(ByteSink& Sink) {

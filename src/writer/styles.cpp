@@ -318,6 +318,8 @@ char* PutFontSelection(StyleState& Style, std::uint16_t FontSize, char* To) {
   return To + 3;
 }
 
+void PutColorOperator(pdf_colorType Color, StyleOperators& Out) { AppendColorOperator(Color, Out); }
+
 bool IsStyleTag(std::string_view Content) { return TagOf(Content) != Tag::None; }
 
 // Kept out of the renderer's loop: inlined there, the tag's content was

@@ -76,6 +76,9 @@ struct FontTagMemo {
 /// size in force. Returns the end (at most 16 characters).
 char* PutFontSelection(StyleState& Style, std::uint16_t FontSize, char* To);
 
+/// "r g b rg" for Color, as the colour tags write it.
+void PutColorOperator(pdf_colorType Color, StyleOperators& Out);
+
 /// True when Content, a mark's content, is a style tag.
 bool IsStyleTag(std::string_view Content);
 

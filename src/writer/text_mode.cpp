@@ -32,6 +32,7 @@ TextMode DecideTextMode(const TextSettings& S, InputText Input) {
     Mode.Title = Text::Utf8Transcoded;
   }
   Mode.EmbedsFonts = S.EmbedFonts && (Mode.Body == Text::Utf8Kept || Mode.Title == Text::Utf8Kept);
+  Mode.Shapes = Mode.EmbedsFonts && Mode.Body == Text::Utf8Kept && Input.Shaping;
   return Mode;
 }
 

@@ -35,12 +35,17 @@ struct TextMode {
   /// East Asian wide characters take two columns: the base font is
   /// fixed-pitch. Set with the embedded fonts, which know the pitch.
   bool WideColumns = false;
+  /// The body holds characters that need shaping or reordering (combining
+  /// marks, scripts shaped as runs, right-to-left text), drawn from the
+  /// embedded fonts: its lines are looked at for them.
+  bool Shapes = false;
 };
 
 /// What a look at the input found before the document begins.
 struct InputText {
-  bool Utf8 = false;    // it is read as UTF-8
-  bool Beyond = false;  // with a character beyond the encoding
+  bool Utf8 = false;     // it is read as UTF-8
+  bool Beyond = false;   // with a character beyond the encoding
+  bool Shaping = false;  // and a character that needs shaping or reordering
   /// Those characters (null when there is none), known before the document
   /// begins, so that it knows which fonts they will come from.
   std::shared_ptr<const text::CodeSet> Characters = nullptr;

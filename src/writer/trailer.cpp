@@ -36,7 +36,7 @@ void WriteOutlines(DocumentObjects& Objects, const std::vector<pdf_outlineType>&
     if (I + 1 < Entries.size()) Links += " /Next " + ObjectRef(Entries[I + 1]);
     // Titles from UTF-8 text beyond ASCII are written as UTF-16: kept as
     // UTF-8, or as the fonts' bytes, read back to their characters.
-    std::string Title = LiteralString(Entry.OutlineTitle);
+    std::string Title = TextString(Entry.OutlineTitle);
     if (Mode.Body != Text::Bytes && text::HasNonAscii(Entry.OutlineTitle))
       Title = Mode.Body == Text::Utf8Kept ? text::Utf16HexString(Entry.OutlineTitle)
                                           : text::Utf16HexStringFrom(Entry.OutlineTitle, Mode.Encoding);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "writer/line_setup.h"
 
@@ -18,11 +20,18 @@ std::size_t WrapLine(std::string_view Pending, std::size_t Width);
 /// kept whole by KeepMarksWhole: the text that far past it must be at hand.
 inline constexpr std::size_t MarkReach = 256;
 
+/// The columns a run of a script shaped as a run takes that begins at
+/// Text[I], and where it ends: the renderer's measure (ShapedRunColumns).
+using RunColumns = std::function<std::pair<std::size_t, std::size_t>(std::string_view Text, std::size_t I)>;
+
 /// WrapLine for UTF-8 text, counting characters, not bytes (each takes one
 /// column, an East Asian wide one two with WideColumns): a cut never falls
 /// inside a character, and a wide character that does not fit goes to the
-/// next line whole. At least one character is taken.
-std::size_t WrapUtf8Line(std::string_view Pending, std::size_t Width, bool WideColumns);
+/// next line whole. At least one character is taken. With Runs, combining
+/// marks take no column and a run of a script shaped as a run takes the
+/// columns Runs gives it, whole.
+std::size_t WrapUtf8Line(std::string_view Pending, std::size_t Width, bool WideColumns,
+                         const RunColumns* Runs = nullptr);
 
 /// A word-wrap cut of Pending at Cut that falls strictly inside a mark the
 /// renderer replaces by operators or removes (a style tag with the styler on,
@@ -34,6 +43,7 @@ std::size_t KeepMarksWhole(const LineSetup& Setup, std::string_view Pending, std
 /// How much of Pending makes the next output line of a cell Width columns
 /// wide: WrapLine's cut (WrapUtf8Line's for UTF-8 kept), moved by
 /// KeepMarksWhole when it falls inside a mark.
-std::size_t NextWrapCut(const LineSetup& Setup, std::string_view Pending, std::size_t Width);
+std::size_t NextWrapCut(const LineSetup& Setup, std::string_view Pending, std::size_t Width,
+                        const RunColumns* Runs = nullptr);
 
 }  // namespace writer

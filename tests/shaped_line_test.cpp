@@ -1,0 +1,379 @@
+// Lines that need shaping or reordering: the glyphs the shaper gives, where
+// they stand on the grid of a fixed-pitch text font, marks composed or
+// shaped over their base, right-to-left lines set flush right and put in
+// order, word wrap, and what the readers copy back.
+//
+// Every case draws from a font file named with /UF (fonts-noto-core, which
+// scripts/setup installs), so that it does not hang on fontconfig's choice.
+// Where the glyphs stand is read back with `pdftotext -bbox`; the glyphs the
+// shaper should give come from `hb-shape`, HarfBuzz's own tool.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+namespace {
+
+using namespace testutil;
+
+const std::string kNoto = "/usr/share/fonts/truetype/noto/";
+const std::string kArabic = kNoto + "NotoSansArabic-Regular.ttf";
+const std::string kHebrew = kNoto + "NotoSansHebrew-Regular.ttf";
+const std::string kDevanagari = kNoto + "NotoSansDevanagari-Regular.ttf";
+const std::string kThai = kNoto + "NotoSansThai-Regular.ttf";
+const std::string kLatin = kNoto + "NotoSans-Regular.ttf";
+
+/// Runs a program on Pdf in a folder of its own and returns its standard output.
+std::string ReadWith(const std::vector<std::string>& Argv, const std::string& Pdf) {
+  TempDir Tmp;
+  WriteFile(Tmp.Path / "in.pdf", Pdf);
+  std::vector<std::string> Args = Argv;
+  Args.push_back((Tmp.Path / "in.pdf").string());
+  if (Argv.front() == "pdftotext") Args.push_back("-");
+  const RunResult Run = RunProcess(Args, Tmp.Path, Tmp.Path);
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  return Run.Out;
+}
+
+/// A word as `pdftotext -bbox` places it, in points from the page's top left.
+struct Word {
+  std::string Text;
+  double XMin = 0, XMax = 0, YMin = 0;
+};
+
+std::vector<Word> WordsOf(const std::string& Pdf) {
+  const std::string Html = ReadWith({"pdftotext", "-bbox"}, Pdf);
+  std::vector<Word> Words;
+  std::size_t Pos = 0;
+  auto Attribute = [&Html](std::size_t At, const std::string& Name) {
+    const std::size_t Value = Html.find(Name + "=\"", At) + Name.size() + 2;
+    return std::stod(Html.substr(Value, Html.find('"', Value) - Value));
+  };
+  while ((Pos = Html.find("<word ", Pos)) != std::string::npos) {
+    Word W;
+    W.XMin = Attribute(Pos, "xMin");
+    W.XMax = Attribute(Pos, "xMax");
+    W.YMin = Attribute(Pos, "yMin");
+    const std::size_t Open = Html.find('>', Pos) + 1;
+    W.Text = Html.substr(Open, Html.find("</word>", Open) - Open);
+    Words.push_back(W);
+    Pos = Open;
+  }
+  return Words;
+}
+
+/// Text with its characters in the opposite order.
+std::string Reversed(const std::string& Text) {
+  std::string Out;
+  for (std::size_t End = Text.size(); End > 0;) {
+    std::size_t Start = End - 1;
+    while (Start > 0 && (static_cast<unsigned char>(Text[Start]) & 0xC0) == 0x80) --Start;
+    Out += Text.substr(Start, End - Start);
+    End = Start;
+  }
+  return Out;
+}
+
+/// The word Text, found as typed or, for a right-to-left word, in the order
+/// of display that `pdftotext -bbox` gives.
+const Word* Find(const std::vector<Word>& Words, const std::string& Text) {
+  for (const Word& W : Words)
+    if (W.Text == Text || W.Text == Reversed(Text)) return &W;
+  return nullptr;
+}
+
+/// The glyph ids HarfBuzz's own tool gives Text in Font, left to right.
+std::vector<unsigned> HbShapeGlyphs(const std::string& Font, const std::string& Text) {
+  TempDir Tmp;
+  const RunResult Run =
+      RunProcess({"hb-shape", "--no-glyph-names", "--no-positions", "--no-clusters", Font, Text}, Tmp.Path, Tmp.Path);
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  std::vector<unsigned> Glyphs;
+  std::string Out = Run.Out;
+  for (char& C : Out)
+    if (C == '[' || C == ']' || C == '|') C = ' ';
+  std::istringstream In(Out);
+  for (unsigned G; In >> G;) Glyphs.push_back(G);
+  return Glyphs;
+}
+
+/// The glyph ids a shown line draws from its embedded fonts, in the order drawn.
+std::vector<unsigned> DrawnGlyphs(std::string_view Line) {
+  std::vector<unsigned> Glyphs;
+  for (std::size_t At = 0; (At = Line.find('<', At)) != std::string_view::npos;) {
+    if (At + 1 < Line.size() && Line[At + 1] == '<') {  // a dictionary
+      At = Line.find(">>", At) + 2;
+      continue;
+    }
+    const std::size_t End = Line.find('>', At);
+    for (std::size_t K = At + 1; K + 4 <= End; K += 4)
+      Glyphs.push_back(static_cast<unsigned>(std::stoul(std::string(Line.substr(K, 4)), nullptr, 16)));
+    At = End + 1;
+  }
+  return Glyphs;
+}
+
+std::vector<std::string> Options(const std::string& Font, std::vector<std::string> More = {}) {
+  More.insert(More.begin(), "/UF" + Font);
+  return More;
+}
+
+TEST(ShapedLines, GlyphsAreTheShapersInTheOrderOfDisplay) {
+  struct Case {
+    const char* Name;
+    std::string Font, Text;
+  };
+  const Case Cases[] = {
+      // Joining forms, drawn right to left.
+      {"Arabic", kArabic, "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7"},
+      // The vowel sign i goes before its consonant; the conjunct kssa is one glyph.
+      {"Devanagari", kDevanagari, "\xE0\xA4\x95\xE0\xA4\xBF\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7"},
+      // Thai marks over their consonants.
+      {"Thai", kThai, "\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\xAA\xE0\xB8\x94\xE0\xB8\xB5"},
+      {"Hebrew", kHebrew, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Pdf = ConvertInProcess(Options(C.Font), C.Text + "\n");
+    ExpectSoundPdf(Pdf, 1);
+    const auto Shown = AllShownLines(Pdf);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(DrawnGlyphs(Shown[0]), HbShapeGlyphs(C.Font, C.Text)) << Shown[0];
+  }
+}
+
+TEST(ShapedLines, RunsTakeWholeColumnsOnTheGridOfCourier) {
+  // "a" + the run + "b": on Courier's grid (6 points a column at 10 points,
+  // from x = 18) "b" starts on a column, past the run's ink, and as many
+  // columns after "a" as the run's advance needs.
+  struct Case {
+    const char* Name;
+    std::string Font, Run;
+    int Columns;  // the columns the run takes
+  };
+  const Case Cases[] = {
+      // A base and its marks take the base's column.
+      {"LatinBaseAndMark", kLatin, "q\xCC\x81", 1},
+      {"TwoMarks", kLatin, "o\xCC\x88\xCC\x81", 1},
+      {"JoinerTakesNone", kLatin, "x\xE2\x80\x8D", 1},
+      // Shaped runs: their advance rounded up to whole columns (Noto's
+      // advances at 10 points; hb-shape gives the same).
+      {"Devanagari", kDevanagari, "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87", 4},
+      {"Thai", kThai, "\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\xAA\xE0\xB8\x94\xE0\xB8\xB5", 4},
+      {"HebrewInALeftToRightLine", kHebrew, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", 4},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Pdf = ConvertInProcess(Options(C.Font), "a " + C.Run + " b\n");
+    ExpectSoundPdf(Pdf, 1);
+    const std::vector<Word> Words = WordsOf(Pdf);
+    const Word* A = Find(Words, "a");
+    const Word* B = Find(Words, "b");
+    ASSERT_TRUE(A != nullptr && B != nullptr) << Words.size();
+    EXPECT_NEAR(A->XMin, 18, 0.01);
+    EXPECT_NEAR(B->XMin, 18 + 6.0 * (2 + C.Columns + 1), 0.01);
+    for (const Word& W : Words) {
+      if (&W == A || &W == B) continue;
+      EXPECT_LE(W.XMax, B->XMin + 0.01) << W.Text;
+    }
+  }
+}
+
+TEST(ShapedLines, ProportionalTextTakesTheShapersAdvance) {
+  // In Helvetica the run is followed at once by what comes after it: "b"
+  // stands the run's advance and Helvetica's blank (0.278 em) after "a ".
+  const std::string Run = "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87";
+  const std::string Pdf = ConvertInProcess(Options(kDevanagari, {"/FHelvetica"}), "a " + Run + " b\n");
+  ExpectSoundPdf(Pdf, 1);
+  TempDir Tmp;
+  const RunResult Shape =
+      RunProcess({"hb-shape", "--no-glyph-names", "--no-clusters", kDevanagari, Run}, Tmp.Path, Tmp.Path);
+  // "[g=0+adv|...]": the advances in font units (Noto: 1000 an em).
+  double Advance = 0;
+  for (std::size_t At = 0; (At = Shape.Out.find('+', At)) != std::string::npos; ++At)
+    Advance += std::stod(Shape.Out.substr(At + 1));
+  const std::vector<Word> Words = WordsOf(Pdf);
+  const Word* B = Find(Words, "b");
+  ASSERT_NE(B, nullptr);
+  EXPECT_NEAR(B->XMin, 18 + 5.56 + 2.78 + Advance / 100 + 2.78, 0.05);  // Helvetica's "a" is 0.556 em
+}
+
+TEST(ShapedLines, MarksComposeWhereTheEncodingHasTheLetter) {
+  const std::string Pdf = ConvertInProcess(Options(kLatin), "cafe\xCC\x81 A\xCC\x8A q\xCC\x81\n");
+  ExpectSoundPdf(Pdf, 1);
+  const auto Shown = AllShownLines(Pdf);
+  ASSERT_EQ(Shown.size(), 1u);
+  // é and Å are bytes of the text font; q with its accent is one cluster
+  // drawn from the embedded font.
+  EXPECT_EQ(Shown[0].substr(0, 20), "T* (caf\xE9 \xC5 ) Tj /U1 ") << Visible(Shown[0]);
+}
+
+TEST(ShapedLines, RightToLeftLinesAreSetFlushRightInOrder) {
+  // Letter paper with 18-point margins: the cell runs from x = 18 to 594.
+  struct Case {
+    const char* Name;
+    std::string Font, Text;
+    std::vector<std::string> Words;  // from right to left as displayed
+  };
+  const Case Cases[] = {
+      {"Hebrew",
+       kHebrew,
+       "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D",
+       {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D"}},
+      // Numbers and a Latin word keep their own order inside Arabic.
+      {"ArabicWithNumbers",
+       kArabic,
+       "\xD8\xB3\xD8\xB9\xD8\xB1 123 abc \xD9\x87\xD9\x86\xD8\xA7",
+       {"\xD8\xB3\xD8\xB9\xD8\xB1", "123", "abc", "\xD9\x87\xD9\x86\xD8\xA7"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Pdf = ConvertInProcess(Options(C.Font), "left\n" + C.Text + "\n");
+    ExpectSoundPdf(Pdf, 1);
+    const std::vector<Word> Words = WordsOf(Pdf);
+    EXPECT_NEAR(Find(Words, "left")->XMin, 18, 0.01);
+    double Right = 1e9;
+    double Rightmost = 0;
+    for (const std::string& Text : C.Words) {
+      const Word* W = Find(Words, Text);
+      ASSERT_NE(W, nullptr) << Text;
+      EXPECT_LT(W->XMax, Right + 0.01) << Text;  // each left of the one before
+      Right = W->XMin;
+      Rightmost = std::max(Rightmost, W->XMax);
+    }
+    EXPECT_NEAR(Rightmost, 594, 3.0);
+  }
+}
+
+TEST(ShapedLines, WordWrapCutsTheTypedTextThenEachLineIsOrdered) {
+  // Forty Arabic words of three to five letters, wrapped at the cell: every
+  // line holds whole words, stays inside the cell, and is set flush right; the
+  // first word of the text stands at the right of the first line.
+  const std::string Words[] = {"\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", "\xD8\xB9\xD9\x84\xD9\x8A\xD9\x83\xD9\x85",
+                               "\xD9\x85\xD8\xAF\xD9\x8A\xD9\x86\xD8\xA9", "\xD9\x83\xD8\xAA\xD8\xA7\xD8\xA8"};
+  std::string Text;
+  for (int K = 0; K < 40; ++K) Text += Words[K % 4] + (K == 39 ? "\n" : " ");
+  const std::string Pdf = ConvertInProcess(Options(kArabic, {"/WW"}), "\xD8\xA3\xD9\x88\xD9\x84 " + Text);
+  ExpectSoundPdf(Pdf, 1);
+  const auto Shown = AllShownLines(Pdf);
+  EXPECT_GE(Shown.size(), 3u);
+  std::map<long, double> RightOfLine;
+  const std::vector<Word> Found = WordsOf(Pdf);
+  for (const Word& W : Found) {
+    EXPECT_GE(W.XMin, 18 - 0.5) << W.Text;
+    EXPECT_LE(W.XMax, 594 + 0.5) << W.Text;
+    double& Right = RightOfLine[std::lround(W.YMin)];
+    Right = std::max(Right, W.XMax);
+  }
+  for (const auto& [Y, Right] : RightOfLine) EXPECT_NEAR(Right, 594, 3.0) << Y;
+  // The first word typed is the rightmost of the first line.
+  const Word* First = Find(Found, "\xD8\xA3\xD9\x88\xD9\x84");
+  ASSERT_NE(First, nullptr);
+  EXPECT_NEAR(First->XMax, RightOfLine.begin()->second, 0.01);
+}
+
+/// Text with the bidirectional controls poppler puts around right-to-left
+/// words taken out, and every run of white space made one blank.
+std::string Plainly(std::string_view Text) {
+  std::string Out;
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    if (Text.substr(I, 2) == "\xE2\x80" && I + 2 < Text.size() && static_cast<unsigned char>(Text[I + 2]) >= 0xAA &&
+        static_cast<unsigned char>(Text[I + 2]) <= 0xAE) {
+      I += 2;
+      continue;
+    }
+    const bool Blank = Text[I] == ' ' || Text[I] == '\n' || Text[I] == '\f';
+    if (Blank) {
+      if (!Out.empty() && Out.back() != ' ') Out += ' ';
+    } else {
+      Out += Text[I];
+    }
+  }
+  while (!Out.empty() && Out.back() == ' ') Out.pop_back();
+  return Out;
+}
+
+/// The characters of Text but blanks, sorted: what a reader gives back when
+/// it keeps the order the glyphs are drawn in.
+std::string Sorted(const std::string& Text) {
+  std::vector<std::string> Characters;
+  for (std::size_t I = 0; I < Text.size();) {
+    std::size_t End = I + 1;
+    while (End < Text.size() && (static_cast<unsigned char>(Text[End]) & 0xC0) == 0x80) ++End;
+    if (Text[I] != ' ') Characters.push_back(Text.substr(I, End - I));
+    I = End;
+  }
+  std::sort(Characters.begin(), Characters.end());
+  std::string Out;
+  for (const std::string& C : Characters) Out += C;
+  return Out;
+}
+
+TEST(ShapedLines, ReadersCopyTheTextBack) {
+  // pdftotext -raw gives each line's characters in the order typed (poppler
+  // puts right-to-left words drawn in the order of display back in order,
+  // and starts a new line at each word that lies left of the one before:
+  // blanks are compared as one). MuPDF gives the same characters, in the
+  // order they are drawn.
+  struct Case {
+    const char* Name;
+    std::string Font, Text;
+    std::string Back;  // what pdftotext gives, where it is a canonical equivalent
+  };
+  const Case Cases[] = {
+      {"Arabic", kArabic,
+       "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD8\xA7\xD9\x84\xD8\xB9\xD8\xA7\xD9\x84\xD9\x85 2024 ok", ""},
+      {"Hebrew", kHebrew, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D", ""},
+      {"Devanagari", kDevanagari,
+       "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87 "
+       "\xE0\xA4\xA6\xE0\xA5\x81\xE0\xA4\xA8\xE0\xA4\xBF\xE0\xA4\xAF\xE0\xA4\xBE",
+       ""},
+      {"Thai", kThai,
+       "\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\xAA\xE0\xB8\x94\xE0\xB8\xB5\xE0\xB8\x84\xE0\xB8\xA3\xE0\xB8\xB1"
+       "\xE0\xB8\x9A",
+       ""},
+      {"Combining", kLatin, "cafe\xCC\x81 q\xCC\x81 n\xCC\x83o", "caf\xC3\xA9 q\xCC\x81 \xC3\xB1o"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Pdf = ConvertInProcess(Options(C.Font), C.Text + "\n");
+    const ReadBack Back = ExpectSoundPdf(Pdf, 1, true);
+    const std::string Expected = C.Back.empty() ? C.Text : C.Back;
+    EXPECT_EQ(Plainly(Back.Text), Expected);
+    const std::string MuPdf = ReadWith({"mutool", "draw", "-q", "-N", "-F", "txt", "-o", "-"}, Pdf);
+    EXPECT_EQ(Sorted(Plainly(MuPdf)), Sorted(Expected));
+  }
+}
+
+TEST(ShapedLines, StylesApplyInTheOrderTypedAndLastPastTheLine) {
+  // A bold Hebrew word: drawn in its place from the bold face's font (the
+  // preferred font has none, so the same), the line after it in bold
+  // still, and the colour back where the tag left it.
+  const std::string Pdf = ConvertInProcess(
+      Options(kHebrew, {"/S"}),
+      "<B>\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D</B> <FONT COLOR=RED>\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D<B>\nnext</B>\n");
+  const ReadBack Back = ExpectSoundPdf(Pdf, 1, true);
+  EXPECT_EQ(Plainly(Back.Text), "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D next");
+  const auto Shown = AllShownLines(Pdf);
+  ASSERT_EQ(Shown.size(), 2u);
+  // The first line ends in the bold text font and red, as the tags left them.
+  EXPECT_NE(Shown[0].find("/F2 10 Tf"), std::string::npos) << Shown[0];
+  EXPECT_EQ(Shown[1], "T* (next) Tj /F1 10 Tf") << Shown[1];
+}
+
+TEST(ShapedLines, OnlyShapedDocumentsRiseToVersionOneFive) {
+  const std::string Plain = ConvertInProcess(Options(kLatin), "caf\xC3\xA9 \xD0\x96\xD1\x83\xD0\xBA\n");
+  EXPECT_EQ(Plain.substr(0, 9), "%PDF-1.2\r");
+  const std::string Shaped = ConvertInProcess(Options(kDevanagari), "\xE0\xA4\x95\xE0\xA4\xBF\n");
+  EXPECT_EQ(Shaped.substr(0, 9), "%PDF-1.5\r");
+  // The cluster whose vowel sign is drawn first is spelt out for copying.
+  EXPECT_NE(Shaped.find("/Span <</ActualText <FEFF0915093F>>> BDC"), std::string::npos);
+}
+
+}  // namespace
