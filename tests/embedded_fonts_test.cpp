@@ -887,26 +887,32 @@ TEST(EmbeddedFonts, GlyphsTakeTheFaceOfTheText) {
 // One look per word: a word that holds a letter the encoding lacks is drawn
 // whole from the face drawn to the standard font's metrics, in its weight and
 // slant (punctuation and letters the encoding has too); a word of the
-// encoding's letters alone stays in the standard font, as ASCII does.
+// encoding's letters alone stays in the standard font, as ASCII does. So too
+// on a line that is shaped, for a word of a script that is not.
 TEST(EmbeddedFonts, EachWordHasOneLook) {
   struct Case {
     const char* Option;
-    std::string Face;  // of the words with a letter beyond the encoding
+    std::string Face;        // of the words with a letter beyond the encoding
+    std::string Shaped;      // a word after the line that makes it a shaped one
+    std::string ShapedFace;  // and its font
   };
   const Case Cases[] = {
-      {"/FCourier", "LiberationMono"},
-      {"/FHelvetica-Bold", "LiberationSans-Bold"},
-      {"/FTimes-Italic", "LiberationSerif-Italic"},
+      {"/FCourier", "LiberationMono", "", ""},
+      {"/FHelvetica-Bold", "LiberationSans-Bold", "", ""},
+      {"/FTimes-Italic", "LiberationSerif-Italic", "", ""},
+      {"/FCourier", "LiberationMono", " नमस्ते", "NotoSansDevanagari-Regular"},
   };
   const std::string Line = "Zażółć gęślą jaźń, (Příliš) žluťoučký kůň úpěl ódy plain «Łódź»";
   for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Option);
+    SCOPED_TRACE(std::string(C.Option) + C.Shaped);
     ProgramDir F;
-    const RunResult R = Convert(F, Line + "\n", {C.Option});
+    const RunResult R = Convert(F, Line + C.Shaped + "\n", {C.Option});
     ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
     const Reading Back = ReadAll(F, "out.pdf", 1);
-    EXPECT_EQ(TextLines(Back.Text), std::vector<std::string>{Line});
-    EXPECT_EQ(Back.Fonts, std::set<std::string>{C.Face});
+    EXPECT_EQ(TextLines(Back.Text), std::vector<std::string>{Line + C.Shaped});
+    std::set<std::string> Faces{C.Face};
+    if (!C.ShapedFace.empty()) Faces.insert(C.ShapedFace);
+    EXPECT_EQ(Back.Fonts, Faces);
     // MuPDF's characters, in order, word by word.
     const std::vector<Placed> Chars = PlacedChars(F, "out.pdf");
     std::size_t K = 0;
@@ -931,7 +937,10 @@ TEST(EmbeddedFonts, EachWordHasOneLook) {
         EXPECT_NE(TextFont, MuName(C.Face));
       }
     }
-    EXPECT_EQ(K, Chars.size());
+    // The shaped word's glyphs follow, in the order they are drawn.
+    if (C.Shaped.empty()) {
+      EXPECT_EQ(K, Chars.size());
+    }
   }
 }
 
