@@ -171,9 +171,18 @@ void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
   W.Title.PageTitleShown = W.Mode.Title == Text::Utf8Transcoded
                                ? text::TranscodeUtf8(W.Settings.PageTitle, W.Mode.Encoding)
                                : W.Settings.PageTitle;
-  if (W.Mode.EmbedsFonts) {
+  // Text kept as UTF-8 shows its characters beyond the encoding through
+  // the embedded fonts, which count those that no font has (all of them,
+  // with embedding off).
+  if (W.Mode.Body == Text::Utf8Kept || W.Mode.Title == Text::Utf8Kept) {
     W.Fonts.Embedded.reset(new EmbeddedFonts(EmbeddedFontRequestFor(W.Settings, W.Mode)));
+  }
+  if (W.Mode.EmbedsFonts) {
     W.Mode.WideColumns = W.Fonts.Embedded->FixedPitch();
+    // The title's text is what every page shows of it, but its numbers.
+    std::string Title;
+    if (W.Mode.Title == Text::Utf8Kept) Title = W.Settings.PageTitle + (W.Title.PageTitleHasFields ? W.InputName : "");
+    W.Fonts.EmbedsCff = W.Fonts.Embedded->DrawsFromCff(Input.Characters.get(), Title, W.Settings.StylerEnabled != 0);
   }
 
   // ActiveDocInfo holds each entry as the string operand to write. Values typed
@@ -208,7 +217,11 @@ void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
 void WriteDocumentHeader(Writer& W) {
   DocumentObjects& Objects = W.Objects;
   PdfObjects& Pdf = Objects.Pdf;
-  WriteLine(Pdf.Sink, "%PDF-" + std::string(W.Mode.Shapes ? ShapedPdfVersion : PdfVersion));
+  // Shaped text needs marked content (PDF 1.5); the font programs of
+  // PostScript outlines came with PDF 1.3.
+  const std::string_view Version =
+      W.Mode.Shapes ? ShapedPdfVersion : (W.Fonts.EmbedsCff ? PdfVersionWithCff : PdfVersion);
+  WriteLine(Pdf.Sink, "%PDF-" + std::string(Version));
 
   W.Objects.InfoObject = ReserveObject(Pdf);
   BeginDictionary(Pdf, W.Objects.InfoObject);
@@ -243,7 +256,7 @@ void WriteDocumentHeader(Writer& W) {
   // With embedded fonts the resources name them too: written at the end,
   // once the fonts drawn from are known.
   W.Objects.ResourcesObject = ReserveObject(Pdf);
-  if (W.Fonts.Embedded == nullptr) WriteResources(Objects, W.Fonts, W.Title.PageCountObject, "");
+  if (!W.Mode.EmbedsFonts) WriteResources(Objects, W.Fonts, W.Title.PageCountObject, "");
 }
 
 void WriteResources(DocumentObjects& Objects, const DocumentFonts& Fonts, ObjectId PageCountObject,

@@ -9,6 +9,7 @@
 
 #include "strnum/marks.h"
 #include "strnum/strnum.h"
+#include "writer/embedded_fonts.h"
 #include "writer/styles.h"
 #include "writer/text_mode.h"
 
@@ -31,6 +32,10 @@ struct LineSetup {
   // above 127 begin characters, shown through the encoding or the embedded fonts.
   bool Utf8Kept = false;
   bool WideColumns = false;  // East Asian wide characters take two columns
+  // Where a word drawn whole from the embedded fonts ends: blanks, control
+  // characters and the first characters of the open marks (a style tag
+  // changes the font).
+  WordEnds EndsWord{};
   // Only saves reading a FONT tag again; never changes what is written, so it
   // may change under a const setup.
   mutable FontTagMemo FontTags;

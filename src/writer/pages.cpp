@@ -135,6 +135,7 @@ std::string ShowTitle(const TextMode& Mode, EmbeddedFonts* Embedded, std::uint16
     Run.clear();
   };
   ByteBuffer Glyphs;
+  static const WordEnds Ends = BlankWordEnds();
   const auto* Bytes = reinterpret_cast<const unsigned char*>(Title.data());
   for (std::size_t I = 0; I < Title.size();) {
     const text::Utf8Sequence Char = text::DecodeUtf8(Bytes + I, Title.size() - I);
@@ -143,18 +144,29 @@ std::string ShowTitle(const TextMode& Mode, EmbeddedFonts* Embedded, std::uint16
       ++I;
       continue;
     }
-    const EmbeddedGlyph& Glyph = LookUpCharacter(Fonts, 0, Char.Code);
-    if (Glyph.Font == 0) {
-      Run += Glyph.Byte != 0 ? static_cast<char>(Glyph.Byte) : '?';
+    const EmbeddedGlyph& First = LookUpCharacter(Fonts, 0, Char.Code);
+    if (First.Font == 0) {
+      Run += First.Byte != 0 ? static_cast<char>(First.Byte) : '?';
       I += Char.Length;
       continue;
     }
+    // The word it stands in is drawn whole from the embedded fonts.
+    std::size_t Kept = 0;
+    I = WordStartIn(Fonts, 0, Title, I, Run, /*Escaped=*/false, Ends, Kept);
+    Run.resize(Kept);
     EndRun();
-    if (!RunFrameFits(Fonts, Glyph.Font, Size, TitleFont))
-      SetRunFrame(Fonts, Glyph.Font, Size, TitleFont, "/F1 " + StrNum::Decimal(Size) + " Tf");
-    Glyphs.Size = 0;
-    I = WriteGlyphRun(Fonts, 0, Title, I, Glyphs);
-    Out += (Out.empty() ? "" : " ") + std::string(Glyphs.View());
+    for (;;) {
+      const text::Utf8Sequence Next = text::DecodeUtf8(Bytes + I, Title.size() - I);
+      if (Next.Length == 0) break;
+      const EmbeddedGlyph& Glyph = Fonts.FindInWord(0, Next.Code);
+      if (Glyph.Font == 0) break;
+      if (!RunFrameFits(Fonts, Glyph.Font, Size, TitleFont))
+        SetRunFrame(Fonts, Glyph.Font, Size, TitleFont, "/F1 " + StrNum::Decimal(Size) + " Tf");
+      Glyphs.Size = 0;
+      I = WriteGlyphRun(Fonts, 0, Title, I, Ends, Glyphs);
+      Out += (Out.empty() ? "" : " ") + std::string(Glyphs.View());
+      if (I >= Title.size() || Ends[Bytes[I]]) break;
+    }
   }
   EndRun();
   return Out;
@@ -234,11 +246,18 @@ void WritePageHeader(Writer& W) {
   if (HasTitle) {
     ContentLine(W.Objects, Operands({L.TitleLeading}, "TL"));
     const std::string Title(StrNum::TrimRight(CenterTitle(W.Mode, PageTitleText(W), L.CharsPerLine)));
+    // A character without a font counts once where it stands: those of the
+    // title (which differs from page to page in digits alone) on its first
+    // page.
+    EmbeddedFonts* Fonts = W.Fonts.Embedded.get();
+    const std::uint64_t Missing = Fonts != nullptr ? Fonts->Missing : 0;
     if (Title.find(PageCountMark) == std::string::npos) {
-      ContentLine(W.Objects, ShowTitle(W.Mode, W.Fonts.Embedded.get(), L.TitleFontSize, Title, "'"));
+      ContentLine(W.Objects, ShowTitle(W.Mode, Fonts, L.TitleFontSize, Title, "'"));
     } else {
       WriteTitleWithCount(W, Title);
     }
+    if (Fonts != nullptr && W.Title.MissingCounted) Fonts->Missing = Missing;
+    W.Title.MissingCounted = true;
     const std::int64_t Y1 = Top + L.RowGap + 4, Y2 = Top + 2 * L.RowGap + L.TitleFontSize + 6;
     TitleBox = PathLine(L.DashPattern, {X1, Y1, X2, Y1, X2, Y2, X1, Y2, X1, Y1}, /*WithDash=*/false);
   }

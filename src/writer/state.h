@@ -116,6 +116,7 @@ struct PageTitleState {
   std::string PageTitleShown;       // PageTitle in the bytes the text font shows
   bool PageTitleHasFields = false;  // the title changes from page to page
   ObjectId PageCountObject = 0;     // the form that shows the count of pages, when the title does
+  bool MissingCounted = false;      // its characters without a font were counted (on the first page)
 };
 
 /// The document's fonts: the text and symbol font objects, and the embedded
@@ -126,6 +127,9 @@ struct DocumentFonts {
   /// Made (by BeginDocument) only when the text mode embeds fonts; the
   /// shared resources are then written at the end, with the fonts used.
   std::unique_ptr<EmbeddedFonts, EmbeddedFontsDeleter> Embedded;
+  /// A font with PostScript (CFF) outlines will be embedded: its program
+  /// (CIDFontType0C) came with PDF 1.3, which the header then declares.
+  bool EmbedsCff = false;
 };
 
 /// The converter's whole state for one document: the settings it was asked

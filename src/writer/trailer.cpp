@@ -109,7 +109,7 @@ void FinishDocument(Writer& W) {
   // The pages still being compressed come before the objects that follow.
   Objects.CompressedPages.Drain(Pdf);
   const ObjectId PageCount = W.Title.PageCountObject;
-  if (W.Fonts.Embedded != nullptr) WriteResources(Objects, W.Fonts, PageCount, W.Fonts.Embedded->WriteFonts(Pdf));
+  if (W.Mode.EmbedsFonts) WriteResources(Objects, W.Fonts, PageCount, W.Fonts.Embedded->WriteFonts(Pdf));
   if (PageCount != 0) WritePageCount(Pdf, PageCount, W.Layout, W.Fonts.FontObjects.front());
   if (Objects.OutlinesObject != 0) WriteOutlines(Objects, W.OutlineEntries, W.Mode);
   WritePageTree(Objects, W.Layout);
