@@ -9,6 +9,8 @@ written. Fixed seeds, so every run measures the same bytes:
                tabs, parentheses and backslashes
   utf8log.txt  about 20 MB (bytes) of the same lines in UTF-8, with about a
                third of the words Cyrillic or Greek and a few per cent CJK
+  halfcyr.txt  about 20 MB (bytes) of the same lines in UTF-8, half of the
+               words Cyrillic or Greek
   bidi.txt     about 10 MB (bytes) of log lines of Arabic, Hebrew, Devanagari
                and Latin words, a third of them right to left from their
                first word, with numbers and some combining marks
@@ -51,6 +53,10 @@ def utf8_words(rng, n):
             return rng.choice(CJK)
         return words(rng, 1)
     return " ".join(one() for _ in range(n))
+
+
+def half_cyrillic_greek_words(rng, n):
+    return " ".join(rng.choice(CYRILLIC_GREEK) if rng.random() < 0.5 else words(rng, 1) for _ in range(n))
 
 
 # Words that need shaping or reordering: Arabic and Hebrew (right to left),
@@ -109,7 +115,8 @@ def write_until(path, size, make):
 def main():
     out = sys.argv[1]
     scale = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
-    names = sys.argv[3:] or ["log.txt", "utf8log.txt", "tagged.txt", "source.c", "longline.txt", "bidi.txt"]
+    names = sys.argv[3:] or ["log.txt", "utf8log.txt", "halfcyr.txt", "tagged.txt", "source.c", "longline.txt",
+                             "bidi.txt"]
     os.makedirs(out, exist_ok=True)
     tags = ["<B>%s</B>", "<I>%s</I>", "<FONT COLOR=RED>%s</FONT>", "<FONT POINTSIZE=+2>%s</FONT>", "<S.Yes> %s"]
 
@@ -128,6 +135,8 @@ def main():
             write_until(path, int(20 * MB * scale), lambda i: log_line(rng, i))
         elif name == "utf8log.txt":
             write_until(path, int(20 * MB * scale), lambda i: log_line(rng, i, utf8_words))
+        elif name == "halfcyr.txt":
+            write_until(path, int(20 * MB * scale), lambda i: log_line(rng, i, half_cyrillic_greek_words))
         elif name == "tagged.txt":
             def tagged(i):
                 parts = [rng.choice(tags) % words(rng, rng.randint(1, 4)) for _ in range(rng.randint(2, 3))]

@@ -5,11 +5,12 @@ For every corpus file and option set: the median wall time (hyperfine), the
 input throughput, the peak resident memory (GNU time), and the ratios to cp
 of the same file and to texttopdf (cups-filters) and enscript | ps2pdf on the
 same file. After the table, the MB/s of utf8log.txt (a third of its words
-Cyrillic or Greek, some CJK) against that of log.txt, both with no options;
-the MB/s of the log in Helvetica and Times against Courier's; and bidi.txt
-(Arabic, Hebrew, Devanagari and Latin lines, shaped and put in order) against
-paps | ps2pdf on the same file (with --quick, on its first megabyte), with its
-MB/s.
+Cyrillic or Greek, some CJK) against that of log.txt, and the time of
+halfcyr.txt (half of its words Cyrillic or Greek) against that of log.txt, of
+the same size, all with no options; the MB/s of the log in Helvetica and
+Times against Courier's; and bidi.txt (Arabic, Hebrew, Devanagari and Latin
+lines, shaped and put in order) against paps | ps2pdf on the same file (with
+--quick, on its first megabyte), with its MB/s.
 
   --quick   fewer runs, no enscript
   --linear  also the corpus at twice the size, a 50 MB line against a 100 MB
@@ -48,6 +49,7 @@ CASES = [
     ("log.txt", ["/FHelvetica", "/WW"]),
     ("log.txt", ["/FTimes-Roman", "/WW"]),
     ("utf8log.txt", []),
+    ("halfcyr.txt", []),
     ("longline.txt", ["/WW"]),
     ("longline.txt", []),
     ("tagged.txt", ["/S"]),
@@ -248,6 +250,10 @@ def print_utf8_ratio(rows):
     if "utf8log.txt" in mbs and "log.txt" in mbs:
         u, a = mbs["utf8log.txt"], mbs["log.txt"]
         print(f"utf8log.txt: {u:.1f} MB/s, log.txt: {a:.1f} MB/s, ratio {u / a:.2f} (target at least 0.5)")
+    times = {name: t for name, opts, t, *_ in rows if opts == "(defaults)"}
+    if "halfcyr.txt" in times and "log.txt" in times:
+        h, a = times["halfcyr.txt"], times["log.txt"]
+        print(f"halfcyr.txt: {h:.3f} s, log.txt: {a:.3f} s, time ratio {h / a:.2f} (target at most 2.5)")
 
 
 def print_font_ratio(rows):

@@ -10,6 +10,8 @@
 // of the text's weight and slant. Anything else they need they check for
 // first.
 #include <gtest/gtest.h>
+#include <hb.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -27,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fonts/font_file.h"
 #include "test_util.h"
 
 namespace {
@@ -192,9 +195,10 @@ std::vector<FontRow> PdfFonts(const ProgramDir& F, const std::string& Pdf) {
 }
 
 /// The names of the embedded fonts, without their subset tags, after checking
-/// each is a subset of a TrueType font shown through Identity-H with a map
-/// back to Unicode, with a tag no other subset of the file has, and that
-/// every other font is a standard one, not embedded.
+/// each is a subset of a font with TrueType or PostScript (CFF) outlines
+/// shown through Identity-H with a map back to Unicode, with a tag no other
+/// subset of the file has, and that every other font is a standard one, not
+/// embedded.
 std::set<std::string> EmbeddedFontNames(const std::vector<FontRow>& Rows) {
   static const std::regex Tagged("([A-Z]{6})\\+(.+)");
   std::set<std::string> Names, Tags;
@@ -206,7 +210,7 @@ std::set<std::string> EmbeddedFontNames(const std::vector<FontRow>& Rows) {
     }
     std::smatch M;
     EXPECT_TRUE(std::regex_match(Row.Name, M, Tagged));
-    EXPECT_EQ(Row.Type, "CID TrueType");
+    EXPECT_TRUE(Row.Type == "CID TrueType" || Row.Type == "CID Type 0C") << Row.Type;
     EXPECT_EQ(Row.Encoding, "Identity-H");
     EXPECT_TRUE(Row.Subset);
     EXPECT_TRUE(Row.Unicode);
@@ -312,36 +316,59 @@ struct ReaderCase {
 
 void PrintTo(const ReaderCase& C, std::ostream* Out) { *Out << C.Name; }
 
-const std::set<std::string> MixedFonts = {"DejaVuSansMono", "DroidSansFallback", "DejaVuSans"};
+// Courier's Cyrillic and Greek from Liberation Mono, drawn to its metrics;
+// box drawing and the check mark from DejaVu Sans Mono, the monospace font;
+// CJK from Noto Sans CJK (PostScript outlines), the emoji from DejaVu Sans.
+const std::set<std::string> MixedFonts = {"LiberationMono", "DejaVuSansMono", "NotoSansCJKjp-Regular", "DejaVuSans"};
 
 const ReaderCase ReaderCases[] = {
-    // Courier asks for a fixed-pitch font: DejaVu Sans Mono, then whatever
-    // font has the rest (CJK only in Droid, the emoji only in DejaVu Sans).
     {"MixedScripts", Mixed + "\nplain ASCII line\n", {}, 1, {Mixed, "plain ASCII line"}, MixedFonts},
     {"Compressed", Mixed + "\nplain ASCII line\n", {"/Z"}, 1, {Mixed, "plain ASCII line"}, MixedFonts},
     // MacRoman as PDF defines it has none of these.
-    {"MacRoman", "Ω π ∑ € Жж\n", {"/EM"}, 1, {"Ω π ∑ € Жж"}, {"DejaVuSansMono"}},
+    {"MacRoman", "Ω π ∑ € Жж\n", {"/EM"}, 1, {"Ω π ∑ € Жж"}, {"LiberationMono"}},
     {"Helvetica",
      "Привет Ελληνικά 日本語\n",
      {"/FHelvetica"},
      1,
      {"Привет Ελληνικά 日本語"},
-     {"DejaVuSans", "DroidSansFallback"}},
-    {"Times", "Привет Ελληνικά\n", {"/FTimes-Roman"}, 1, {"Привет Ελληνικά"}, {"DejaVuSerif"}},
+     {"LiberationSans", "NotoSansCJKjp-Regular"}},
+    {"Times", "Привет Ελληνικά\n", {"/FTimes-Roman"}, 1, {"Привет Ελληνικά"}, {"LiberationSerif"}},
+    // Hangul from a CID-keyed font with PostScript outlines, a face of a
+    // collection; Nimbus Mono PS has them name-keyed.
+    {"Korean", "한국어 텍스트 Жук\n", {}, 1, {"한국어 텍스트 Жук"}, {"NotoSansCJKjp-Regular", "LiberationMono"}},
+    {"NameKeyedPostScriptOutlines",
+     "Жук Ωμέγα\n",
+     {"/UF/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-Regular.otf"},
+     1,
+     {"Жук Ωμέγα"},
+     {"NimbusMonoPS-Regular"}},
+    // The letters beside the check mark are drawn with it from the font
+    // asked for, whose outlines are PostScript ones: the file says PDF 1.3.
+    {"WordFromPostScriptAndTrueTypeOutlines",
+     "a\u2713b\n",
+     {"/UF/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-Regular.otf"},
+     1,
+     {"a\u2713b"},
+     {"NimbusMonoPS-Regular", "DejaVuSansMono"}},
     // The fonts are written once, after the last page, for every page.
-    {"TwoPagesShareTheFonts", "Жук\fΩμέγα 日\n", {}, 2, {"Жук", "Ωμέγα 日"}, {"DejaVuSansMono", "DroidSansFallback"}},
+    {"TwoPagesShareTheFonts",
+     "Жук\fΩμέγα 日\n",
+     {},
+     2,
+     {"Жук", "Ωμέγα 日"},
+     {"LiberationMono", "NotoSansCJKjp-Regular"}},
     {"GridOfFourCells",
      "Один\fДва\fТри 三\fЧетыре\fПять\n",
      {"/C2", "/R2", "/CB"},
      2,
      {"Один Два", "Три 三 Четыре", "Пять"},
-     {"DejaVuSansMono", "DroidSansFallback"}},
+     {"LiberationMono", "NotoSansCJKjp-Regular"}},
     {"WordWrapLineNumbersLandscape",
      "Ёлка " + Repeat("日本 ", 10) + "\n",
      {"/WW", "/N", "/A4", "/L"},
      1,
      {"1 Ёлка " + Repeat("日本 ", 9) + "日本"},
-     {"DejaVuSansMono", "DroidSansFallback"}},
+     {"LiberationMono", "NotoSansCJKjp-Regular"}},
 };
 
 class ReadersAgree : public testing::TestWithParam<ReaderCase> {};
@@ -398,16 +425,21 @@ TEST(EmbeddedFonts, TextTheEncodingHoldsEmbedsNothing) {
 }
 
 // "/UF" alone: no embedded font, every character beyond the encoding a "?",
-// silently (not even for characters no font has).
+// counted on standard error as characters no font has are (each once where
+// it stands: the title's on its first page).
 TEST(EmbeddedFonts, UfAloneTurnsEmbeddingOff) {
   ProgramDir F;
-  const RunResult R = Convert(F, Mixed + " \xEE\x80\x80\n", {"/UF"});
+  const RunResult R = Convert(F, Mixed + " \xEE\x80\x80\fsecond page\n", {"/UF", "/PTЖук {page}"});
   ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
-  EXPECT_EQ(R.Out + R.Err, "");
-  const Reading Back = ReadAll(F, "out.pdf", 1);
+  EXPECT_EQ(R.Out, "");
+  EXPECT_EQ(R.Err,
+            "vellumet: 31 characters have no installed font and are shown as \"?\" (no font is embedded: /UF was "
+            "given without one)\n");
+  const Reading Back = ReadAll(F, "out.pdf", 2);
   EXPECT_EQ(Back.Fonts, std::set<std::string>{});
   // "\?" keeps "??!" from being read as a trigraph.
-  EXPECT_EQ(TextLines(Back.Text), std::vector<std::string>{"??????, ??\?! ???????? ??? ???? ? ? café ? ?"});
+  EXPECT_EQ(TextLines(Back.Text), (std::vector<std::string>{"??? 1", "??????, ??\?! ???????? ??? ???? ? ? café ? ?",
+                                                            "??? 2", "second page"}));
 }
 
 // ---- The font asked for first ----
@@ -441,14 +473,38 @@ TEST(EmbeddedFonts, PreferredFontDrawsFirst) {
     const std::vector<Placed> Chars = PlacedChars(F, "out.pdf");
     EXPECT_EQ(FontOf(Chars, U'Ж'), C.Font);
     // The preferred font lacks CJK: those come from the next font that has
-    // them, which is the system's to choose; an installed TrueType font of
-    // that name has them.
+    // them, which is the system's to choose; an installed font of that name
+    // has them.
     std::set<std::string> Others = Back.Fonts;
     EXPECT_EQ(Others.erase(C.Font), 1u) << "the preferred font is not embedded";
     ASSERT_EQ(Others.size(), 1u);
     const std::string Cjk = *Others.begin();
     EXPECT_EQ(FontOf(Chars, U'日'), MuName(Cjk));
-    EXPECT_NE(FontsWith(F, U'日', ":fontformat=TrueType:postscriptname=" + Cjk), "") << Cjk;
+    EXPECT_NE(FontsWith(F, U'日', ":postscriptname=" + Cjk), "") << Cjk;
+  }
+}
+
+// /UF takes what fc-match takes: fontconfig's aliases (sans-serif is read as
+// the alias sans), and patterns of fonts with PostScript outlines. The
+// characters the font has come from it, whichever it is on this system.
+TEST(EmbeddedFonts, PreferredFontAsFcMatchFindsIt) {
+  const std::string Cases[] = {"monospace", "sans-serif", "serif", "Noto Sans CJK KR", "Noto Sans CJK KR:bold"};
+  for (const std::string& Pattern : Cases) {
+    SCOPED_TRACE(Pattern);
+    ProgramDir F(Fonts::System);
+    const std::string Name = Tool(F, {"fc-match", "-f", "%{postscriptname}", Pattern}).Out;
+    ASSERT_FALSE(Name.empty());
+    const RunResult R = Convert(F, "Жук 한국\n", {"/UF" + Pattern});
+    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    EXPECT_EQ(R.Out + R.Err, "");
+    const Reading Back = ReadAll(F, "out.pdf", 1);
+    EXPECT_EQ(TextLines(Back.Text), std::vector<std::string>{"Жук 한국"});
+    EXPECT_EQ(Back.Fonts.count(Name), 1u) << Name;
+    const std::vector<Placed> Chars = PlacedChars(F, "out.pdf");
+    for (const char32_t Code : {U'Ж', U'한'})
+      if (!FontsWith(F, Code, ":postscriptname=" + Name).empty()) {
+        EXPECT_EQ(FontOf(Chars, Code), MuName(Name));
+      }
   }
 }
 
@@ -471,24 +527,22 @@ TEST(EmbeddedFonts, UnusableFontIsRefusedBeforeAnyOutput) {
       {"EmptyFile", "/UFempty.ttf"},
       {"FirstHalfOfAFont", "/UFhalf.ttf"},
       {"Folder", "/UF" + fs::path(Sans).parent_path().string()},
+      // Refused before they are opened: either would never end.
+      {"NamedPipe", "/UFpipe.ttf"},
+      {"Device", "/UF/dev/zero"},
+      {"TypeOneFont", "/UF/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb"},
       {"PatternNoFontMatches", "/UFNo Such Family Qxz"},
+      {"PatternOfNothing", "/UF:"},
   };
-  // A font with PostScript outlines cannot be embedded as TrueType.
-  // Collections (.ttc) of them are listed too, in no set order.
-  std::istringstream Cff(Tool(Probe, {"fc-list", ":fontformat=CFF", "file"}).Out);
-  for (std::string Line; std::getline(Cff, Line);) {
-    if (const std::string File = Line.substr(0, Line.find(':')); File.ends_with(".otf")) {
-      Cases.push_back({"CffOpenType", "/UF" + File});
-      break;
-    }
-  }
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     ProgramDir F(Fonts::System);
     WriteFile(F.Dir / "x.ttf", "not a font\n");
     WriteFile(F.Dir / "empty.ttf", "");
     WriteFile(F.Dir / "half.ttf", Font.substr(0, Font.size() / 2));
-    const std::set<fs::path> Before = {F.Dir / "in.txt", F.Dir / "x.ttf", F.Dir / "empty.ttf", F.Dir / "half.ttf"};
+    ASSERT_EQ(mkfifo((F.Dir / "pipe.ttf").c_str(), 0600), 0);
+    const std::set<fs::path> Before = {F.Dir / "in.txt", F.Dir / "x.ttf", F.Dir / "empty.ttf", F.Dir / "half.ttf",
+                                       F.Dir / "pipe.ttf"};
     const RunResult R = Convert(F, "Жук\n", {C.Option});
     EXPECT_EQ(R.ExitCode, 1);
     EXPECT_TRUE(R.Out.starts_with("vellumet: ")) << R.Out;
@@ -530,12 +584,13 @@ TEST(EmbeddedFonts, CharactersNoFontHasAreCounted) {
     std::set<std::string> Fonts;
   };
   const Case Cases[] = {
-      {"AmongCyrillic", "Жук " + E0 + " x " + E1 + E2 + "\n", {}, 1, {"Жук ? x ??"}, "3", {"DejaVuSansMono"}},
+      {"AmongCyrillic", "Жук " + E0 + " x " + E1 + E2 + "\n", {}, 1, {"Жук ? x ??"}, "3", {"LiberationMono"}},
       // The one character beyond WinAnsi has no font: none is embedded.
       {"AloneInAscii", "a" + E0 + "b\n", {}, 1, {"a?b"}, "1", {}},
       {"SameOneTwice", E0 + E0 + "\n", {}, 1, {"??"}, "2", {}},
-      // The title is drawn on each of the three pages.
-      {"InThePageTitle", "a\fb\fc\n", {"/PTT" + E1 + " {page}"}, 3, {"T? 1", "a", "T? 2", "b", "T? 3", "c"}, "3", {}},
+      // The title is drawn on each of the three pages: its character counts once.
+      {"InThePageTitle", "a\fb\fc\n", {"/PTT" + E1 + " {page}"}, 3, {"T? 1", "a", "T? 2", "b", "T? 3", "c"}, "1", {}},
+      {"InTheTitleAndText", E0 + "\f" + E0 + "\n", {"/PTT" + E1 + E0}, 2, {"T??", "?", "T??", "?"}, "4", {}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -584,24 +639,98 @@ std::string MixedPage() {
   return Page;
 }
 
-// With a fixed date two runs give the same bytes, and only the glyphs used are
-// embedded: a page of such text stays far below the size of the fonts.
-TEST(EmbeddedFonts, SameBytesEveryRunAndSmallSubsets) {
-  ProgramDir F;
-  const std::string Droid = FontFile(F, "Droid Sans Fallback");
-  ASSERT_GT(fs::file_size(Droid), 1'000'000u) << Droid;
-  const std::string Page = MixedPage();
-  WriteFile(F.Dir / "in.txt", Page);
-  for (const char* Name : {"one.pdf", "two.pdf"}) {
-    const RunResult R = Shell(F, std::string("SOURCE_DATE_EPOCH=1700000000 \"$V\" in.txt ") + Name);
-    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+/// A page of Korean words, the same every time: 60 lines of 10 words of 2
+/// to 4 syllables, from 400 syllables, as many as a page of prose uses.
+std::string KoreanPage() {
+  std::uint32_t Seed = 54321;
+  auto Next = [&Seed](std::uint32_t Below) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 8) % Below;
+  };
+  std::u32string Syllables;
+  for (int K = 0; K < 400; ++K) Syllables += static_cast<char32_t>(0xAC00 + Next(11172));
+  std::string Page;
+  for (int Line = 0; Line < 60; ++Line) {
+    std::u32string Text;
+    for (int Word = 0; Word < 10; ++Word) {
+      if (Word != 0) Text += U' ';
+      for (std::uint32_t K = 0, Length = 2 + Next(3); K < Length; ++K) Text += Syllables[Next(400)];
+    }
+    Page += Encode(Text) + "\n";
   }
-  const std::string One = ReadFile(F.Dir / "one.pdf");
-  EXPECT_TRUE(One == ReadFile(F.Dir / "two.pdf")) << "the PDFs differ";
-  EXPECT_LT(One.size(), 100'000u);
-  const Reading Back = ReadAll(F, "one.pdf", 1);
+  return Page;
+}
+
+/// The sizes of the font programs embedded in Pdf (their streams, as
+/// compressed).
+std::vector<std::size_t> FontProgramSizes(const std::string& Pdf) {
+  static const std::regex Program("(/Length1 [0-9]+\r|/Subtype/CIDFontType0C\r)/Length ([0-9]+)");
+  std::vector<std::size_t> Sizes;
+  for (auto It = std::sregex_iterator(Pdf.begin(), Pdf.end(), Program); It != std::sregex_iterator(); ++It)
+    Sizes.push_back(std::stoul((*It)[2]));
+  return Sizes;
+}
+
+// With a fixed date two runs give the same bytes, and only the glyphs used are
+// embedded: a page of such text embeds subsets far below the size of the
+// fonts (Noto Sans CJK is a collection of 19 MB, each face 16 MB of
+// PostScript outlines).
+TEST(EmbeddedFonts, SameBytesEveryRunAndSmallSubsets) {
+  struct Case {
+    const char* Name;
+    std::string Page;
+    std::set<std::string> Fonts;
+  };
+  const Case Cases[] = {
+      {"CyrillicGreekAndCjk", MixedPage(), {"LiberationMono", "NotoSansCJKjp-Regular"}},
+      {"Korean", KoreanPage(), {"NotoSansCJKjp-Regular"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ProgramDir F;
+    WriteFile(F.Dir / "in.txt", C.Page);
+    for (const char* Name : {"one.pdf", "two.pdf"}) {
+      const RunResult R = Shell(F, std::string("SOURCE_DATE_EPOCH=1700000000 \"$V\" in.txt ") + Name);
+      ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    }
+    const std::string One = ReadFile(F.Dir / "one.pdf");
+    EXPECT_TRUE(One == ReadFile(F.Dir / "two.pdf")) << "the PDFs differ";
+    const std::vector<std::size_t> Sizes = FontProgramSizes(One);
+    EXPECT_EQ(Sizes.size(), C.Fonts.size());
+    for (const std::size_t Size : Sizes) EXPECT_LT(Size, 100'000u);
+    std::printf("%s: PDF of %zu bytes, font programs of", C.Name, One.size());
+    for (const std::size_t Size : Sizes) std::printf(" %zu", Size);
+    std::printf(" bytes\n");
+    const Reading Back = ReadAll(F, "one.pdf", 1);
+    EXPECT_EQ(TextLines(Back.Text), TextLines(C.Page));
+    EXPECT_EQ(Back.Fonts, C.Fonts);
+  }
+}
+
+// Korean where the only font with Hangul has PostScript outlines: a
+// configuration of DejaVu and Noto Sans CJK alone. The page shows and copies
+// back whole, from a subset well under 100 KB, in a PDF 1.3 file.
+TEST(EmbeddedFonts, KoreanFromPostScriptOutlinesAlone) {
+  ProgramDir F;
+  const fs::path Cache = fs::path(Binary).parent_path() / "test-fonts" / "cache";
+  WriteFile(F.Tmp.Path / "cjk.conf",
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+            "<fontconfig>\n  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+            "  <dir>/usr/share/fonts/opentype/noto</dir>\n  <cachedir>" +
+                Cache.string() + "</cachedir>\n</fontconfig>\n");
+  const std::string Page = KoreanPage();
+  WriteFile(F.Dir / "in.txt", Page);
+  const RunResult R = Shell(F, "FONTCONFIG_FILE='" + (F.Tmp.Path / "cjk.conf").string() + "' \"$V\" in.txt out.pdf");
+  ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+  EXPECT_EQ(R.Out + R.Err, "");
+  const std::string Pdf = ReadFile(F.Dir / "out.pdf");
+  EXPECT_TRUE(Pdf.starts_with("%PDF-1.3\r"));
+  EXPECT_LT(Pdf.size(), 100'000u);
+  const Reading Back = ReadAll(F, "out.pdf", 1);
   EXPECT_EQ(TextLines(Back.Text), TextLines(Page));
-  EXPECT_EQ(Back.Fonts, (std::set<std::string>{"DejaVuSansMono", "DroidSansFallback"}));
+  EXPECT_EQ(Squeezed(Back.MuText), Squeezed(Page));
+  ASSERT_EQ(Back.Fonts.size(), 1u);
+  EXPECT_TRUE(Back.Fonts.begin()->starts_with("NotoSansCJK")) << *Back.Fonts.begin();
 }
 
 // ---- Layout ----
@@ -683,11 +812,11 @@ TEST(EmbeddedFonts, PageTitleShowsEveryCharacter) {
       {"CyrillicAndCjk",
        "/PTОтчёт 日本",
        {"Отчёт 日本", "first", "Отчёт 日本", "second"},
-       {"DejaVuSansMono", "DroidSansFallback"}},
+       {"LiberationMono", "NotoSansCJKjp-Regular"}},
       {"WithPageFields",
        "/PTСтр. {page} из {pages}",
        {"Стр. 1 из 2", "first", "Стр. 2 из 2", "second"},
-       {"DejaVuSansMono"}},
+       {"LiberationMono"}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -750,24 +879,25 @@ TEST(EmbeddedFonts, GlyphsTakeTheFaceOfTheText) {
     std::vector<std::string> Options;
     std::vector<std::pair<std::u32string, std::string>> Faces;  // in order: characters and their font
   };
-  const std::string Mono = "DejaVuSansMono";
+  const std::string Mono = "LiberationMono";
   const Case Cases[] = {
-      // Droid Sans Fallback has no bold: the CJK character stays in it.
+      // Noto Sans CJK has a bold face; Droid Sans Fallback, which has the
+      // character too, has none.
       {"StyleTags",
        "Жир <B>Быт</B> <I>Курс</I> <B><I>Оба</I></B> <B>日</B>\n",
        {"/S"},
        {{U"Жир", Mono},
         {U"Быт", Mono + "-Bold"},
-        {U"Курс", Mono + "-Oblique"},
-        {U"Оба", Mono + "-BoldOblique"},
-        {U"日", "DroidSansFallback"}}},
+        {U"Курс", Mono + "-Italic"},
+        {U"Оба", Mono + "-BoldItalic"},
+        {U"日", "NotoSansCJKjp-Bold"}}},
       {"SameLettersInThreeFaces",
        "Жук <B>Жук</B> <I>Жук</I>\n",
        {"/S"},
-       {{U"Жук", Mono}, {U"Жук", Mono + "-Bold"}, {U"Жук", Mono + "-Oblique"}}},
+       {{U"Жук", Mono}, {U"Жук", Mono + "-Bold"}, {U"Жук", Mono + "-Italic"}}},
       {"BoldBaseFont", "Жир\n", {"/FCourier-Bold"}, {{U"Жир", Mono + "-Bold"}}},
-      {"ObliqueBaseFont", "Жир\n", {"/FHelvetica-Oblique"}, {{U"Жир", "DejaVuSans-Oblique"}}},
-      {"BoldItalicBaseFont", "Жир\n", {"/FTimes-BoldItalic"}, {{U"Жир", "DejaVuSerif-BoldItalic"}}},
+      {"ObliqueBaseFont", "Жир\n", {"/FHelvetica-Oblique"}, {{U"Жир", "LiberationSans-Italic"}}},
+      {"BoldItalicBaseFont", "Жир\n", {"/FTimes-BoldItalic"}, {{U"Жир", "LiberationSerif-BoldItalic"}}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -795,6 +925,66 @@ TEST(EmbeddedFonts, GlyphsTakeTheFaceOfTheText) {
   }
 }
 
+// One look per word: a word that holds a letter the encoding lacks is drawn
+// whole from the face drawn to the standard font's metrics, in its weight and
+// slant (punctuation and letters the encoding has too); a word of the
+// encoding's letters alone stays in the standard font, as ASCII does. So too
+// on a line that is shaped, for a word of a script that is not.
+TEST(EmbeddedFonts, EachWordHasOneLook) {
+  struct Case {
+    const char* Option;
+    std::string Face;        // of the words with a letter beyond the encoding
+    std::string Shaped;      // a word after the line that makes it a shaped one
+    std::string ShapedFace;  // and its font
+  };
+  const Case Cases[] = {
+      {"/FCourier", "LiberationMono", "", ""},
+      {"/FHelvetica-Bold", "LiberationSans-Bold", "", ""},
+      {"/FTimes-Italic", "LiberationSerif-Italic", "", ""},
+      {"/FCourier", "LiberationMono", " नमस्ते", "NotoSansDevanagari-Regular"},
+  };
+  const std::string Line = "Zażółć gęślą jaźń, (Příliš) žluťoučký kůň úpěl ódy plain «Łódź»";
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Option) + C.Shaped);
+    ProgramDir F;
+    const RunResult R = Convert(F, Line + C.Shaped + "\n", {C.Option});
+    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    const Reading Back = ReadAll(F, "out.pdf", 1);
+    EXPECT_EQ(TextLines(Back.Text), std::vector<std::string>{Line + C.Shaped});
+    std::set<std::string> Faces{C.Face};
+    if (!C.ShapedFace.empty()) Faces.insert(C.ShapedFace);
+    EXPECT_EQ(Back.Fonts, Faces);
+    // MuPDF's characters, in order, word by word.
+    const std::vector<Placed> Chars = PlacedChars(F, "out.pdf");
+    std::size_t K = 0;
+    std::string TextFont;
+    std::istringstream Words(Line);
+    for (std::string Word; Words >> Word;) {
+      const std::u32string Codes = Decode(Word);
+      ASSERT_LE(K + Codes.size(), Chars.size());
+      std::set<std::string> Used;
+      bool Beyond = false;
+      for (const char32_t Code : Codes) {
+        EXPECT_EQ(Chars[K].Code, Code) << Word;
+        Used.insert(Chars[K++].Font);
+        Beyond = Beyond || text::EncodeCodePoint(Code, text::SingleByte::WinAnsi) == '?';
+      }
+      ASSERT_EQ(Used.size(), 1u) << Word;
+      if (Beyond) {
+        EXPECT_EQ(*Used.begin(), MuName(C.Face)) << Word;
+      } else {
+        if (TextFont.empty()) TextFont = *Used.begin();
+        EXPECT_EQ(*Used.begin(), TextFont) << Word;
+        EXPECT_NE(TextFont, MuName(C.Face));
+      }
+    }
+    // The shaped word's glyphs follow, in the order they are drawn.
+    if (C.Shaped.empty()) {
+      EXPECT_EQ(K, Chars.size());
+    }
+  }
+}
+
 /// A face as fontconfig lists it: bold from semibold up, italic or oblique.
 /// A variable font lists the ranges of its axes instead of one face.
 struct Face {
@@ -802,15 +992,19 @@ struct Face {
   bool Bold = false, Italic = false, Variable = false;
 };
 
-/// The TrueType faces that match Pattern and have Ж, as F's programs see
-/// them; named instances of variable fonts (numbered above 0xFFFF), which the
-/// program passes over, are left out.
+/// The TrueType and OpenType faces that match Pattern and have Ж, as F's
+/// programs see them; named instances of variable fonts (numbered above
+/// 0xFFFF), which the program passes over, are left out.
 std::vector<Face> FacesWithZhe(const ProgramDir& F, const std::string& Pattern) {
-  const RunResult R = Tool(F, {"fc-list", "-f", "%{index}\t%{weight}\t%{slant}\t%{family[0]}\n",
-                               Pattern + ":fontformat=TrueType:charset=416"});
-  EXPECT_EQ(R.ExitCode, 0) << R.Err;
+  std::string Listed;
+  for (const std::string Format : {"TrueType", "CFF"}) {
+    const RunResult R = Tool(F, {"fc-list", "-f", "%{index}\t%{weight}\t%{slant}\t%{family[0]}\n",
+                                 Pattern + ":fontformat=" + Format + ":charset=416"});
+    EXPECT_EQ(R.ExitCode, 0) << R.Err;
+    Listed += R.Out;
+  }
   std::vector<Face> Faces;
-  std::istringstream In(R.Out);
+  std::istringstream In(Listed);
   for (std::string Index, Weight, Slant, Family; std::getline(In, Index, '\t') && std::getline(In, Weight, '\t') &&
                                                  std::getline(In, Slant, '\t') && std::getline(In, Family);) {
     if (std::stol(Index) > 0xFFFF) continue;
@@ -863,6 +1057,19 @@ TEST(EmbeddedFonts, SystemsFamilyInTheWeightAndSlantOfTheText) {
 
 // ---- Standard input and output ----
 
+/// A shell command that runs the program on a named pipe, p.txt, fed with
+/// in.txt by cat, with the arguments and redirections Tail. The program is
+/// started once cat waits for a reader of the pipe (a pipe nobody has opened
+/// for writing reads as an empty input).
+std::string ThroughNamedPipe(const std::string& Tail) {
+  return "mkfifo p.txt; cat in.txt > p.txt & P=$!; N=0; "
+         "while [ \"$(cat /proc/$P/wchan 2>/dev/null)\" != wait_for_partner ] && [ $N -lt 500 ]; do "
+         "sleep 0.01; N=$((N + 1)); done; \"$V\" p.txt " +
+         Tail + "; S=$?; wait $P; exit $S";
+}
+
+// Standard input, named pipes, process substitution and devices are read
+// alike, and give the PDF of the same bytes in a file.
 TEST(EmbeddedFonts, StandardStreamsGiveTheFilesPdf) {
   struct Case {
     const char* Name;
@@ -896,6 +1103,15 @@ TEST(EmbeddedFonts, StandardStreamsGiveTheFilesPdf) {
        "cat in.txt | \"$V\" - /dtT | cat > stream.pdf",
        201,
        {}},
+      // Inputs named but no regular files are read as standard input is.
+      {"NamedPipe", Text, "\"$V\" in.txt file.pdf /dtT", ThroughNamedPipe("stream.pdf /dtT"), 1, MixedFonts},
+      {"NamedPipeU8", Text, "\"$V\" in.txt file.pdf /dtT /U8", ThroughNamedPipe("stream.pdf /dtT /U8"), 1, MixedFonts},
+      {"LateUtf8NamedPipe", Late, "\"$V\" in.txt file.pdf /dtT", ThroughNamedPipe("stream.pdf /dtT"), 201, MixedFonts},
+      {"LateUtf8NamedPipePipeOut", Late, "\"$V\" in.txt file.pdf /dtT", ThroughNamedPipe("- /dtT | cat > stream.pdf"),
+       201, MixedFonts},
+      {"ProcessSubstitution", Text, "\"$V\" in.txt file.pdf /dtT",
+       "bash -c '\"$0\" <(cat in.txt) stream.pdf /dtT' \"$V\"", 1, MixedFonts},
+      {"CharacterDevice", "", "\"$V\" in.txt file.pdf /dtT", "\"$V\" /dev/null stream.pdf /dtT", 1, {}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -903,6 +1119,41 @@ TEST(EmbeddedFonts, StandardStreamsGiveTheFilesPdf) {
     ASSERT_TRUE(ExpectStreamGivesTheFilePdf(F, C.Text, C.FileCommand, C.StreamCommand));
     const Reading Back = ReadAll(F, "stream.pdf", C.Pages);
     EXPECT_EQ(TextLines(Back.Text), TextLines(C.Text));
+    EXPECT_EQ(Back.Fonts, C.Fonts);
+  }
+}
+
+// ---- UTF-8 forced ----
+
+// With /U8 each part of the input that is not UTF-8 shows as one "?", and
+// every other character as in valid text, from the embedded fonts; one line
+// on standard error says how many there were. Standard input gives the same.
+TEST(EmbeddedFonts, ForcedUtf8LosesOnlyWhatIsNotUtf8) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::string Shown;
+    std::string Count;
+    std::set<std::string> Fonts;
+  };
+  const Case Cases[] = {
+      {"CyrillicAndCjk",
+       "Привет мир \xFF and 中文\n",
+       "Привет мир ? and 中文",
+       "1 sequence was",
+       {"LiberationMono", "NotoSansCJKjp-Regular"}},
+      // Only characters the encoding has: no font, the same count.
+      {"WinAnsi", "café \xE4\xB8 naïve \x80\x80\n", "café ? naïve ??", "3 sequences were", {}},
+      {"CutShortByTheEnd", "Жук \xE4\xB8", "Жук ?", "1 sequence was", {"LiberationMono"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ProgramDir F;
+    const std::string Warning = "vellumet: the input is not valid UTF-8: " + C.Count + " shown as \"?\"\n";
+    ASSERT_TRUE(ExpectStreamGivesTheFilePdf(F, C.Text, "\"$V\" in.txt file.pdf /dtT /U8",
+                                            "cat in.txt | \"$V\" - stream.pdf /dtT /U8", Warning));
+    const Reading Back = ReadAll(F, "file.pdf", 1);
+    EXPECT_EQ(TextLines(Back.Text), std::vector<std::string>{C.Shown});
     EXPECT_EQ(Back.Fonts, C.Fonts);
   }
 }
@@ -947,10 +1198,29 @@ Gray ReadPgm(const std::string& Bytes) {
 constexpr int Dpi = 288;
 constexpr double Scale = Dpi / 72.0;
 
-/// Page 1 of Pdf drawn by poppler without smoothing, the band from Top to
-/// Bottom points below the top of the page, the whole width.
-Gray Render(const ProgramDir& F, const std::string& Pdf, double Top, double Bottom) {
+enum class Renderer { Poppler, MuPdf };
+
+/// Page 1 of Pdf drawn by poppler without smoothing (or by MuPDF), the band
+/// from Top to Bottom points below the top of the page, the whole width.
+Gray Render(const ProgramDir& F, const std::string& Pdf, double Top, double Bottom, Renderer With = Renderer::Poppler) {
   const int Y = static_cast<int>(Top * Scale), H = static_cast<int>((Bottom - Top) * Scale);
+  if (With == Renderer::MuPdf) {
+    // Smoothed: without it MuPDF hints the glyphs of a font that has hints
+    // (the whole font of the reference), not those of a subset without them.
+    // A build without colour management says so at every page it draws.
+    const RunResult R = Tool(F, {"mutool", "draw", "-q", "-r", std::to_string(Dpi), "-o", "band.pgm", Pdf, "1"});
+    EXPECT_EQ(R.ExitCode, 0);
+    std::string Err = R.Err;
+    for (std::size_t At; (At = Err.find("warning: ICC support is not available\n")) != std::string::npos;)
+      Err.erase(At, 38);
+    EXPECT_EQ(Err, "");
+    Gray Page = ReadPgm(ReadFile(F.Dir / "band.pgm"));
+    if (Page.H < Y + H) return {};
+    Page.Px = Page.Px.substr(static_cast<std::size_t>(Y) * static_cast<std::size_t>(Page.W),
+                             static_cast<std::size_t>(H) * static_cast<std::size_t>(Page.W));
+    Page.H = H;
+    return Page;
+  }
   const RunResult R = Tool(F, {"pdftoppm",
                                "-f",
                                "1",
@@ -1010,6 +1280,69 @@ double Mismatch(const std::string& A, const std::string& B) {
   return Either == 0 ? 0 : static_cast<double>(One) / static_cast<double>(Either);
 }
 
+/// Face Index of a font collection (.ttc) as a font file of its own: the
+/// collection with that face's table directory at its start (its tables
+/// are found by their offsets from the start of the file, which stay).
+std::string SingleFace(const std::string& Collection, unsigned Index) {
+  std::string Bytes = ReadFile(Collection);
+  const auto At = [&](std::size_t Offset, int Size) {
+    std::uint32_t Value = 0;
+    for (int K = 0; K < Size; ++K) Value = Value << 8 | static_cast<unsigned char>(Bytes.at(Offset + K));
+    return Value;
+  };
+  if (!Bytes.starts_with("ttcf") || Index >= At(8, 4)) return {};
+  const std::uint32_t Directory = At(12 + 4 * std::size_t{Index}, 4);
+  const std::size_t Size = 12 + 16 * std::size_t{At(Directory + 4, 2)};
+  Bytes.replace(0, Size, Bytes.substr(Directory, Size));
+  return Bytes;
+}
+
+/// A PDF that shows each character of Chars where it stands, by its glyph
+/// id, from the whole of Font (OpenType with CID-keyed PostScript outlines,
+/// whose CIDs are its glyph ids) embedded as it is, written by hand.
+std::string WholeFontPdf(const std::string& Font, const std::vector<Placed>& Chars) {
+  const fonts::HbBlob Blob(
+      hb_blob_create(Font.data(), static_cast<unsigned>(Font.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
+  const fonts::HbFace Face(hb_face_create(Blob.get(), 0));
+  const fonts::HbFont Glyphs(hb_font_create(Face.get()));
+  std::string Content;
+  for (const Placed& P : Chars) {
+    hb_codepoint_t Glyph = 0;
+    EXPECT_TRUE(hb_font_get_nominal_glyph(Glyphs.get(), P.Code, &Glyph));
+    char Hex[8];
+    std::snprintf(Hex, sizeof Hex, "%04X", Glyph);
+    Content += "BT /F1 10 Tf " + std::to_string(P.X) + " " + std::to_string(792 - P.Y) + " Td <" + Hex + "> Tj ET\n";
+  }
+  const std::vector<std::string> Objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>",
+      "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R >>",
+      "<< /Length " + std::to_string(Content.size()) + " >>\nstream\n" + Content + "\nendstream",
+      "<< /Type /Font /Subtype /Type0 /BaseFont /Whole /Encoding /Identity-H /DescendantFonts [6 0 R] >>",
+      "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Whole /CIDSystemInfo << /Registry (Adobe) /Ordering "
+      "(Identity) /Supplement 0 >> /FontDescriptor 7 0 R >>",
+      "<< /Type /FontDescriptor /FontName /Whole /Flags 4 /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 800 "
+      "/Descent -200 /CapHeight 700 /StemV 80 /FontFile3 8 0 R >>",
+      "<< /Subtype /OpenType /Length " + std::to_string(Font.size()) + " >>\nstream\n" + Font + "\nendstream",
+  };
+  std::string Pdf = "%PDF-1.6\n";
+  std::vector<std::size_t> Offsets;
+  for (std::size_t K = 0; K < Objects.size(); ++K) {
+    Offsets.push_back(Pdf.size());
+    Pdf += std::to_string(K + 1) + " 0 obj\n" + Objects[K] + "\nendobj\n";
+  }
+  const std::size_t Xref = Pdf.size();
+  Pdf += "xref\n0 " + std::to_string(Objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (const std::size_t Offset : Offsets) {
+    char Entry[24];
+    std::snprintf(Entry, sizeof Entry, "%010zu 00000 n \n", Offset);
+    Pdf += Entry;
+  }
+  Pdf += "trailer\n<< /Size " + std::to_string(Objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(Xref) + "\n%%EOF\n";
+  return Pdf;
+}
+
 // Every embedded glyph puts ink in its own cell, each a different shape (the
 // empty box of a missing glyph would be the same in all); and a glyph is the
 // one the font has for its character: it covers the same pixels as the glyph
@@ -1034,33 +1367,58 @@ TEST(EmbeddedFonts, GlyphsAreDrawnNotBoxes) {
   }
 
   // The reference: each Greek letter placed where the program put it, from
-  // the font MuPDF names, in a simple font with ISO 8859-7 codes.
+  // the file of the font the program drew it from, as MuPDF embeds it in a
+  // simple font with ISO 8859-7 codes. Fonts of each kind of outlines:
+  // TrueType (Liberation Mono, for Courier), name-keyed PostScript (Nimbus
+  // Mono PS) and CID-keyed PostScript, a face of a collection (Noto Sans CJK
+  // JP, its first), which MuPDF cannot embed so: its face is embedded whole
+  // in a PDF written here, and drawn by glyph id.
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Options;
+    std::string Font;  // as MuPDF names it
+    std::string File;  // its file
+    bool Collection = false;
+  };
+  const std::string Nimbus = "/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-Regular.otf";
+  const std::string NotoCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  const Case Cases[] = {
+      {"TrueType", {}, "LiberationMono", FontFile(F, "Liberation Mono")},
+      {"NameKeyedPostScript", {"/UF" + Nimbus}, "NimbusMonoPS-Regular", Nimbus},
+      {"CidKeyedPostScript", {"/UFNoto Sans CJK JP"}, "NotoSansCJKjp-Regular", NotoCjk, true},
+  };
   const std::u32string Greek = U"αβγδΩ";
-  ASSERT_EQ(Convert(F, Encode(Greek) + "\n", {}).ExitCode, 0);
-  Chars = PlacedChars(F, "out.pdf");
-  ASSERT_EQ(Chars.size(), Greek.size());
-  ASSERT_EQ(Chars[0].Font, "DejaVuSansMono");
-  const std::string Mono = FontFile(F, "DejaVu Sans Mono");
-  std::string Page = "%%MediaBox 0 0 612 792\n%%Font F1 " + Mono + " Greek\n";
-  for (const Placed& P : Chars) {
-    char Hex[8];
-    std::snprintf(Hex, sizeof Hex, "%02X", static_cast<unsigned>(P.Code - 0x2D0));
-    Page += "BT /F1 10 Tf " + std::to_string(P.X) + " " + std::to_string(792 - P.Y) + " Td <" + Hex + "> Tj ET\n";
-  }
-  WriteFile(F.Dir / "page.txt", Page);
-  const RunResult Made = Tool(F, {"mutool", "create", "-o", "reference.pdf", "page.txt"});
-  ASSERT_EQ(Made.ExitCode, 0) << Made.Err;
-  EXPECT_EQ(Squeezed(Tool(F, {"pdftotext", "reference.pdf", "-"}).Out), Encode(Greek));
-  const Gray Drawn = Render(F, "out.pdf", Chars[0].Y - 12, Chars[0].Y + 4);
-  const Gray Reference = Render(F, "reference.pdf", Chars[0].Y - 12, Chars[0].Y + 4);
-  for (std::size_t I = 0; I < Chars.size(); ++I) {
-    SCOPED_TRACE(Encode(Greek.substr(I, 1)));
-    const std::string Mine = CellInk(Drawn, Chars[I].X, Chars[I].X + 6, false);
-    EXPECT_LT(Mismatch(Mine, CellInk(Reference, Chars[I].X, Chars[I].X + 6, false)), 0.05);
-    // The comparison tells letters apart: against the next letter's cell.
-    const std::size_t Next = (I + 1) % Chars.size();
-    const std::string Other = CellInk(Reference, Chars[Next].X, Chars[Next].X + 6, false);
-    EXPECT_GT(Mismatch(Mine, Other), 0.3);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_EQ(Convert(F, Encode(Greek) + "\n", C.Options).ExitCode, 0);
+    Chars = PlacedChars(F, "out.pdf");
+    ASSERT_EQ(Chars.size(), Greek.size());
+    ASSERT_EQ(Chars[0].Font, C.Font);
+    if (C.Collection) {
+      WriteFile(F.Dir / "reference.pdf", WholeFontPdf(SingleFace(C.File, 0), Chars));
+    } else {
+      std::string Page = "%%MediaBox 0 0 612 792\n%%Font F1 " + C.File + " Greek\n";
+      for (const Placed& P : Chars) {
+        char Hex[8];
+        std::snprintf(Hex, sizeof Hex, "%02X", static_cast<unsigned>(P.Code - 0x2D0));
+        Page += "BT /F1 10 Tf " + std::to_string(P.X) + " " + std::to_string(792 - P.Y) + " Td <" + Hex + "> Tj ET\n";
+      }
+      WriteFile(F.Dir / "page.txt", Page);
+      const RunResult Made = Tool(F, {"mutool", "create", "-o", "reference.pdf", "page.txt"});
+      ASSERT_EQ(Made.ExitCode, 0) << Made.Err;
+    }
+    const Gray Drawn = Render(F, "out.pdf", Chars[0].Y - 12, Chars[0].Y + 4, Renderer::MuPdf);
+    const Gray Reference = Render(F, "reference.pdf", Chars[0].Y - 12, Chars[0].Y + 4, Renderer::MuPdf);
+    for (std::size_t I = 0; I < Chars.size(); ++I) {
+      SCOPED_TRACE(Encode(Greek.substr(I, 1)));
+      const std::string Mine = CellInk(Drawn, Chars[I].X, Chars[I].X + 6, false);
+      EXPECT_GE(std::count(Mine.begin(), Mine.end(), '1'), 20) << "no ink";
+      EXPECT_LT(Mismatch(Mine, CellInk(Reference, Chars[I].X, Chars[I].X + 6, false)), 0.05);
+      // The comparison tells letters apart: against the next letter's cell.
+      const std::size_t Next = (I + 1) % Chars.size();
+      const std::string Other = CellInk(Reference, Chars[Next].X, Chars[Next].X + 6, false);
+      EXPECT_GT(Mismatch(Mine, Other), 0.3);
+    }
   }
 }
 

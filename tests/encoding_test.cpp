@@ -82,6 +82,48 @@ TEST(EncodingUtf8, FindsCharactersBeyondTheEncodingInPieces) {
   }
 }
 
+// UTF-8 forced: every part that is not UTF-8 (a byte that begins no
+// sequence, or a lead byte with the continuation bytes a sequence could go on
+// with) counts once and shows as one "?"; the characters around it count as
+// in valid text, however the text comes in pieces.
+TEST(EncodingUtf8, ForcedCountsEachPartThatIsNotUtf8) {
+  using text::SingleByte;
+  const std::string Long = std::string(70, 'a');
+  struct Case {
+    std::string Text;
+    std::uint64_t Invalid;
+    bool Beyond;          // in WinAnsi
+    std::string WinAnsi;  // transcoded
+  };
+  const Case Cases[] = {
+      {"\xD0\x9F \xFF and \xE4\xB8\xAD", 1, true, "? ? and ?"},
+      {"caf\xC3\xA9 \xFF", 1, false, "caf\xE9 ?"},
+      {"\xE4\xB8"
+       "A",
+       1, false, "?A"},                                   // cut short by a letter: one part
+      {"\xE4\xB8", 1, false, "?"},                        // cut short by the end
+      {"\x80\x80\xBF", 3, false, "???"},                  // continuation bytes alone
+      {"\xE0\x80\xAF", 3, false, "???"},                  // overlong: E0 goes on with A0..BF only
+      {"\xED\xA0\x80x", 3, false, "???x"},                // a surrogate: ED with 80..9F only
+      {"\xF4\x90\x80\x80", 4, false, "????"},             // beyond U+10FFFF
+      {"\xF0\x9F\x98 \xF0\x9F\x98\x80", 1, true, "? ?"},  // cut short, then an emoji
+      {"\xC0\xAF\xF8\x88", 4, false, "????"},
+      {Long + "\xFF" + Long + "\xD0\x96", 1, true, Long + "?" + Long + "?"},
+  };
+  for (const Case& C : Cases) {
+    EXPECT_EQ(text::TranscodeUtf8(C.Text, SingleByte::WinAnsi), C.WinAnsi) << testing::PrintToString(C.Text);
+    for (const std::size_t Piece : {1u, 2u, 3u, 4u, 64u, 1000u}) {
+      text::Utf8Check Check;
+      Check.Fits = SingleByte::WinAnsi;
+      Check.Lenient = true;
+      for (std::size_t At = 0; At < C.Text.size(); At += Piece) Check.Feed(std::string_view(C.Text).substr(At, Piece));
+      const std::string Where = testing::PrintToString(C.Text) + " in pieces of " + std::to_string(Piece);
+      EXPECT_EQ(Check.InvalidSequences(), C.Invalid) << Where;
+      EXPECT_EQ(Check.Beyond, C.Beyond) << Where;
+    }
+  }
+}
+
 TEST(EncodingUtf8, TranscodesToWinAnsiAndMacRoman) {
   struct Case {
     std::string Utf8;

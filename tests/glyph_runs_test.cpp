@@ -40,8 +40,14 @@ TEST(GlyphRuns, BodyRunsChangeFontAndBackAroundOneString) {
       // A run alone on its line: no empty string before or after it.
       {"Жук\n", "T* /U1 10 Tf <" + Zhe + U + K + "> Tj /F1 10 Tf"},
       {"a Жук b\n", "T* (a ) Tj /U1 10 Tf <" + Zhe + U + K + "> Tj /F1 10 Tf ( b) Tj"},
-      // Letters of the encoding between two runs stay in the text font.
-      {"Жé Ж\n", "T* /U1 10 Tf <" + Zhe + "> Tj /F1 10 Tf (\xE9 ) Tj /U1 10 Tf <" + Zhe + "> Tj /F1 10 Tf"},
+      // A word that holds a character the encoding lacks is drawn whole from
+      // the font: the part of it written before is taken back, escaped
+      // characters too; the words beside it stay in the text font.
+      {"Жé Ж\n", "T* /U1 10 Tf <" + Zhe + Id(U'é') + "> Tj /F1 10 Tf ( ) Tj /U1 10 Tf <" + Zhe + "> Tj /F1 10 Tf"},
+      {"x éaЖb, é\n",
+       "T* (x ) Tj /U1 10 Tf <" + Id(U'é') + Id(U'a') + Zhe + Id(U'b') + Id(U',') + "> Tj /F1 10 Tf ( \xE9) Tj"},
+      // The tab goes to the stop after the word's six columns: two blanks.
+      {"\\(Жук)\ta\n", "T* /U1 10 Tf <" + Id(U'\\') + Id(U'(') + Zhe + U + K + Id(U')') + "> Tj /F1 10 Tf (  a) Tj"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Text);
@@ -65,11 +71,12 @@ TEST(GlyphRuns, StyledRunsChangeBackToTheStyleFontAtTheSizeInForce) {
 
 TEST(GlyphRuns, PageTitleRunsShareTheWriterOfTheBody) {
   writer::Writer W;
-  W.Settings.PageTitle = "Жук";
+  W.Settings.PageTitle = "x (éЖук), é";
   const std::string Pdf = Convert(W, "x\n");
-  const std::string Ids = Id(U'Ж') + Id(U'у') + Id(U'к');
-  // Centred in the title's columns: the blanks before it, then one run.
-  EXPECT_NE(Pdf.find(" Tj /U1 10 Tf <" + Ids + "> Tj /F1 10 Tf"), std::string::npos)
+  const std::string Ids = Id(U'(') + Id(U'é') + Id(U'Ж') + Id(U'у') + Id(U'к') + Id(U')') + Id(U',');
+  // Centred in the title's columns: the blanks before it and the first
+  // word, then the second word as one run, then the third word.
+  EXPECT_NE(Pdf.find(" x ) Tj /U1 10 Tf <" + Ids + "> Tj /F1 10 Tf ( \xE9) Tj"), std::string::npos)
       << Pdf.substr(Pdf.find("BT\r"), 300);
 }
 

@@ -485,20 +485,16 @@ TEST(HostileInput, InvalidUtf8) {
     EXPECT_EQ(Pdf.find("/Encoding/WinAnsiEncoding") != std::string::npos, C.DeclaresWinAnsi);
   }
 
-  // /U8 on cut, overlong, surrogate and five-byte sequences: each becomes
-  // question marks (how many is the reader's choice), nothing else.
+  // /U8 on cut, overlong, surrogate and five-byte sequences: a lead byte
+  // with the continuation bytes a sequence could go on with is one "?", any
+  // other byte that begins no sequence is one too; nothing else is lost.
   const std::string Text = "[\xE2\x82][\xF0\x9F\x98][\xED\xA0\x80][\xC0\xAF][\xF8\x88\x80\x80\x80][\xC3\xA9]\n";
   const std::string Pdf = ConvertInProcess({"/U8"}, Text);
   const ReadBack Back = ExpectSoundPdf(Pdf, 1, /*WantText=*/true);
   const auto Shown = AllShownLines(Pdf);
   ASSERT_EQ(Shown.size(), 1u);
   const std::vector<std::string> Runs = Between(Shown[0], '[', ']');
-  ASSERT_EQ(Runs.size(), 6u) << Visible(Shown[0]);
-  for (std::size_t I = 0; I < 5; ++I) {
-    EXPECT_FALSE(Runs[I].empty()) << I;
-    EXPECT_EQ(Runs[I].find_first_not_of('?'), std::string::npos) << I << ": " << Visible(Runs[I]);
-  }
-  EXPECT_EQ(Runs[5], "\xE9");
+  EXPECT_EQ(Runs, (std::vector<std::string>{"?", "?", "???", "??", "?????", "\xE9"})) << Visible(Shown[0]);
   EXPECT_NE(Back.Text.find("][\xC3\xA9]"), std::string::npos) << Back.Text;  // pdftotext writes UTF-8
 }
 

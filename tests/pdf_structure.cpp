@@ -314,9 +314,13 @@ string CheckBody(string_view Pdf, size_t From, size_t To) {
 }  // namespace
 
 std::string CheckPdfStructure(std::string_view Pdf) {
-  // 1.5 for documents with shaped text (marked content with /ActualText).
-  if (!StartsAt(Pdf, 0, "%PDF-1.2\r") && !StartsAt(Pdf, 0, "%PDF-1.5\r"))
-    return "does not start with \"%PDF-1.2\\r\" or \"%PDF-1.5\\r\"";
+  // PDF 1.2; 1.3 for the font programs of PostScript (CFF) outlines; 1.5
+  // for documents with shaped text (marked content with /ActualText).
+  const bool Declares12 = StartsAt(Pdf, 0, "%PDF-1.2\r");
+  if (!Declares12 && !StartsAt(Pdf, 0, "%PDF-1.3\r") && !StartsAt(Pdf, 0, "%PDF-1.5\r"))
+    return "does not start with \"%PDF-1.2\\r\", \"%PDF-1.3\\r\" or \"%PDF-1.5\\r\"";
+  if (Declares12 && Pdf.find("/Subtype/CIDFontType0C") != string_view::npos)
+    return "holds a CIDFontType0C font program, which PDF 1.3 brought, but says \"%PDF-1.2\"";
   if (!EndsWith(Pdf, "%%EOF\r")) return "does not end with \"%%EOF\\r\"";
 
   // startxref, its offset and %%EOF close the file, each on its own line.

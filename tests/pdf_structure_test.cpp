@@ -98,6 +98,7 @@ TEST(PdfStructure, CarriageReturnInsideAStringBelongsToTheString) {
   // escaped parenthesis does not end the string, nor does a backslash-CR.
   EXPECT_EQ(CheckPdfStructure(Edited("/Type/Catalog", "/T(\rstream)  ")), "");
   EXPECT_EQ(CheckPdfStructure(Edited("/Type/Catalog", "/T(/Length x)")), "");
+  EXPECT_EQ(CheckPdfStructure(Edited("%PDF-1.2", "%PDF-1.3")), "");
   EXPECT_EQ(CheckPdfStructure(Edited("T* (Hi) Tj", "T* (\rET)Tj")), "");
   EXPECT_EQ(CheckPdfStructure(Edited("T* (Hi) Tj", "T* (\\\r0 m)")), "");
   EXPECT_EQ(CheckPdfStructure(Edited("T* (Yo) Tj", "(\\))\r0 0 m")),
@@ -111,7 +112,10 @@ TEST(PdfStructure, ReportsEachCorruption) {
     const char* Expected;  // the start of the message
   };
   const Case Cases[] = {
-      {"other version", "%PDF-1.2", "%PDF-1.3", "does not start with \"%PDF-1.2\\r\" or \"%PDF-1.5\\r\""},
+      {"other version", "%PDF-1.2", "%PDF-1.4",
+       "does not start with \"%PDF-1.2\\r\", \"%PDF-1.3\\r\" or \"%PDF-1.5\\r\""},
+      {"PostScript outlines in PDF 1.2", "/Type/Catalog\r/Pages 2 0 R", "/Subtype/CIDFontType0C    ",
+       "holds a CIDFontType0C font program, which PDF 1.3 brought, but says \"%PDF-1.2\""},
       {"no %%EOF", "%%EOF\r", "%%EOF ", "does not end with \"%%EOF\\r\""},
       {"startxref one off", "509\r%%EOF", "508\r%%EOF", "startxref 508 does not point at an \"xref\" line"},
       {"subsection not at 0", "xref\r0 8", "xref\r1 8", "xref subsection does not start at object 0"},

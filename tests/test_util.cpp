@@ -222,14 +222,15 @@ RunResult ProgramDir::Shell(const std::string& Command, int TimeoutSeconds) cons
 }
 
 bool ExpectStreamGivesTheFilePdf(const ProgramDir& F, std::string_view Text, const std::string& FileCommand,
-                                 const std::string& StreamCommand) {
+                                 const std::string& StreamCommand, std::string_view Warnings) {
   WriteFile(F.Dir / "in.txt", Text);
   const RunResult ByFile = F.Shell(FileCommand);
   EXPECT_EQ(ByFile.ExitCode, 0) << ByFile.Out << ByFile.Err;
   const RunResult ByStream = F.Shell(StreamCommand);
   EXPECT_EQ(ByStream.ExitCode, 0) << ByStream.Out << ByStream.Err;
   if (ByFile.ExitCode != 0 || ByStream.ExitCode != 0) return false;
-  EXPECT_EQ(ByStream.Err, "");
+  EXPECT_EQ(ByFile.Err, Warnings);
+  EXPECT_EQ(ByStream.Err, Warnings);
   EXPECT_TRUE(ReadFile(F.Dir / "stream.pdf") == ReadFile(F.Dir / "file.pdf")) << "the PDFs differ";
   return true;
 }

@@ -93,11 +93,11 @@ struct ProgramDir {
 
 /// Writes Text to in.txt in F, runs FileCommand (which writes file.pdf) and
 /// StreamCommand (which writes stream.pdf through standard input or output)
-/// by the shell, and expects both to succeed, the second without a word on
+/// by the shell, and expects both to succeed, each with Warnings alone on
 /// standard error, and the two PDFs to be the same bytes. False when a
 /// command failed.
 bool ExpectStreamGivesTheFilePdf(const ProgramDir& F, std::string_view Text, const std::string& FileCommand,
-                                 const std::string& StreamCommand);
+                                 const std::string& StreamCommand, std::string_view Warnings = "");
 
 // ---- Sizes and text ----
 

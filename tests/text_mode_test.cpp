@@ -92,13 +92,14 @@ const ModeCase kCases[] = {
      Text::Utf8Kept,
      EncodingType::WinAnsi,
      true},
+    // Kept as UTF-8 without embedding too: its "?" are counted.
     {"CyrillicTitleWithoutFonts",
      std::nullopt,
      false,
      "\xD0\x96",
      {false, false},
      Text::Bytes,
-     Text::Utf8Transcoded,
+     Text::Utf8Kept,
      EncodingType::WinAnsi,
      false},
     // A title that is not UTF-8 is shown as its bytes.

@@ -314,6 +314,11 @@ int Run(const std::vector<std::string>& Args, std::string& StdOut, std::string& 
       // Where no font could be looked for at all, say why.
       StdErr += Done.FontProblem.empty() ? "\n" : " (" + Done.FontProblem + ")\n";
     }
+    if (Done.InvalidSequences != 0) {
+      const bool One = Done.InvalidSequences == 1;
+      StdErr += "vellumet: the input is not valid UTF-8: " + StrNum::Decimal(Done.InvalidSequences) +
+                (One ? " sequence was" : " sequences were") + " shown as \"?\"\n";
+    }
     // A Ctrl-Z ends the text, as it always has; a user who did not know it
     // would otherwise miss the rest without a word.
     if (Done.BytesAfterCtrlZ != 0 || Done.MoreAfterCtrlZ) {

@@ -42,10 +42,20 @@ struct InputAndOutput {
   bool OutputCanBeEmptied = false;   // a device or pipe cannot
 };
 
+/// What the conversion of an input found on the way: where a Ctrl-Z ended
+/// it, and with UTF-8 forced the parts of it that are not UTF-8, each shown
+/// as "?".
+struct InputFindings {
+  CtrlZEnd StoppedAt;
+  std::uint64_t InvalidSequences = 0;
+};
+
 /// How the input's characters are read from the start.
 struct Utf8Plan {
   writer::InputText Input;  // read as UTF-8, with characters beyond the encoding
   bool Watch = false;       // read as bytes, and started over as UTF-8 should it prove to be
+  /// UTF-8 forced: the parts of the input that are not UTF-8, each shown as "?".
+  std::uint64_t InvalidSequences = 0;
 };
 
 /// The one decision on UTF-8. /U8 and /U0 settle it; otherwise only an input
@@ -59,10 +69,11 @@ struct Utf8Plan {
 Utf8Plan PlanUtf8(writer::Utf8Mode Mode, const InputAndOutput& Io, LineReader& Reader) {
   switch (Mode) {
     case writer::Utf8Mode::Forced: {
-      // Up to the first sequence that is not UTF-8, which shows as "?".
-      if (!Io.InputCanBeReadAgain) return {{true, false, false}, false};
-      const Utf8Scan Scan = ScanInputFrom(Reader, 0);
-      return {{true, Scan.Beyond, Scan.Beyond && Scan.Shaping}, false};
+      // Every part that is not UTF-8 shows as one "?", and the characters
+      // around them as in valid text.
+      if (!Io.InputCanBeReadAgain) return {{true, false, false, nullptr}, false};
+      const Utf8Scan Scan = ScanInputFrom(Reader, 0, /*Forced=*/true);
+      return {{true, Scan.Beyond, Scan.Beyond && Scan.Shaping, Scan.Characters}, false, Scan.InvalidSequences};
     }
     case writer::Utf8Mode::Off: return {};
     case writer::Utf8Mode::Detect: break;
@@ -70,7 +81,7 @@ Utf8Plan PlanUtf8(writer::Utf8Mode Mode, const InputAndOutput& Io, LineReader& R
   if (!Io.InputCanBeReadAgain) return {};
   if (Io.OutputCanBeEmptied) return {{}, true};
   const Utf8Scan Scan = ScanInputFrom(Reader, 0);
-  return {{Scan.Utf8, Scan.Utf8 && Scan.Beyond, Scan.Utf8 && Scan.Beyond && Scan.Shaping}, false};
+  return {{Scan.Utf8, Scan.Utf8 && Scan.Beyond, Scan.Utf8 && Scan.Beyond && Scan.Shaping, Scan.Characters}, false};
 }
 
 /// One document from what Reader gives, written to Sink.
@@ -85,19 +96,20 @@ void ConvertDocument(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader
   writer::FinishDocument(W);
 }
 
-/// Returns where a Ctrl-Z ended the input, if one did.
-CtrlZEnd ConvertInput(writer::Writer& W, const StrNum::MarkSet& Marks, const InputAndOutput& Io) {
+/// Converts the input of Io; returns what it found on the way.
+InputFindings ConvertInput(writer::Writer& W, const StrNum::MarkSet& Marks, const InputAndOutput& Io) {
   LineReader Reader = Io.OpenReader();
   Reader.Encoding = writer::ShownEncoding(W.Settings.EncodingKind);
   const Utf8Plan Plan = PlanUtf8(W.Settings.Utf8Input, Io, Reader);
   Reader.WatchForUtf8 = Plan.Watch;
   ConvertDocument(W, Marks, Reader, Io.OpenSink(), Plan.Input);
-  if (!Reader.FoundUtf8) return Reader.StoppedAt;
+  if (!Reader.FoundUtf8) return {Reader.StoppedAt, Plan.InvalidSequences};
   // Every piece of document state begins again from the settings.
-  const writer::InputText Found{true, Reader.FoundBeyond, Reader.FoundBeyond && Reader.FoundShaping};
+  const writer::InputText Found{true, Reader.FoundBeyond, Reader.FoundBeyond && Reader.FoundShaping,
+                                Reader.FoundCharacters};
   Reader = Io.OpenReader();
   ConvertDocument(W, Marks, Reader, Io.OpenSink(), Found);
-  return Reader.StoppedAt;
+  return {Reader.StoppedAt, 0};
 }
 
 }  // namespace
@@ -135,18 +147,6 @@ struct OpenInput {
   }
 };
 
-void OpenNamedInput(OpenInput& In, const std::string& Name) {
-  In.Name = Name;
-  // Opened without blocking, so that a named pipe nobody writes to reads as
-  // an empty input instead of waiting forever; reads then block as usual.
-  In.Fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (In.Fd < 0) throw writer::IoError{errno, "open", Name};
-  const int Flags = ::fcntl(In.Fd, F_GETFL);
-  if (Flags < 0 || ::fcntl(In.Fd, F_SETFL, Flags & ~O_NONBLOCK) < 0) throw writer::IoError{errno, "open", Name};
-  if (::fstat(In.Fd, &In.Stat) != 0) throw writer::IoError{errno, "open", Name};
-  if (S_ISDIR(In.Stat.st_mode)) throw writer::IoError{EISDIR, "open", Name};
-}
-
 /// An unnamed file in TMPDIR (or /tmp), gone when closed.
 int OpenSpoolFile() {
   const char* Folder = std::getenv("TMPDIR");
@@ -164,22 +164,20 @@ int OpenSpoolFile() {
   return Fd;
 }
 
-/// How standard input is kept for a second reading.
+/// How an input that is no regular file is kept for a second reading.
 enum class InputCopy {
   None,        // read once, as it comes (or a regular file at its start)
   AsItIsRead,  // a pipe copied to a temporary file as it is read
   First,       // a pipe copied to a temporary file before anything is read
 };
 
-/// Standard input. Deciding whether it is UTF-8 may need it read twice: a
-/// pipe is then copied into an unnamed temporary file (memory stays flat for
-/// any size), as it is read or first; a regular file at its start is read as
-/// it is. Copy, when set, is the temporary file's descriptor.
-void OpenStandardInput(OpenInput& In, InputCopy Kind, int& Copy) {
-  In.Name = "standard input";
-  In.Fd = ::dup(STDIN_FILENO);
-  if (In.Fd < 0 || ::fstat(In.Fd, &In.Stat) != 0) throw writer::IoError{errno, "open", In.Name};
-  if (S_ISDIR(In.Stat.st_mode)) throw writer::IoError{EISDIR, "open", In.Name};
+/// An input that is no regular file (a pipe, process substitution, a
+/// device), or standard input, open in In. Deciding whether it is UTF-8 may
+/// need it read twice: a pipe is then copied into an unnamed temporary file
+/// (memory stays flat for any size), as it is read or first; a regular file
+/// at its start is read as it is. Copy, when set, is the temporary file's
+/// descriptor.
+void KeepStreamInput(OpenInput& In, InputCopy Kind, int& Copy) {
   // A larger pipe lets the writer and this program wake each other less
   // often (only a hint: a refusal changes nothing).
   if (S_ISFIFO(In.Stat.st_mode)) (void)::fcntl(In.Fd, F_SETPIPE_SZ, 1 << 20);
@@ -208,6 +206,30 @@ void OpenStandardInput(OpenInput& In, InputCopy Kind, int& Copy) {
   if (::lseek(In.Fd, 0, SEEK_SET) != 0 || ::fstat(In.Fd, &In.Stat) != 0) throw writer::IoError{errno, "read", In.Name};
 }
 
+/// The input named Name. One that is no regular file (a named pipe, process
+/// substitution, a device) is kept as standard input is (KeepStreamInput).
+void OpenNamedInput(OpenInput& In, const std::string& Name, InputCopy Kind, int& Copy) {
+  In.Name = Name;
+  // Opened without blocking, so that a named pipe nobody writes to reads as
+  // an empty input instead of waiting forever; reads then block as usual.
+  In.Fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (In.Fd < 0) throw writer::IoError{errno, "open", Name};
+  const int Flags = ::fcntl(In.Fd, F_GETFL);
+  if (Flags < 0 || ::fcntl(In.Fd, F_SETFL, Flags & ~O_NONBLOCK) < 0) throw writer::IoError{errno, "open", Name};
+  if (::fstat(In.Fd, &In.Stat) != 0) throw writer::IoError{errno, "open", Name};
+  if (S_ISDIR(In.Stat.st_mode)) throw writer::IoError{EISDIR, "open", Name};
+  if (!S_ISREG(In.Stat.st_mode)) KeepStreamInput(In, Kind, Copy);
+}
+
+/// Standard input, kept as KeepStreamInput keeps it.
+void OpenStandardInput(OpenInput& In, InputCopy Kind, int& Copy) {
+  In.Name = "standard input";
+  In.Fd = ::dup(STDIN_FILENO);
+  if (In.Fd < 0 || ::fstat(In.Fd, &In.Stat) != 0) throw writer::IoError{errno, "open", In.Name};
+  if (S_ISDIR(In.Stat.st_mode)) throw writer::IoError{EISDIR, "open", In.Name};
+  KeepStreamInput(In, Kind, Copy);
+}
+
 }  // namespace
 
 bool IsStandardStream(std::string_view Name) { return Name == "-"; }
@@ -218,7 +240,8 @@ bool WritesToStandardOutput(const std::string& InputName, const std::string& Out
 
 namespace {
 
-CtrlZEnd ConvertFileOrThrow(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument) {
+/// Converts as ConvertFile does; returns what ConvertInput found.
+InputFindings ConvertFileOrThrow(writer::Writer& W, const std::string& InputName, const std::string& OutputArgument) {
   const bool ToStandardOutput = WritesToStandardOutput(InputName, OutputArgument);
   if (ToStandardOutput && ::isatty(STDOUT_FILENO)) {
     throw Failure{"vellumet: standard output is a terminal; name an output file or redirect it"};
@@ -241,15 +264,17 @@ CtrlZEnd ConvertFileOrThrow(writer::Writer& W, const std::string& InputName, con
       if (Fd >= 0) ::close(Fd);
     }
   } CopyCloser{Copy};
+  // An input that is no regular file is looked at as it is read, or first
+  // where the output cannot be begun again; UTF-8 forced is looked at first,
+  // for the characters beyond the encoding.
+  const writer::Utf8Mode Mode = W.Settings.Utf8Input;
+  const InputCopy Kind = Mode == writer::Utf8Mode::Off                ? InputCopy::None
+                         : Mode == writer::Utf8Mode::Forced || Direct ? InputCopy::First
+                                                                      : InputCopy::AsItIsRead;
   if (IsStandardStream(InputName)) {
-    // UTF-8 forced is looked at first, for characters beyond the encoding.
-    const writer::Utf8Mode Mode = W.Settings.Utf8Input;
-    const InputCopy Kind = Mode == writer::Utf8Mode::Off                ? InputCopy::None
-                           : Mode == writer::Utf8Mode::Forced || Direct ? InputCopy::First
-                                                                        : InputCopy::AsItIsRead;
     OpenStandardInput(Input, Kind, Copy);
   } else {
-    OpenNamedInput(Input, InputName);
+    OpenNamedInput(Input, InputName, Kind, Copy);
   }
 
   // Never write over the input, whatever name it is reached by.
@@ -288,10 +313,11 @@ CtrlZEnd ConvertFileOrThrow(writer::Writer& W, const std::string& InputName, con
   W.InputName = InputName;  // "-" for standard input, as typed
   OutputGuard Guard{W};
   // Standard input has no name to choose the marks by: text.
-  const CtrlZEnd CtrlZ = ConvertInput(W, StrNum::SelectMarkSet(IsStandardStream(InputName) ? "" : InputName), Io);
+  const InputFindings Found =
+      ConvertInput(W, StrNum::SelectMarkSet(IsStandardStream(InputName) ? "" : InputName), Io);
   if (!Direct) writer::CommitReplacement(W.Objects.Pdf.Sink, Replacement);
   Guard.Done = true;
-  return CtrlZ;
+  return Found;
 }
 
 /// The report of a document just written.
@@ -305,7 +331,8 @@ Report ReportOf(const writer::Writer& W, const CtrlZEnd& CtrlZ) {
   Done.Pages = W.Layout.PageCount;
   if (W.Fonts.Embedded != nullptr && W.Fonts.Embedded->Missing != 0) {
     Done.MissingCharacters = W.Fonts.Embedded->Missing;
-    Done.FontProblem = writer::EmbeddedFonts::LoadProblem();
+    Done.FontProblem =
+        W.Mode.EmbedsFonts ? writer::EmbeddedFonts::LoadProblem() : "no font is embedded: /UF was given without one";
   }
   return Done;
 }
@@ -323,8 +350,10 @@ Report ConvertFile(const writer::pdf_settingsType& Settings, const std::string& 
     // A font asked for by name must be usable before any output is made.
     if (W.Settings.EmbedFonts && !W.Settings.UnicodeFont.empty())
       writer::EmbeddedFonts::CheckPreferredFont(W.Settings.UnicodeFont);
-    const CtrlZEnd CtrlZ = ConvertFileOrThrow(W, InputName, OutputArgument);
-    return ReportOf(W, CtrlZ);
+    const InputFindings Found = ConvertFileOrThrow(W, InputName, OutputArgument);
+    Report Done = ReportOf(W, Found.StoppedAt);
+    Done.InvalidSequences = Found.InvalidSequences;
+    return Done;
   } catch (const Failure&) {
     throw;
   } catch (const writer::IoError& Error) {

@@ -29,6 +29,9 @@ struct Report {
   std::uint64_t MissingCharacters = 0;
   /// Why no font could be looked for at all, or "" (said with the count).
   std::string FontProblem;
+  /// With UTF-8 forced (/U8): the parts of the input that are not valid
+  /// UTF-8, each shown as one "?".
+  std::uint64_t InvalidSequences = 0;
   /// A Ctrl-Z byte that ended the input before its last byte: its offset,
   /// and the bytes after it, which were not converted (0: none).
   std::uint64_t CtrlZOffset = 0;

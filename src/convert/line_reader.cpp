@@ -27,9 +27,10 @@ void WatchForUtf8(LineReader& R, const char* Bytes, std::size_t Count) {
     return;
   }
   R.WatchForUtf8 = false;
-  const Utf8Scan Scan = ScanInputFrom(R, R.FileOffset + High);
+  const Utf8Scan Scan = ScanInputFrom(R, R.FileOffset + High, false);
   R.FoundUtf8 = Scan.Utf8;
   R.FoundBeyond = Scan.Beyond;
+  R.FoundCharacters = Scan.Characters;
   R.FoundShaping = Scan.Shaping;
   if (R.CopyFd >= 0) {
     // The pipe was read to its end into the copy: the rest comes from there.
@@ -101,22 +102,44 @@ bool LooksLikeUtf8(std::string_view Text) {
 
 namespace {
 
-Utf8Scan ScanResult(const text::Utf8Check& Check) {
-  return {Check.Finish(), Check.Finish() && Check.Beyond, Check.Finish() && Check.Shaping};
-}
-
-Utf8Scan ScanText(std::string_view Text, text::SingleByte Encoding) {
+/// A check of text in Encoding that gathers the characters beyond it into
+/// Set, and goes on past what is not UTF-8 when Forced.
+text::Utf8Check CheckGathering(text::SingleByte Encoding, text::CodeSet& Set, bool Forced) {
   text::Utf8Check Check;
   Check.Fits = Encoding;
+  Check.Collect = &Set;
+  Check.Lenient = Forced;
+  return Check;
+}
+
+Utf8Scan ScanResult(const text::Utf8Check& Check, std::shared_ptr<text::CodeSet> Set) {
+  Utf8Scan Scan;
+  Scan.Utf8 = Check.Finish();
+  Scan.Beyond = Check.Finish() && Check.Beyond;
+  Scan.Shaping = Check.Finish() && Check.Shaping;
+  Scan.InvalidSequences = Check.InvalidSequences();
+  // Forced, the text around what is not UTF-8 counts as in valid text.
+  if (Check.Lenient) {
+    Scan.Beyond = Check.Beyond;
+    Scan.Shaping = Check.Shaping;
+  }
+  if (Scan.Beyond) Scan.Characters = std::move(Set);
+  return Scan;
+}
+
+Utf8Scan ScanText(std::string_view Text, text::SingleByte Encoding, bool Forced) {
+  auto Set = std::make_shared<text::CodeSet>();
+  text::Utf8Check Check = CheckGathering(Encoding, *Set, Forced);
   Check.Feed(Text.substr(0, Text.find(CtrlZ)));
-  return ScanResult(Check);
+  return ScanResult(Check, std::move(Set));
 }
 
 /// ScanText for the bytes of a regular file from Offset on.
-Utf8Scan ScanFileFrom(int Fd, std::uint64_t Offset, const std::string& FileName, text::SingleByte Encoding) {
+Utf8Scan ScanFileFrom(int Fd, std::uint64_t Offset, const std::string& FileName, text::SingleByte Encoding,
+                      bool Forced) {
   std::vector<char> Block(ReadBlockSize);
-  text::Utf8Check Check;
-  Check.Fits = Encoding;
+  auto Set = std::make_shared<text::CodeSet>();
+  text::Utf8Check Check = CheckGathering(Encoding, *Set, Forced);
   for (;;) {
     const ssize_t N = ::pread(Fd, Block.data(), Block.size(), static_cast<off_t>(Offset));
     if (N < 0) {
@@ -130,7 +153,7 @@ Utf8Scan ScanFileFrom(int Fd, std::uint64_t Offset, const std::string& FileName,
     Check.Feed(Bytes.substr(0, End));
     if (End != std::string_view::npos || !Check.Valid) break;
   }
-  return ScanResult(Check);
+  return ScanResult(Check, std::move(Set));
 }
 
 }  // namespace
@@ -145,10 +168,10 @@ void CopyBytes(int Fd, const char* Bytes, std::size_t Size, const std::string& N
   }
 }
 
-Utf8Scan ScanInputFrom(LineReader& Reader, std::uint64_t Offset) {
+Utf8Scan ScanInputFrom(LineReader& Reader, std::uint64_t Offset, bool Forced) {
   if (Reader.Fd < 0)
-    return ScanText(Reader.Text.substr(std::min<std::uint64_t>(Offset, Reader.Text.size())), Reader.Encoding);
-  if (Reader.CopyFd < 0) return ScanFileFrom(Reader.Fd, Offset, Reader.FileName, Reader.Encoding);
+    return ScanText(Reader.Text.substr(std::min<std::uint64_t>(Offset, Reader.Text.size())), Reader.Encoding, Forced);
+  if (Reader.CopyFd < 0) return ScanFileFrom(Reader.Fd, Offset, Reader.FileName, Reader.Encoding, Forced);
   // The rest of the pipe goes to the copy, which is then read.
   std::vector<char> Block(ReadBlockSize);
   for (;;) {
@@ -158,7 +181,7 @@ Utf8Scan ScanInputFrom(LineReader& Reader, std::uint64_t Offset) {
     if (Read == 0) break;
     CopyBytes(Reader.CopyFd, Block.data(), static_cast<std::size_t>(Read), Reader.FileName);
   }
-  return ScanFileFrom(Reader.CopyFd, Offset, Reader.FileName, Reader.Encoding);
+  return ScanFileFrom(Reader.CopyFd, Offset, Reader.FileName, Reader.Encoding, Forced);
 }
 
 namespace {

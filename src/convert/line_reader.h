@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,9 +63,10 @@ struct LineReader {
   bool WatchForUtf8 = false;
   bool FoundUtf8 = false;
   bool FoundBeyond = false;
-  bool FoundShaping = false;     // and whether a character needs shaping or reordering
-  std::uint64_t FileOffset = 0;  // bytes read from the input so far
-  CtrlZEnd StoppedAt;            // set when a Ctrl-Z ended the input
+  bool FoundShaping = false;                             // and whether a character needs shaping or reordering
+  std::shared_ptr<const text::CodeSet> FoundCharacters;  // those beyond Encoding
+  std::uint64_t FileOffset = 0;                          // bytes read from the input so far
+  CtrlZEnd StoppedAt;                                    // set when a Ctrl-Z ended the input
 };
 
 LineReader ReaderForFile(int Fd, std::string FileName);
@@ -79,13 +81,19 @@ struct Utf8Scan {
   bool Utf8 = false;     // valid UTF-8 (up to its first Ctrl-Z) with a multi-byte sequence
   bool Beyond = false;   // and a character that the reader's Encoding has no byte for
   bool Shaping = false;  // and a character that needs shaping or reordering
+  /// Read as UTF-8 whatever it holds (forced): the parts that are not valid
+  /// (each shown as one "?"); Beyond then counts the characters around them.
+  std::uint64_t InvalidSequences = 0;
+  /// The characters Encoding has no byte for; null when there is none.
+  std::shared_ptr<const text::CodeSet> Characters;
 };
 
 /// Utf8Scan of the reader's input from Offset on, read without moving the
 /// reader (a regular file or text). An input copied to CopyFd as it is read
-/// (a pipe) is first copied there to its end, then read there.
+/// (a pipe) is first copied there to its end, then read there. Forced reads
+/// it as UTF-8 however much of it is not.
 /// Throws writer::IoError when reading or copying fails.
-Utf8Scan ScanInputFrom(LineReader& Reader, std::uint64_t Offset);
+Utf8Scan ScanInputFrom(LineReader& Reader, std::uint64_t Offset, bool Forced = false);
 
 /// Writes all of Bytes to the file Fd (a copy of the input named Name).
 /// Throws writer::IoError.

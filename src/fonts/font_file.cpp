@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <hb-ot.h>
 #include <hb-subset.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <utility>
 
+#include "fonts/cff.h"
 #include "text/encoding.h"
 
 namespace fonts {
@@ -73,32 +75,74 @@ std::string NameEntry(hb_face_t* Face, hb_ot_name_id_t Id) {
 
 FontFile::FontFile(HbBlob FileBlob, const std::string& Name, unsigned Index)
     : FileName(Name), Blob(std::move(FileBlob)) {
+  const std::string NoFont = "\"" + Name + "\" is not a TrueType or OpenType font";
   const unsigned Faces = Libraries().hb_face_count(Blob.get());
-  if (Faces == 0) throw FontError{"\"" + Name + "\" is not a font file"};
+  if (Faces == 0) throw FontError{NoFont};
   if (Index >= Faces)
     throw FontError{"\"" + Name + "\" has " + std::to_string(Faces) + " fonts; there is none numbered " +
                     std::to_string(Index)};
   Face.reset(Libraries().hb_face_create(Blob.get(), Index));
-  if (Libraries().hb_face_get_glyph_count(Face.get()) == 0) throw FontError{"\"" + Name + "\" is not a font file"};
-  if (Libraries().hb_blob_get_length(Table(Face.get(), "glyf").get()) == 0) {
-    const bool Cff = Libraries().hb_blob_get_length(Table(Face.get(), "CFF ").get()) != 0 ||
-                     Libraries().hb_blob_get_length(Table(Face.get(), "CFF2").get()) != 0;
-    throw FontError{"\"" + Name + "\" has " + (Cff ? "PostScript (CFF)" : "no") +
-                    " outlines; only TrueType fonts (glyf outlines) can be embedded"};
+  if (Libraries().hb_face_get_glyph_count(Face.get()) == 0) throw FontError{NoFont};
+  if (Libraries().hb_blob_get_length(Table(Face.get(), "glyf").get()) != 0) {
+    OutlineKind = Outlines::TrueType;
+  } else if (const HbBlob Cff = Table(Face.get(), "CFF "); Libraries().hb_blob_get_length(Cff.get()) != 0) {
+    OutlineKind = Outlines::Cff;
+    unsigned Length = 0;
+    const char* Data = Libraries().hb_blob_get_data(Cff.get(), &Length);
+    CffCharset Charset = ReadCffCharset(std::string_view(Data, Length));
+    if (!Charset.Read) throw FontError{"cannot read the PostScript (CFF) outlines of \"" + Name + "\""};
+    Cids = std::move(Charset.Cids);
+    if (!Cids.empty()) {
+      CidGlyphs.assign(std::size_t{*std::max_element(Cids.begin(), Cids.end())} + 1, 0);
+      for (std::size_t Glyph = Cids.size(); Glyph-- > 0;) CidGlyphs[Cids[Glyph]] = static_cast<std::uint16_t>(Glyph);
+    }
+  } else if (Libraries().hb_blob_get_length(Table(Face.get(), "CFF2").get()) != 0) {
+    throw FontError{"\"" + Name + "\" has variable PostScript outlines (CFF2), which cannot be embedded"};
+  } else {
+    throw FontError{"\"" + Name + "\" has no outlines (a bitmap font), which cannot be embedded"};
   }
   Upem = Libraries().hb_face_get_upem(Face.get());
   Font.reset(Libraries().hb_font_create(Face.get()));
 }
 
 FontFile FontFile::Open(const std::string& Path, unsigned Index) {
-  // HarfBuzz says only that it failed: open the file first for the reason.
-  const int Fd = ::open(Path.c_str(), O_RDONLY);
+  // Looked at before anything is read: a named pipe or a device given as a
+  // font would block or never end. Opened without blocking for the same
+  // reason, should the path change in between.
+  const auto Refuse = [&Path](const std::string& Reason) {
+    return FontError{"cannot read the font file \"" + Path + "\": " + Reason};
+  };
   struct stat Status {};
-  const int Error = Fd < 0 || ::fstat(Fd, &Status) != 0 ? errno : S_ISDIR(Status.st_mode) ? EISDIR : 0;
-  if (Fd >= 0) ::close(Fd);
-  if (Error != 0) throw FontError{"cannot read the font file \"" + Path + "\": " + std::strerror(Error)};
-  HbBlob FileBlob(Libraries().hb_blob_create_from_file_or_fail(Path.c_str()));
-  if (!FileBlob) throw FontError{"cannot read the font file \"" + Path + "\""};
+  if (::stat(Path.c_str(), &Status) != 0) throw Refuse(std::strerror(errno));
+  if (S_ISDIR(Status.st_mode)) throw Refuse(std::strerror(EISDIR));
+  if (!S_ISREG(Status.st_mode)) throw Refuse("not a regular file");
+  const int Fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (Fd < 0) throw Refuse(std::strerror(errno));
+  const int Error = ::fstat(Fd, &Status) != 0 ? errno : 0;
+  void* Mapped = MAP_FAILED;
+  if (Error == 0 && S_ISREG(Status.st_mode) && Status.st_size > 0 && Status.st_size <= 0x7FFFFFFF)
+    Mapped = ::mmap(nullptr, static_cast<std::size_t>(Status.st_size), PROT_READ, MAP_PRIVATE, Fd, 0);
+  const int MapError = errno;
+  ::close(Fd);
+  if (Error != 0) throw Refuse(std::strerror(Error));
+  if (!S_ISREG(Status.st_mode)) throw Refuse("not a regular file");
+  if (Status.st_size == 0 || Status.st_size > 0x7FFFFFFF)
+    throw FontError{"\"" + Path + "\" is not a TrueType or OpenType font"};
+  if (Mapped == MAP_FAILED) throw Refuse(std::strerror(MapError));
+  // The blob unmaps the file when HarfBuzz lets go of it.
+  struct Mapping {
+    void* Data;
+    std::size_t Size;
+  };
+  auto* Held = new Mapping{Mapped, static_cast<std::size_t>(Status.st_size)};
+  HbBlob FileBlob(Libraries().hb_blob_create_or_fail(static_cast<const char*>(Mapped),
+                                                     static_cast<unsigned>(Held->Size),
+                                                     HB_MEMORY_MODE_READONLY_MAY_MAKE_WRITABLE, Held, [](void* User) {
+                                                       auto* M = static_cast<Mapping*>(User);
+                                                       ::munmap(M->Data, M->Size);
+                                                       delete M;
+                                                     }));
+  if (!FileBlob) throw Refuse("out of memory");
   return FontFile(std::move(FileBlob), Path, Index);
 }
 
@@ -183,9 +227,9 @@ std::string FontFile::Subset(const UsedGlyphs& Used) const {
   hb_set_t* Glyphs = Libraries().hb_subset_input_glyph_set(Input.get());
   hb_set_t* Codes = Libraries().hb_subset_input_unicode_set(Input.get());
   Libraries().hb_set_add(Glyphs, 0);
-  for (const auto& [Glyph, Code] : Used) {
-    Libraries().hb_set_add(Glyphs, Glyph);
-    Libraries().hb_set_add(Codes, Code);
+  for (const auto& [Code, Character] : Used) {
+    Libraries().hb_set_add(Glyphs, Code < CidGlyphs.size() ? CidGlyphs[Code] : Cids.empty() ? Code : 0);
+    Libraries().hb_set_add(Codes, Character);
   }
   // Only the outlines and horizontal metrics are read from an embedded font:
   // layout (the text is laid out already), vertical metrics and hinting only
@@ -194,12 +238,17 @@ std::string FontFile::Subset(const UsedGlyphs& Used) const {
   for (const auto& Name : {"GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "kern", "vhea", "vmtx", "VORG", "gasp",
                            "hdmx", "LTSH", "VDMX", "DSIG"})
     Libraries().hb_set_add(Drop, HB_TAG(Name[0], Name[1], Name[2], Name[3]));
-  Libraries().hb_subset_input_set_flags(
-      Input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
+  // Glyph ids are the codes drawn, except in a CID-keyed font: its glyphs
+  // may be numbered anew (which is much smaller for a font of tens of
+  // thousands of glyphs), as the charset keeps their CIDs.
+  unsigned Flags = HB_SUBSET_FLAGS_NO_HINTING | HB_SUBSET_FLAGS_NOTDEF_OUTLINE;
+  if (Cids.empty()) Flags |= HB_SUBSET_FLAGS_RETAIN_GIDS;
+  Libraries().hb_subset_input_set_flags(Input.get(), Flags);
 
   const HbFace Cut(Libraries().hb_subset_or_fail(Face.get(), Input.get()));
   if (!Cut) throw FontError{"cannot subset the font \"" + FileName + "\""};
-  const HbBlob Bytes(Libraries().hb_face_reference_blob(Cut.get()));
+  const HbBlob Bytes(OutlineKind == Outlines::Cff ? Table(Cut.get(), "CFF ")
+                                                  : HbBlob(Libraries().hb_face_reference_blob(Cut.get())));
   unsigned Length = 0;
   const char* Data = Libraries().hb_blob_get_data(Bytes.get(), &Length);
   if (Length == 0) throw FontError{"cannot subset the font \"" + FileName + "\""};

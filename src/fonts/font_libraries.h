@@ -40,10 +40,10 @@ namespace fonts {
   X(FcPatternGetCharSet)                 \
   X(FcPatternGetInteger)                 \
   X(FcPatternGetString)                  \
+  X(FcPatternObjectCount)                \
   X(FcStrCmpIgnoreCase)
 
 #define VELLUMET_HARFBUZZ_FUNCTIONS(X)        \
-  X(hb_blob_create_from_file_or_fail)         \
   X(hb_blob_create_or_fail)                   \
   X(hb_blob_destroy)                          \
   X(hb_blob_get_data)                         \

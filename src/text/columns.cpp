@@ -61,7 +61,7 @@ std::pair<std::size_t, std::size_t> Utf8Column(std::string_view Text, std::size_
   const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.data());
   if (Bytes[I] < 0x80) return {1, 1};
   const Utf8Sequence Char = DecodeUtf8(Bytes + I, Text.size() - I);
-  if (Char.Length == 0) return {1, 1};
+  if (Char.Length == 0) return {1, InvalidSequenceLength(Bytes + I, Text.size() - I)};  // shown as one "?"
   return {WideColumns && IsWideCharacter(Char.Code) ? 2 : 1, Char.Length};
 }
 

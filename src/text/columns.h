@@ -14,7 +14,8 @@ namespace text {
 bool IsWideCharacter(char32_t Code);
 
 /// The columns of the UTF-8 character at Text[I] (two for a wide one with
-/// WideColumns), and its length in bytes (1 for a byte that begins none).
+/// WideColumns), and its length in bytes; a part of the text that is not
+/// valid UTF-8 (see InvalidSequenceLength) takes one column, as its "?".
 std::pair<std::size_t, std::size_t> Utf8Column(std::string_view Text, std::size_t I, bool WideColumns);
 
 /// Columns the UTF-8 Text takes, each character counted as Utf8Column counts it.

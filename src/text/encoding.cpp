@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "text/character_classes.h"
@@ -33,12 +34,13 @@ constexpr std::array<std::uint16_t, 128> MacRomanHigh = {
     0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4, 0,      0x00D2, 0x00DA, 0x00DB, 0x00D9,
     0x0131, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7};
 
-/// Decodes one UTF-8 sequence at Data[I]; advances I past it (one byte for an
-/// invalid one) and returns the code point, or Replacement when invalid.
+/// Decodes one UTF-8 sequence at Data[I]; advances I past it (past the part
+/// that is not valid, see InvalidSequenceLength) and returns the code point,
+/// or Replacement when invalid.
 std::uint32_t DecodeAt(const unsigned char* Data, std::size_t Size, std::size_t& I) {
   const Utf8Sequence Sequence = DecodeUtf8(Data + I, Size - I);
   if (Sequence.Length == 0) {
-    ++I;
+    I += InvalidSequenceLength(Data + I, Size - I);
     return Replacement;
   }
   I += Sequence.Length;
@@ -59,75 +61,106 @@ std::size_t OpenAtEnd(const unsigned char* Data, std::size_t Size) {
   return 0;
 }
 
+/// The index of the first byte above 127 in Data from I on, or Size. Runs of
+/// ASCII, the bulk of most text, are passed over eight bytes at a time, and
+/// so are the short ones between words of other scripts.
+std::size_t SkipAscii(const unsigned char* Data, std::size_t I, std::size_t Size) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; I + 8 <= Size; I += 8) {
+      std::uint64_t Word;
+      std::memcpy(&Word, Data + I, 8);
+      const std::uint64_t High = Word & 0x8080808080808080ull;
+      if (High != 0) return I + static_cast<std::size_t>(std::countr_zero(High) >> 3);
+    }
+  }
+  while (I < Size && Data[I] < 0x80) ++I;
+  return I;
+}
+
 }  // namespace
 
 void Utf8Check::NoteCharacter(std::uint32_t Code) {
-  // Once one is seen the answer stands: the rest is only checked.
-  if (Fits && !Beyond) Beyond = EncodeCodePoint(Code, *Fits) == '?';
-  if (!Shaping && Code >= 0x80) Shaping = (ClassOf(Code) & NotPlainClasses) != 0;
+  // Once one is seen the answer stands: the rest is only checked, unless
+  // the characters are gathered.
+  if (!Fits || (Beyond && Collect == nullptr)) return;
+  // Most characters beyond the encoding come again and again: the set
+  // answers for them with one bit, before the encoding's table is searched.
+  if (Collect != nullptr && Collect->Has(Code)) return;
+  const bool Lacks = EncodeCodePoint(Code, *Fits) == '?';
+  Beyond = Beyond || Lacks;
+  if (Lacks && Collect != nullptr) Collect->Add(Code);
 }
 
 void Utf8Check::Feed(std::string_view Bytes) {
   if (!Valid) return;
   // Characters whose sequence this block cuts are looked at as they are
-  // completed, in NoteCharacter.
+  // completed, below.
   if (!Shaping) Shaping = NeedsOfLine(Bytes).Any();
   const auto* Data = reinterpret_cast<const unsigned char*>(Bytes.data());
   const std::size_t Size = Bytes.size();
   std::size_t I = 0;
   // A sequence cut by the end of the last block is completed a byte at a time
   // (a sequence is cut short with at most three bytes, so there is room).
+  // Only bytes that may still begin a valid sequence are carried, so the
+  // bytes after the part that is not valid all come from this block.
   while (CarryCount > 0 && CarryCount < sizeof Carry && I < Size) {
     Carry[CarryCount++] = Data[I++];
     const Utf8Sequence Sequence = DecodeUtf8(Carry, CarryCount);
-    if (Sequence.CutShort) continue;
-    Valid = Sequence.Length != 0;
-    MultiByte = MultiByte || Valid;
+    const std::size_t Part = InvalidSequenceLength(Carry, CarryCount);
+    if (Sequence.CutShort && Part == CarryCount) continue;
+    if (Sequence.Length == 0) {
+      if (!Lenient) {
+        Valid = false;
+        return;
+      }
+      ++Invalid;
+      I -= CarryCount - Part;
+      CarryCount = 0;
+      break;
+    }
+    MultiByte = true;
     CarryCount = 0;
-    if (!Valid) return;
     NoteCharacter(Sequence.Code);
+    if (!Shaping) Shaping = (ClassOf(Sequence.Code) & NotPlainClasses) != 0;
   }
   // Once only validity is asked (a multi-byte sequence seen, and the
   // encoding's answer known or not asked for), the vector check takes the
   // block up to a sequence its end may cut; the loop below reads the rest, or
   // finds where an invalid block goes wrong.
-  if (MultiByte && !(Fits && !Beyond)) {
+  if (MultiByte && !(Fits && (!Beyond || Collect != nullptr))) {
     const std::size_t End = Size - OpenAtEnd(Data + I, Size - I);
     if (End > I && IsValidUtf8Span(Bytes.data(), I, End)) I = End;
   }
   while (I < Size) {
-    // Runs of ASCII, the bulk of most text, are passed over sixteen bytes at a time.
-    while (I + 16 <= Size) {
-      std::uint64_t Words[2];
-      std::memcpy(Words, Data + I, 16);
-      if (((Words[0] | Words[1]) & 0x8080808080808080ull) != 0) break;
-      I += 16;
-    }
+    I = SkipAscii(Data, I, Size);
     if (I == Size) break;
-    if (Data[I] < 0x80) {
-      ++I;
-      continue;
-    }
     // Two-byte sequences (Latin accents, Greek, Cyrillic), the most common
     // in text, without the general decoding.
     if (Data[I] >= 0xC2 && Data[I] <= 0xDF && I + 1 < Size && (Data[I + 1] & 0xC0) == 0x80) {
       MultiByte = true;
-      if (Fits && !Beyond) NoteCharacter((Data[I] & 0x1Fu) << 6 | (Data[I + 1] & 0x3Fu));
+      const std::uint32_t Code = (Data[I] & 0x1Fu) << 6 | (Data[I + 1] & 0x3Fu);
+      if (Collect == nullptr || !Collect->Has(Code)) NoteCharacter(Code);
       I += 2;
       continue;
     }
     const Utf8Sequence Sequence = DecodeUtf8(Data + I, Size - I);
-    if (Sequence.CutShort) {  // fewer bytes than a sequence takes, so fewer than four
-      CarryCount = static_cast<unsigned>(std::min(Size - I, sizeof Carry));
-      std::memcpy(Carry, Data + I, CarryCount);
-      return;
-    }
     if (Sequence.Length == 0) {
-      Valid = false;
-      return;
+      const std::size_t Part = InvalidSequenceLength(Data + I, Size - I);
+      if (Sequence.CutShort && Part == Size - I) {  // fewer bytes than a sequence takes, so fewer than four
+        CarryCount = static_cast<unsigned>(std::min(Size - I, sizeof Carry));
+        std::memcpy(Carry, Data + I, CarryCount);
+        return;
+      }
+      if (!Lenient) {
+        Valid = false;
+        return;
+      }
+      ++Invalid;
+      I += Part;
+      continue;
     }
     MultiByte = true;
-    if (Fits && !Beyond) NoteCharacter(Sequence.Code);
+    NoteCharacter(Sequence.Code);
     I += Sequence.Length;
   }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/code_set.h"
 #include "text/utf8.h"
 
 namespace text {
@@ -24,13 +25,24 @@ struct Utf8Check {
   bool Valid = true;
   bool MultiByte = false;
   std::optional<SingleByte> Fits;
-  bool Beyond = false;          // a character that Fits has no byte for
-  bool Shaping = false;         // a character that needs shaping or reordering (see NeedsOfLine)
+  bool Beyond = false;   // a character that Fits has no byte for
+  bool Shaping = false;  // a character that needs shaping or reordering (see NeedsOfLine)
+  /// When set (with Fits), every character that Fits has no byte for is
+  /// added to it: the whole stream is then decoded.
+  CodeSet* Collect = nullptr;
+  /// UTF-8 forced: a sequence that is not valid does not end the check. Each
+  /// (see InvalidSequenceLength) is counted, and the text after it is looked
+  /// at as before.
+  bool Lenient = false;
+  std::uint64_t Invalid = 0;
   unsigned char Carry[4] = {};  // a sequence cut short by the end of the last block
   unsigned CarryCount = 0;
   void Feed(std::string_view Bytes);
   /// True when the whole stream was valid UTF-8 with a multi-byte sequence.
   bool Finish() const { return Valid && CarryCount == 0 && MultiByte; }
+  /// With Lenient, the sequences that were not valid, one cut short by the
+  /// end of the stream too.
+  std::uint64_t InvalidSequences() const { return Invalid + (CarryCount != 0 ? 1 : 0); }
 
  private:
   void NoteCharacter(std::uint32_t Code);
@@ -53,7 +65,8 @@ char EncodeCodePoint(std::uint32_t Code, SingleByte Encoding);
 std::uint32_t DecodeByte(unsigned char Byte, SingleByte Encoding);
 
 /// Transcodes UTF-8 in place into single bytes of the encoding; returns the
-/// new length (never longer). An invalid or unmappable sequence gives '?'.
+/// new length (never longer). An unmappable character gives '?', and so does
+/// each part of the text that is not valid UTF-8 (see InvalidSequenceLength).
 std::size_t TranscodeUtf8InPlace(char* Data, std::size_t Size, SingleByte Encoding);
 
 /// Text transcoded from UTF-8 to the encoding (see TranscodeUtf8InPlace).

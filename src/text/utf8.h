@@ -51,6 +51,37 @@ inline Utf8Sequence DecodeUtf8Fast(const unsigned char* Data, std::size_t Size) 
   return DecodeUtf8(Data, Size);
 }
 
+/// How many bytes at Data (Size at least 1) begin a sequence that the bytes
+/// after them do not complete as UTF-8: its lead byte and the continuation
+/// bytes a valid sequence could go on with (1 for a byte that begins none).
+/// Such a part of ill-formed text is replaced by one character, so that a
+/// sequence cut short counts once, whatever follows it. Where Data begins a
+/// valid sequence, its length.
+inline std::size_t InvalidSequenceLength(const unsigned char* Data, std::size_t Size) {
+  const unsigned char Lead = Data[0];
+  std::size_t Length;
+  unsigned char Low = 0x80, High = 0xBF;  // what the second byte may be
+  if (Lead >= 0xC2 && Lead <= 0xDF) {
+    Length = 2;
+  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+    Length = 3;
+    if (Lead == 0xE0) Low = 0xA0;   // no shorter form
+    if (Lead == 0xED) High = 0x9F;  // no surrogate
+  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+    Length = 4;
+    if (Lead == 0xF0) Low = 0x90;   // no shorter form
+    if (Lead == 0xF4) High = 0x8F;  // nothing past U+10FFFF
+  } else {
+    return 1;
+  }
+  std::size_t K = 1;
+  for (; K < Length && K < Size; ++K) {
+    const unsigned char Next = Data[K];
+    if (Next < (K == 1 ? Low : 0x80) || Next > (K == 1 ? High : 0xBF)) break;
+  }
+  return K;
+}
+
 /// True for the bytes that continue a UTF-8 sequence (10xxxxxx).
 constexpr bool IsContinuationByte(char C) { return (static_cast<unsigned char>(C) & 0xC0) == 0x80; }
 

@@ -25,11 +25,11 @@ struct EmbeddedFonts::Font {
   fonts::FontFile File;
   std::string Path;
   unsigned Index = 0;
-  fonts::UsedGlyphs Used;                         // glyph -> the character it was drawn for
-  std::map<std::uint32_t, std::uint16_t> Widths;  // glyph -> advance
-  // Glyph -> the characters it copies back as, for the glyphs the shaper drew
-  // for other text than their one character in Used (ligatures, joining
-  // forms, clusters).
+  fonts::UsedGlyphs Used;                         // code -> the character its glyph was drawn for
+  std::map<std::uint32_t, std::uint16_t> Widths;  // code -> advance
+  // Code -> the characters its glyph copies back as, for the glyphs the
+  // shaper drew for other text than their one character in Used (ligatures,
+  // joining forms, clusters).
   std::map<std::uint32_t, std::u32string> Texts;
 };
 
@@ -143,33 +143,82 @@ const EmbeddedGlyph& EmbeddedFonts::FindFirst(unsigned Style, char32_t Code) {
   const char Byte = text::EncodeCodePoint(Code, Request.Encoding);
   if (Byte != '?' || Code == '?') {
     Result.Byte = static_cast<std::uint8_t>(Byte);
-    return Result;
+    if (Style < WordStyles) return Result;
   }
+  if (!Request.Embeds) return Result;
   try {
     fonts::FontFinder* Finder = this->Finder();
-    const EmbeddedFace& Face = Request.Faces[Style];
+    const EmbeddedFace& Face = Request.Faces[Style % WordStyles];
     const fonts::FoundFont* Found =
         Finder ? Finder->Find({Face.Family, StyleOf(Face), Request.Preferred}, Code) : nullptr;
     const std::uint16_t Number = Found != nullptr ? FontFor(Found->Path, Found->Index) : 0;
     Font* F = Number != 0 ? Fonts[Number - 1].get() : nullptr;
     const std::uint32_t Glyph = F != nullptr ? F->File.Glyph(Code) : 0;
-    // Glyph ids are written as two bytes (Identity-H): a font has at most 65535.
-    if (Glyph != 0 && Glyph <= 0xFFFF) {
+    // Codes are written as two bytes (Identity-H): a font has at most 65535.
+    const std::uint32_t GlyphCode = F != nullptr ? F->File.GlyphCode(Glyph) : 0;
+    if (Glyph != 0 && GlyphCode <= 0xFFFF) {
       const int Width = Request.FixedPitch ? (text::IsWideCharacter(Code) ? 1200 : 600) : F->File.Advance(Glyph);
       Result.Font = Number;
-      Result.Glyph = static_cast<std::uint16_t>(Glyph);
-      for (int K = 0; K < 4; ++K) Result.Hex[K] = text::HexDigits[(Glyph >> (12 - 4 * K)) & 15];
+      Result.Glyph = static_cast<std::uint16_t>(GlyphCode);
+      for (int K = 0; K < 4; ++K) Result.Hex[K] = text::HexDigits[(GlyphCode >> (12 - 4 * K)) & 15];
       Result.Width = static_cast<std::uint16_t>(std::clamp(Width, 0, 0xFFFF));
-      F->Used.emplace(Glyph, Code);
+      F->Used.emplace(GlyphCode, Code);
       // Marks and the letters of scripts shaped as runs are drawn by the
       // shaper, which gives their glyphs their own widths.
-      if ((text::ClassOf(Code) & (text::MarkClass | text::ComplexClass)) == 0) F->Widths.emplace(Glyph, Result.Width);
+      if ((text::ClassOf(Code) & (text::MarkClass | text::ComplexClass)) == 0)
+        F->Widths.emplace(GlyphCode, Result.Width);
     }
   } catch (const fonts::FontError&) {
     // A font that fontconfig lists but that cannot be read: no glyph from it.
-    Result = EmbeddedGlyph{};
+    Result = EmbeddedGlyph{Result.Byte};
   }
   return Result;
+}
+
+bool EmbeddedFonts::DrawsFromCff(const text::CodeSet* Characters, std::string_view Title, bool AllStyles) {
+  fonts::FontFinder* Finder = this->Finder();
+  if (Finder == nullptr) return false;
+  const auto FromCff = [&](char32_t Code, unsigned Styles) {
+    for (unsigned Style = 0; Style < Styles; ++Style) {
+      const EmbeddedFace& Face = Request.Faces[Style];
+      const fonts::FoundFont* Found = Finder->Find({Face.Family, StyleOf(Face), Request.Preferred}, Code);
+      if (Found != nullptr && Found->Kind == fonts::Outlines::Cff) return true;
+    }
+    return false;
+  };
+  // The characters of the encoding are drawn from a font too in a word that
+  // holds one it lacks.
+  const auto EncodingFromCff = [&](unsigned Styles) {
+    for (unsigned Byte = 0x21; Byte <= 0xFF; ++Byte) {
+      const char32_t Code = text::DecodeByte(static_cast<unsigned char>(Byte), Request.Encoding);
+      const bool Shown = static_cast<unsigned char>(text::EncodeCodePoint(Code, Request.Encoding)) == Byte;
+      if (Byte != 0x7F && Shown && FromCff(Code, Styles)) return true;
+    }
+    return false;
+  };
+  try {
+    const unsigned BodyStyles = AllStyles ? 4 : 1;
+    if (Characters != nullptr && !Characters->Empty() &&
+        (Characters->Any([&](char32_t Code) { return FromCff(Code, BodyStyles); }) || EncodingFromCff(BodyStyles)))
+      return true;
+    const auto* Bytes = reinterpret_cast<const unsigned char*>(Title.data());
+    bool TitleBeyond = false;
+    for (std::size_t I = 0; I < Title.size();) {
+      const text::Utf8Sequence Char = text::DecodeUtf8(Bytes + I, Title.size() - I);
+      if (Char.Length == 0) {
+        ++I;
+        continue;
+      }
+      I += Char.Length;
+      if (text::EncodeCodePoint(Char.Code, Request.Encoding) != '?') continue;
+      if (FromCff(Char.Code, 1)) return true;
+      TitleBeyond = true;
+    }
+    if (TitleBeyond && EncodingFromCff(1)) return true;
+  } catch (const fonts::FontError&) {
+    // The font asked for cannot be used: no character is drawn from it.
+  }
+  return false;
 }
 
 std::string EmbeddedFonts::WriteFonts(PdfObjects& Pdf) {
@@ -194,12 +243,18 @@ std::string EmbeddedFonts::WriteFonts(PdfObjects& Pdf) {
                             ObjectRef(Descendant) + "]\r/ToUnicode " + ObjectRef(Map));
     EndDictionary(Pdf);
 
+    // PostScript outlines are a CIDFontType0 with the CFF table alone (its
+    // charset maps a CID-keyed font's codes to glyphs, and the codes are the
+    // glyph ids of any other one); TrueType ones a CIDFontType2 whose codes
+    // are glyph ids.
+    const bool Cff = F.File.Kind() == fonts::Outlines::Cff;
     BeginDictionary(Pdf, Descendant);
-    WriteLine(Pdf.Sink, "/Type/Font/Subtype/CIDFontType2/BaseFont" + Name +
+    WriteLine(Pdf.Sink, std::string("/Type/Font/Subtype/") + (Cff ? "CIDFontType0" : "CIDFontType2") + "/BaseFont" +
+                            Name +
                             "\r/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
                             "\r/FontDescriptor " +
-                            ObjectRef(Descriptor) + "\r/CIDToGIDMap/Identity\r/DW " + Decimal(DefaultWidth) + " /W " +
-                            WidthArray(F.Widths, DefaultWidth));
+                            ObjectRef(Descriptor) + (Cff ? "" : "\r/CIDToGIDMap/Identity") + "\r/DW " +
+                            Decimal(DefaultWidth) + " /W " + WidthArray(F.Widths, DefaultWidth));
     EndDictionary(Pdf);
 
     BeginDictionary(Pdf, Descriptor);
@@ -208,12 +263,14 @@ std::string EmbeddedFonts::WriteFonts(PdfObjects& Pdf) {
                             std::to_string(M.XMax) + " " + std::to_string(M.YMax) + "]\r/ItalicAngle " +
                             DecimalTenths(std::lround(M.ItalicAngle * 10)) + " /Ascent " + std::to_string(M.Ascent) +
                             " /Descent " + std::to_string(M.Descent) + " /CapHeight " + std::to_string(M.CapHeight) +
-                            " /StemV " + std::to_string(M.StemV) + "\r/FontFile2 " + ObjectRef(Program));
+                            " /StemV " + std::to_string(M.StemV) + (Cff ? "\r/FontFile3 " : "\r/FontFile2 ") +
+                            ObjectRef(Program));
     EndDictionary(Pdf);
 
     const std::string Subset = F.File.Subset(F.Used);
-    WriteStreamObject(Pdf, Program, "/Length1 " + Decimal(Subset.size()) + "\r", StreamFilter::Flate,
-                      Compressed(Subset));
+    WriteStreamObject(Pdf, Program,
+                      Cff ? std::string("/Subtype/CIDFontType0C\r") : "/Length1 " + Decimal(Subset.size()) + "\r",
+                      StreamFilter::Flate, Compressed(Subset));
     WriteStreamObject(Pdf, Map, "", StreamFilter::Flate, Compressed(ToUnicodeCMap(F.Used, F.Texts)));
     Resources += " /U" + Decimal(K + 1) + " " + ObjectRef(Type0);
   }
@@ -225,11 +282,13 @@ const fonts::FontFile& EmbeddedFonts::FileOf(std::uint16_t Font) const { return 
 std::uint16_t EmbeddedFonts::NoteShapedGlyph(std::uint16_t Number, std::uint32_t Glyph, std::u32string_view Text,
                                              bool& Same) {
   Font& F = *Fonts[Number - 1];
+  // Kept by its code in the text, as the glyphs of single characters are.
+  const std::uint32_t Code = F.File.GlyphCode(Glyph);
   const char32_t First = Text.empty() ? 0 : Text.front();
-  const auto [Used, New] = F.Used.emplace(Glyph, First);
-  const auto Kept = F.Texts.find(Glyph);
+  const auto [Used, New] = F.Used.emplace(Code, First);
+  const auto Kept = F.Texts.find(Code);
   if (New) {
-    if (Text.size() != 1) F.Texts.emplace(Glyph, Text);
+    if (Text.size() != 1) F.Texts.emplace(Code, Text);
     Same = true;
   } else if (Kept != F.Texts.end()) {
     Same = Kept->second == Text;
@@ -237,7 +296,7 @@ std::uint16_t EmbeddedFonts::NoteShapedGlyph(std::uint16_t Number, std::uint32_t
     Same = Text.size() == 1 && Used->second == First;
   }
   const int Width = F.File.Advance(Glyph);
-  return F.Widths.emplace(Glyph, static_cast<std::uint16_t>(std::clamp(Width, 0, 0xFFFF))).first->second;
+  return F.Widths.emplace(Code, static_cast<std::uint16_t>(std::clamp(Width, 0, 0xFFFF))).first->second;
 }
 
 fonts::FontFinder* EmbeddedFonts::Finder() {
@@ -263,7 +322,7 @@ bool EmbeddedFonts::IsFixedPitchFamily(const std::string& Family) {
 
 void EmbeddedFonts::CheckPreferredFont(const std::string& Preferred) {
   // Resolving any character makes the finder read the preferred font first.
-  fonts::FontFinder().Find({"monospace", fonts::Style::Regular, Preferred}, U'A');
+  fonts::FontFinder().Find({"Courier", fonts::Style::Regular, Preferred}, U'A');
 }
 
 EmbeddedFontRequest EmbeddedFontRequestFor(const pdf_settingsType& Settings, const TextMode& Mode,
@@ -271,17 +330,18 @@ EmbeddedFontRequest EmbeddedFontRequestFor(const pdf_settingsType& Settings, con
   EmbeddedFontRequest Request;
   Request.Preferred = Settings.UnicodeFont;
   Request.Encoding = Mode.Encoding;
+  Request.Embeds = Mode.EmbedsFonts;
   if (Settings.FontKind == FontKindType::TrueType) {
     // /F1 to /F4 are the name, then ",Bold", ",Italic" and ",BoldItalic".
     for (std::size_t K = 0; K < 4; ++K) Request.Faces[K] = {Settings.BaseFontName, (K & 1) != 0, (K & 2) != 0};
-    Request.FixedPitch = EmbeddedFonts::IsFixedPitchFamily(Settings.BaseFontName);
+    Request.FixedPitch = Request.Embeds && EmbeddedFonts::IsFixedPitchFamily(Settings.BaseFontName);
     return Request;
   }
   for (std::size_t K = 0; K < 4; ++K) {
     const std::string_view Name = StandardFontNames[Faces[K]];
-    const std::string_view Family = Name.starts_with("Courier")                     ? "monospace"
-                                    : Name.starts_with("Times") || Name == "Symbol" ? "serif"
-                                                                                    : "sans-serif";
+    const std::string_view Family = Name.starts_with("Courier")                     ? "Courier"
+                                    : Name.starts_with("Times") || Name == "Symbol" ? "Times"
+                                                                                    : "Helvetica";
     Request.Faces[K] = {
         std::string(Family), Name.find("Bold") != std::string_view::npos,
         Name.find("Oblique") != std::string_view::npos || Name.find("Italic") != std::string_view::npos};
@@ -309,7 +369,46 @@ void SetRunFrame(EmbeddedFonts& Fonts, std::uint16_t Font, std::uint16_t Size, u
   Frame.TailLength = static_cast<std::uint8_t>(5 + Back.size());
 }
 
-std::size_t WriteGlyphRun(EmbeddedFonts& Fonts, unsigned Style, std::string_view Text, std::size_t I, ByteBuffer& Out) {
+WordEnds BlankWordEnds() {
+  WordEnds Ends{};
+  for (unsigned Byte = 0; Byte <= ' '; ++Byte) Ends[Byte] = true;
+  Ends[0x7F] = true;
+  return Ends;
+}
+
+std::size_t WordStartIn(EmbeddedFonts& Fonts, unsigned Style, std::string_view Text, std::size_t I,
+                        std::string_view Shown, bool Escaped, const WordEnds& Ends, std::size_t& Kept) {
+  const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.data());
+  std::size_t Start = I;
+  Kept = Shown.size();
+  while (Start > 0 && Kept > 0) {
+    // The character before Start, and the byte the text font shows it as.
+    std::size_t From = Start - 1;
+    char32_t Code = Bytes[From];
+    char Byte = static_cast<char>(Code);
+    if (Code < 0x80) {
+      if (Ends[Code]) break;
+    } else {
+      while (From > 0 && Start - From < 4 && (Bytes[From] & 0xC0) == 0x80) --From;
+      const text::Utf8Sequence Char = text::DecodeUtf8(Bytes + From, Start - From);
+      if (Char.Length != Start - From) break;
+      Code = Char.Code;
+      Byte = static_cast<char>(Fonts.Find(Style, Code).Byte);
+      if (Byte == 0) break;  // "?" for a character no font has, or one drawn already
+    }
+    // Its bytes in Shown: only what is sure to be this character is taken.
+    const bool Escape = Escaped && (Byte == '(' || Byte == ')' || Byte == '\\');
+    const std::size_t Length = Escape ? 2 : 1;
+    if (Kept < Length || Shown[Kept - 1] != Byte || (Escape && Shown[Kept - 2] != '\\')) break;
+    if (Fonts.FindInWord(Style, Code).Font == 0) break;
+    Kept -= Length;
+    Start = From;
+  }
+  return Start;
+}
+
+std::size_t WriteGlyphRun(EmbeddedFonts& Fonts, unsigned Style, std::string_view Text, std::size_t I,
+                          const WordEnds& Ends, ByteBuffer& Out) {
   const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.data());
   const std::size_t Size = Text.size();
   const EmbeddedFonts::RunFrame& Frame = Fonts.Frame;
@@ -327,7 +426,7 @@ std::size_t WriteGlyphRun(EmbeddedFonts& Fonts, unsigned Style, std::string_view
   std::size_t Ids = 0;  // bytes of glyph ids written
   std::size_t End = I;
   while (Char.Length != 0) {
-    const EmbeddedGlyph& Glyph = Fonts.Find(Style, Char.Code);
+    const EmbeddedGlyph& Glyph = Fonts.FindInWord(Style, Char.Code);
     if (Glyph.Font != Frame.Font) break;
     if (Ids + 4 > Reserved) {
       Reserved = Ids + RoomStep;
@@ -336,7 +435,7 @@ std::size_t WriteGlyphRun(EmbeddedFonts& Fonts, unsigned Style, std::string_view
     std::memcpy(Out.Data.get() + IdsStart + Ids, Glyph.Hex, 4);
     Ids += 4;
     End += Char.Length;
-    if (End >= Size || Bytes[End] < 0x80) break;
+    if (End >= Size || Ends[Bytes[End]]) break;
     Char = text::DecodeUtf8Fast(Bytes + End, Size - End);
   }
   To = Out.Data.get() + IdsStart + Ids;

@@ -1,10 +1,11 @@
 // Characters that the text fonts' one-byte encoding cannot show, drawn from
-// subsets of installed TrueType fonts embedded in the document: which font
-// and glyph shows each character, the glyphs drawn so far, and the font
-// objects written after the last page (a Type0 font with Identity-H, its
-// CIDFontType2 descendant with the widths, the descriptor, the font program
-// and the map back to Unicode); and the one writer of the runs of glyphs
-// that the body and the page title show from them.
+// subsets of installed fonts embedded in the document: which font and glyph
+// shows each character, the glyphs drawn so far, and the font objects
+// written after the last page (a Type0 font with Identity-H, its descendant
+// with the widths: CIDFontType2 for TrueType outlines, CIDFontType0 for
+// PostScript (CFF) ones; the descriptor, the font program and the map back
+// to Unicode); and the one writer of the runs of glyphs that the body and
+// the page title show from them.
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/code_set.h"
 #include "text/encoding.h"
 #include "writer/objects.h"
 #include "writer/settings.h"
@@ -38,14 +40,15 @@ struct EmbeddedGlyph {
   std::uint8_t Byte = 0;    // its byte in the encoding; 0 when the encoding has none
   std::uint16_t Font = 0;   // else k of the font resource /Uk; 0: no installed font has the character
   std::uint16_t Width = 0;  // advance in thousandths of the font size
-  std::uint16_t Glyph = 0;  // glyph id in that font, which is also its code in the text
-  char Hex[4] = {};         // the glyph id as written in the text: four hexadecimal digits
+  std::uint16_t Glyph = 0;  // its code in the text: the glyph id, or the CID in a CID-keyed CFF font
+  char Hex[4] = {};         // the code as written in the text: four hexadecimal digits
 };
 
 /// The kind of font to draw from for one text font.
 struct EmbeddedFace {
-  /// A fontconfig family: "monospace", "sans-serif", "serif" or a name.
-  std::string Family = "monospace";
+  /// A standard family, "Courier", "Helvetica" or "Times" (fonts drawn to its
+  /// metrics first, then fontconfig's of its kind), or a fontconfig family.
+  std::string Family = "Courier";
   bool Bold = false, Italic = false;
 };
 
@@ -62,6 +65,9 @@ struct EmbeddedFontRequest {
   /// thousandths, a wide (East Asian) one two, whatever the embedded font's
   /// own widths, so that the text after it stays on the grid.
   bool FixedPitch = true;
+  /// Fonts are looked for; without (/UF alone) every character beyond the
+  /// encoding is missing, and fontconfig is never loaded.
+  bool Embeds = true;
 };
 
 /// Where the characters beyond the encoding come from: for each text font,
@@ -94,8 +100,29 @@ class EmbeddedFonts {
     return FindFirst(Style & 3, Code);
   }
 
+  /// How Code is shown in a word drawn from the embedded fonts (one that
+  /// holds a character the encoding lacks): as Find, but a character of the
+  /// encoding is drawn from a font too, so that the word keeps one look.
+  /// Font 0 when no font has it.
+  const EmbeddedGlyph& FindInWord(unsigned Style, char32_t Code) {
+    const EmbeddedGlyph& Alone = Find(Style, Code);
+    if (Alone.Byte == 0) return Alone;
+    const unsigned InWord = WordStyles + (Style & 3);
+    if (Code <= MaxCode) {
+      const Page* P = Pages[InWord * PagesPerStyle + (Code >> 8)].get();
+      if (P != nullptr && P->Known[Code & 0xFF]) return P->Shown[Code & 0xFF];
+    }
+    return FindFirst(InWord, Code);
+  }
+
   /// The text font is fixed-pitch (see EmbeddedFontRequest).
   bool FixedPitch() const { return Request.FixedPitch; }
+
+  /// True when a character of Characters (drawn in any of the four styles
+  /// when AllStyles is set, else in the first) or of the UTF-8 Title (drawn
+  /// in the first) would be drawn from a font with PostScript (CFF) outlines.
+  /// Asks fontconfig, opens no font and draws nothing.
+  bool DrawsFromCff(const text::CodeSet* Characters, std::string_view Title, bool AllStyles);
 
   /// Characters shown as "?" because no installed font has them.
   std::uint64_t Missing = 0;
@@ -118,11 +145,13 @@ class EmbeddedFonts {
   /// The file of the font /Uk (Font = k), open since a character was found in it.
   const fonts::FontFile& FileOf(std::uint16_t Font) const;
 
-  /// Records Glyph of /Uk as drawn by the shaper for the characters Text
-  /// (what copying it gives back), and returns the width the document gives
-  /// it: the one recorded when it was first drawn (by LookUpCharacter for a
-  /// character's own glyph), else its own advance. Text is kept only
-  /// the first time: Same tells whether the glyph copies back as Text.
+  /// Records the glyph Glyph (its id; kept by its code, see
+  /// fonts::FontFile::GlyphCode) of /Uk as drawn by the shaper for the
+  /// characters Text (what copying it gives back), and returns the width the
+  /// document gives it: the one recorded when it was first drawn (by
+  /// LookUpCharacter for a character's own glyph), else its own advance. Text
+  /// is kept only the first time: Same tells whether the glyph copies back
+  /// as Text.
   std::uint16_t NoteShapedGlyph(std::uint16_t Font, std::uint32_t Glyph, std::u32string_view Text, bool& Same);
 
   /// Writes the objects of every font a glyph was drawn from and returns their
@@ -137,8 +166,9 @@ class EmbeddedFonts {
   /// True when a request is for a fixed-pitch family (asks fontconfig).
   static bool IsFixedPitchFamily(const std::string& Family);
 
-  /// Checks that Preferred names a usable font: a TrueType file that can be
-  /// read, or a pattern an installed TrueType font matches. Throws
+  /// Checks that Preferred names a usable font: a TrueType or OpenType font
+  /// file that can be read, or a pattern (or alias) an installed font that
+  /// can be embedded matches. Throws
   /// fonts::FontError with a one-line reason otherwise.
   static void CheckPreferredFont(const std::string& Preferred);
 
@@ -153,7 +183,9 @@ class EmbeddedFonts {
   /// k of /Uk for a font file, opened at its first use; 0 when none is left.
   std::uint16_t FontFor(const std::string& Path, unsigned Index);
 
+  /// Find's answer, worked out; styles from WordStyles on are FindInWord's.
   const EmbeddedGlyph& FindFirst(unsigned Style, char32_t Code);
+  static constexpr unsigned WordStyles = 4;
 
   /// The answers for 256 characters of one style.
   struct Page {
@@ -167,12 +199,21 @@ class EmbeddedFonts {
   std::vector<std::unique_ptr<Font>> Fonts;
   // Pages of answers, made as characters of them come: memory grows with the
   // characters used, not with the text.
-  std::vector<std::unique_ptr<Page>> Pages = std::vector<std::unique_ptr<Page>>(4 * PagesPerStyle);
+  std::vector<std::unique_ptr<Page>> Pages = std::vector<std::unique_ptr<Page>>(2 * WordStyles * PagesPerStyle);
 };
 
 // The one writer of the runs of glyphs that the body and the page title show
 // from the embedded fonts: a change to the run's font, the glyph ids of its
 // characters as one hexadecimal string, and a change back to the text font.
+// A word (a run between blanks) that holds a character the encoding lacks is
+// drawn whole from the embedded fonts, so that no word mixes two designs;
+// words of the encoding's characters stay in the text font.
+
+/// The bytes that end a word: for each byte, true when it does.
+using WordEnds = std::array<bool, 256>;
+
+/// Blanks and control characters (the ends of a word in any text).
+WordEnds BlankWordEnds();
 
 /// How the character Code is shown in Style (see EmbeddedFonts::Find); one
 /// that no font has counts as missing, and shows as "?".
@@ -192,11 +233,21 @@ inline bool RunFrameFits(const EmbeddedFonts& Fonts, std::uint16_t Font, std::ui
 /// 35 bytes: the change back to the text font, and what reopens its string).
 void SetRunFrame(EmbeddedFonts& Fonts, std::uint16_t Font, std::uint16_t Size, unsigned BackKey, std::string_view Back);
 
+/// Where the word of Text[I] (a character drawn from an embedded font)
+/// begins, going back over the characters before I that were written last
+/// to Shown, a string of the text font (escaped as in a PDF string when
+/// Escaped), and that a font has too: a blank, a byte of Ends, another
+/// character or the start of Shown stops it. Kept is set to the size of
+/// Shown without them: they are to be drawn with the rest of the word.
+std::size_t WordStartIn(EmbeddedFonts& Fonts, unsigned Style, std::string_view Text, std::size_t I,
+                        std::string_view Shown, bool Escaped, const WordEnds& Ends, std::size_t& Kept);
+
 /// Appends to Out the run that begins with the character at Text[I], which
-/// LookUpCharacter drew from the font of the frame: the frame's head, the
-/// glyph ids of that character and of those after it drawn from the same
-/// font in Style, and the frame's tail. Returns where the text after the run
-/// begins.
-std::size_t WriteGlyphRun(EmbeddedFonts& Fonts, unsigned Style, std::string_view Text, std::size_t I, ByteBuffer& Out);
+/// FindInWord draws from the font of the frame: the frame's head, the glyph
+/// ids of that character and of those after it in its word drawn from the
+/// same font in Style, and the frame's tail. The word ends before a byte of
+/// Ends. Returns where the text after the run begins.
+std::size_t WriteGlyphRun(EmbeddedFonts& Fonts, unsigned Style, std::string_view Text, std::size_t I,
+                          const WordEnds& Ends, ByteBuffer& Out);
 
 }  // namespace writer

@@ -189,9 +189,18 @@ void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
                                ? text::TranscodeUtf8(W.Settings.PageTitle, W.Mode.Encoding)
                                : W.Settings.PageTitle;
   W.Fonts.Metrics = MetricsFor(W.Settings, W.Fonts.StandardFaces, W.Mode.Declared, W.Mode.Encoding, W.Layout.FontSize);
-  if (W.Mode.EmbedsFonts) {
+  // Text kept as UTF-8 shows its characters beyond the encoding through
+  // the embedded fonts, which count those that no font has (all of them,
+  // with embedding off).
+  if (W.Mode.Body == Text::Utf8Kept || W.Mode.Title == Text::Utf8Kept) {
     W.Fonts.Embedded.reset(new EmbeddedFonts(EmbeddedFontRequestFor(W.Settings, W.Mode, W.Fonts.StandardFaces)));
+  }
+  if (W.Mode.EmbedsFonts) {
     W.Mode.WideColumns = W.Fonts.Embedded->FixedPitch();
+    // The title's text is what every page shows of it, but its numbers.
+    std::string Title;
+    if (W.Mode.Title == Text::Utf8Kept) Title = W.Settings.PageTitle + (W.Title.PageTitleHasFields ? W.InputName : "");
+    W.Fonts.EmbedsCff = W.Fonts.Embedded->DrawsFromCff(Input.Characters.get(), Title, W.Settings.StylerEnabled != 0);
   }
 
   // ActiveDocInfo holds each entry as the string operand to write. Values typed
@@ -226,7 +235,11 @@ void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
 void WriteDocumentHeader(Writer& W) {
   DocumentObjects& Objects = W.Objects;
   PdfObjects& Pdf = Objects.Pdf;
-  WriteLine(Pdf.Sink, "%PDF-" + std::string(W.Mode.Shapes ? ShapedPdfVersion : PdfVersion));
+  // Shaped text needs marked content (PDF 1.5); the font programs of
+  // PostScript outlines came with PDF 1.3.
+  const std::string_view Version =
+      W.Mode.Shapes ? ShapedPdfVersion : (W.Fonts.EmbedsCff ? PdfVersionWithCff : PdfVersion);
+  WriteLine(Pdf.Sink, "%PDF-" + std::string(Version));
 
   W.Objects.InfoObject = ReserveObject(Pdf);
   BeginDictionary(Pdf, W.Objects.InfoObject);
@@ -265,7 +278,7 @@ void WriteDocumentHeader(Writer& W) {
   if (!ResourcesWaitForTheEnd(W)) WriteResources(Objects, W.Fonts, CountFormNames(W.Title), "");
 }
 
-bool ResourcesWaitForTheEnd(const Writer& W) { return W.Fonts.Embedded != nullptr || W.Title.CountFormsByPage; }
+bool ResourcesWaitForTheEnd(const Writer& W) { return W.Mode.EmbedsFonts || W.Title.CountFormsByPage; }
 
 std::string CountFormNames(const PageTitleState& Title) {
   if (Title.PageCountObject != 0) return " /Pg " + ObjectRef(Title.PageCountObject);

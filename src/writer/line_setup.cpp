@@ -27,6 +27,8 @@ LineSetup MakeLineSetup(const StrNum::MarkSet& Marks, const TextMode& Mode, bool
       Setup.Openers[K] = Firsts.Chars[K];
     }
   }
+  Setup.EndsWord = BlankWordEnds();
+  for (std::size_t Byte = 0; Byte < 256; ++Byte) Setup.EndsWord[Byte] = Setup.EndsWord[Byte] || Setup.MayOpen[Byte];
   return Setup;
 }
 }  // namespace writer

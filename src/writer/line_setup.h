@@ -10,6 +10,7 @@
 
 #include "strnum/marks.h"
 #include "strnum/strnum.h"
+#include "writer/embedded_fonts.h"
 #include "writer/styles.h"
 #include "writer/text_mode.h"
 
@@ -34,6 +35,10 @@ struct LineSetup {
   bool WideColumns = false;  // East Asian wide characters take two columns
   /// What measuring a line makes of each byte (a ByteKind).
   std::array<std::uint8_t, 256> Kinds{};
+  // Where a word drawn whole from the embedded fonts ends: blanks, control
+  // characters and the first characters of the open marks (a style tag
+  // changes the font).
+  WordEnds EndsWord{};
   // Only saves reading a FONT tag again; never changes what is written, so it
   // may change under a const setup.
   mutable FontTagMemo FontTags;

@@ -147,6 +147,7 @@ std::string ShowTitle(const TextMode& Mode, EmbeddedFonts* Embedded, std::uint16
     Run.clear();
   };
   ByteBuffer Glyphs;
+  static const WordEnds Ends = BlankWordEnds();
   const auto* Bytes = reinterpret_cast<const unsigned char*>(Title.data());
   for (std::size_t I = 0; I < Title.size();) {
     const text::Utf8Sequence Char = text::DecodeUtf8(Bytes + I, Title.size() - I);
@@ -155,18 +156,29 @@ std::string ShowTitle(const TextMode& Mode, EmbeddedFonts* Embedded, std::uint16
       ++I;
       continue;
     }
-    const EmbeddedGlyph& Glyph = LookUpCharacter(Fonts, 0, Char.Code);
-    if (Glyph.Font == 0) {
-      Run += Glyph.Byte != 0 ? static_cast<char>(Glyph.Byte) : '?';
+    const EmbeddedGlyph& First = LookUpCharacter(Fonts, 0, Char.Code);
+    if (First.Font == 0) {
+      Run += First.Byte != 0 ? static_cast<char>(First.Byte) : '?';
       I += Char.Length;
       continue;
     }
+    // The word it stands in is drawn whole from the embedded fonts.
+    std::size_t Kept = 0;
+    I = WordStartIn(Fonts, 0, Title, I, Run, /*Escaped=*/false, Ends, Kept);
+    Run.resize(Kept);
     EndRun();
-    if (!RunFrameFits(Fonts, Glyph.Font, Size, TitleFont))
-      SetRunFrame(Fonts, Glyph.Font, Size, TitleFont, "/F1 " + StrNum::Decimal(Size) + " Tf");
-    Glyphs.Size = 0;
-    I = WriteGlyphRun(Fonts, 0, Title, I, Glyphs);
-    Out += (Out.empty() ? "" : " ") + std::string(Glyphs.View());
+    for (;;) {
+      const text::Utf8Sequence Next = text::DecodeUtf8(Bytes + I, Title.size() - I);
+      if (Next.Length == 0) break;
+      const EmbeddedGlyph& Glyph = Fonts.FindInWord(0, Next.Code);
+      if (Glyph.Font == 0) break;
+      if (!RunFrameFits(Fonts, Glyph.Font, Size, TitleFont))
+        SetRunFrame(Fonts, Glyph.Font, Size, TitleFont, "/F1 " + StrNum::Decimal(Size) + " Tf");
+      Glyphs.Size = 0;
+      I = WriteGlyphRun(Fonts, 0, Title, I, Ends, Glyphs);
+      Out += (Out.empty() ? "" : " ") + std::string(Glyphs.View());
+      if (I >= Title.size() || Ends[Bytes[I]]) break;
+    }
   }
   EndRun();
   return Out;
@@ -278,13 +290,20 @@ void WritePageHeader(Writer& W) {
   std::string TitleBox;
   if (HasTitle) {
     ContentLine(W.Objects, Operands({L.TitleLeading}, "TL"));
+    // A character without a font counts once where it stands: those of the
+    // title (which differs from page to page in digits alone) on its first
+    // page.
+    EmbeddedFonts* Fonts = W.Fonts.Embedded.get();
+    const std::uint64_t Missing = Fonts != nullptr ? Fonts->Missing : 0;
     if (W.Fonts.Metrics.FixedPitch && W.Title.CountAt == std::string::npos) {
       // Centred in characters, with blanks: exact in a fixed-pitch font.
       const std::string Title(StrNum::TrimRight(CenterTitle(W.Mode, PageTitleText(W), L.CharsPerLine)));
-      ContentLine(W.Objects, ShowTitle(W.Mode, W.Fonts.Embedded.get(), L.TitleFontSize, Title, "'"));
+      ContentLine(W.Objects, ShowTitle(W.Mode, Fonts, L.TitleFontSize, Title, "'"));
     } else {
       WriteMeasuredTitle(W);
     }
+    if (Fonts != nullptr && W.Title.MissingCounted) Fonts->Missing = Missing;
+    W.Title.MissingCounted = true;
     const std::int64_t Y1 = Top + L.RowGap + 4, Y2 = Top + 2 * L.RowGap + L.TitleFontSize + 6;
     TitleBox = PathLine(L.DashPattern, {X1, Y1, X2, Y1, X2, Y2, X1, Y2, X1, Y1}, /*WithDash=*/false);
   }
@@ -380,7 +399,12 @@ void WritePageCountForms(Writer& W) {
   const pdf_layoutType& L = W.Layout;
   const std::string Date = TitleDate(W.Settings.CreationTime);
   const std::string Size = StrNum::Decimal(L.TitleFontSize);
+  // The characters without a font of the title's end count once, as those
+  // of its start do.
+  EmbeddedFonts* Fonts = W.Fonts.Embedded.get();
+  bool Counted = false;
   const auto WriteForm = [&](ObjectId Form, std::uint64_t Page) {
+    const std::uint64_t Missing = Fonts != nullptr ? Fonts->Missing : 0;
     const TitleFields Fields{Page, W.InputName, Date, L.PageCount};
     std::string Text =
         AsShown(W.Mode, ExpandTitle(std::string_view(W.Settings.PageTitle).substr(CountAt), Fields, TitleLimit(L)));
@@ -391,8 +415,9 @@ void WritePageCountForms(Writer& W) {
                                 StrNum::Decimal(std::max<std::uint64_t>(1, (Shown.Width + 999) / 1000)) + " " + Size +
                                 " ]\r/Resources " + ObjectRef(W.Objects.ResourcesObject) + "\r";
     WriteStreamObject(W.Objects.Pdf, Form, Entries, StreamFilter::None,
-                      "BT\r/F1 " + Size + " Tf\r" +
-                          ShowTitle(W.Mode, W.Fonts.Embedded.get(), L.TitleFontSize, Text, " Tj") + "\rET\r");
+                      "BT\r/F1 " + Size + " Tf\r" + ShowTitle(W.Mode, Fonts, L.TitleFontSize, Text, " Tj") + "\rET\r");
+    if (Fonts != nullptr && Counted) Fonts->Missing = Missing;
+    Counted = true;
   };
   if (W.Title.PageCountObject != 0) WriteForm(W.Title.PageCountObject, 0);
   for (std::uint64_t K = 1; K < W.Title.CountForms.Size(); ++K)

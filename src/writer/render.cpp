@@ -32,6 +32,7 @@ struct Operands {
   bool Replaced = false;     // a mark was replaced by its operators
   bool Shown = false;        // a string was shown (the line moves down, "T* ")
   bool OpenBefore = false;   // a string began before the open operand
+  std::size_t Floor = 0;     // the open operand's text may be taken back to here, no further
 };
 
 /// How the tabs of the line being rendered are drawn, and the next one.
@@ -93,6 +94,7 @@ std::size_t ReplaceMark(Writer& W, const LineSetup& Setup, std::string_view Line
   To += 2;
   Out.Size = static_cast<std::size_t>(To - Out.Data.get());
   Ops.RunStart = Out.Size;
+  Ops.Floor = Out.Size;
   Ops.Replaced = true;
   return std::max<std::size_t>(1, std::min(Mark.MarkLength, Line.size() - I));
 }
@@ -122,21 +124,24 @@ void ShiftText(ByteBuffer& Out, Operands& Ops, std::int64_t Shift) {
   Ops.Shown = true;
   Out.Size = static_cast<std::size_t>(To - Out.Data.get());
   Ops.RunStart = Out.Size;
+  Ops.Floor = Out.Size;
   Ops.Replaced = true;
 }
 
 /// Shows the UTF-8 character that begins at Line[I] (a byte above 127) and
 /// returns where the text after it begins. A character the encoding has goes
-/// into the open string as its byte. The others are drawn from the embedded
-/// fonts: a run of them from one font is spliced in as a style tag's
-/// operators are. A character no font has (or any, with embedding off)
-/// shows as "?".
-std::size_t ShowCharacter(Writer& W, std::string_view Line, std::size_t I, ByteBuffer& Out, Operands& Ops) {
+/// into the open string as its byte. One it lacks is drawn from the embedded
+/// fonts with the whole word it stands in: the part of the word already
+/// written to the open string is taken back, and the word is written as runs
+/// of glyphs, each from one font, spliced in as a style tag's operators are.
+/// A character no font has (or any, with embedding off) shows as "?".
+std::size_t ShowCharacter(Writer& W, const LineSetup& Setup, std::string_view Line, std::size_t I, ByteBuffer& Out,
+                          Operands& Ops) {
   const auto* Bytes = reinterpret_cast<const unsigned char*>(Line.data());
   const text::Utf8Sequence Char = text::DecodeUtf8Fast(Bytes + I, Line.size() - I);
-  if (Char.Length == 0) {  // not UTF-8 after all (an edited line): one byte, as "?"
+  if (Char.Length == 0) {  // not UTF-8 (forced, or an edited line): "?" for the part that is not
     Out.Push('?');
-    return I + 1;
+    return I + text::InvalidSequenceLength(Bytes + I, Line.size() - I);
   }
   if (W.Fonts.Embedded == nullptr) {
     Out.Push(text::EncodeCodePoint(Char.Code, W.Mode.Encoding));
@@ -149,26 +154,37 @@ std::size_t ShowCharacter(Writer& W, std::string_view Line, std::size_t I, ByteB
     Out.Push(First.Byte != 0 ? static_cast<char>(First.Byte) : '?');
     return I + Char.Length;
   }
-  // After the run, the text font in force again, and its string reopened.
-  if (!RunFrameFits(Fonts, First.Font, W.Layout.FontSize, W.Style.FontStyle)) {
-    char Back[32];
-    char* End = PutFontSelection(W.Style, W.Layout.FontSize, Back);
-    PutFixed(End, " (");
-    SetRunFrame(Fonts, First.Font, W.Layout.FontSize, W.Style.FontStyle,
-                std::string_view(Back, static_cast<std::size_t>(End + 2 - Back)));
+  std::size_t Kept = 0;
+  const std::string_view Open(Out.Data.get() + Ops.Floor, Out.Size - Ops.Floor);
+  std::size_t At = WordStartIn(Fonts, Style, Line, I, Open, /*Escaped=*/true, Setup.EndsWord, Kept);
+  Out.Size = Ops.Floor + Kept;
+  for (;;) {
+    const text::Utf8Sequence Next = text::DecodeUtf8Fast(Bytes + At, Line.size() - At);
+    const EmbeddedGlyph& Glyph = Next.Length != 0 ? Fonts.FindInWord(Style, Next.Code) : EmbeddedGlyph{};
+    if (Glyph.Font == 0) break;  // shown by the caller, as a character alone
+    // After the run, the text font in force again, and its string reopened.
+    if (!RunFrameFits(Fonts, Glyph.Font, W.Layout.FontSize, W.Style.FontStyle)) {
+      char Back[32];
+      char* End = PutFontSelection(W.Style, W.Layout.FontSize, Back);
+      PutFixed(End, " (");
+      SetRunFrame(Fonts, Glyph.Font, W.Layout.FontSize, W.Style.FontStyle,
+                  std::string_view(Back, static_cast<std::size_t>(End + 2 - Back)));
+    }
+    // ") Tj " closes the text before the run; without any, the "(" that
+    // opened the empty operand goes.
+    const bool Empty = Out.Size == Ops.RunStart;
+    PutFixed(Out.Room(5), ") Tj ");
+    Out.Size += Empty ? -1 : 5;
+    At = WriteGlyphRun(Fonts, Style, Line, At, Setup.EndsWord, Out);
+    W.Style.FaceShown = W.Style.FontStyle;  // the run changes back to the style's font
+    Ops.OpenBefore = true;
+    Ops.Shown = true;
+    Ops.RunStart = Out.Size;
+    Ops.Floor = Out.Size;
+    Ops.Replaced = true;
+    if (At >= Line.size() || Setup.EndsWord[Bytes[At]]) break;
   }
-  // ") Tj " closes the text before the run; without any, the "(" that opened
-  // the empty operand goes.
-  const bool Empty = Out.Size == Ops.RunStart;
-  PutFixed(Out.Room(5), ") Tj ");
-  Out.Size += Empty ? -1 : 5;
-  const std::size_t End = WriteGlyphRun(Fonts, Style, Line, I, Out);
-  W.Style.FaceShown = W.Style.FontStyle;  // the run changes back to the style's font
-  Ops.OpenBefore = true;
-  Ops.Shown = true;
-  Ops.RunStart = Out.Size;
-  Ops.Replaced = true;
-  return End;
+  return At;
 }
 
 /// Text copied by one call of CopyEscapedText, at most.
@@ -208,6 +224,7 @@ RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line
   Out.Size += 4;
   Operands Ops;
   Ops.RunStart = Out.Size;
+  Ops.Floor = Out.Size;
   Out.Append(Prefix);     // text of the first operand
   bool HandedOn = false;  // the line's start went on already
 
@@ -220,6 +237,7 @@ RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line
         HandOnContentPart(W.Objects, *Content, 1)) {
       Base = 0;
       Ops.RunStart = 0;
+      Ops.Floor = 1;  // the byte kept, which the part handed on needs
       HandedOn = true;
     }
     // In pieces, so that the room made ahead stays small on a huge line.
@@ -231,7 +249,7 @@ RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line
     if (I == Piece) continue;
     const char C = Line[I];
     if (Setup.Utf8Kept && static_cast<unsigned char>(C) >= 0x80) {
-      I = ShowCharacter(W, Line, I, Out, Ops);
+      I = ShowCharacter(W, Setup, Line, I, Out, Ops);
       continue;
     }
     switch (C) {

@@ -106,6 +106,10 @@ inline constexpr std::string_view LibraryName = "Brevane";
 inline constexpr std::string_view LibraryVersion = "0.943";
 inline constexpr std::string_view LibraryCompany = "Marrowfield";
 inline constexpr std::string_view PdfVersion = "1.2";
+/// The version of a document that embeds a font with PostScript (CFF)
+/// outlines, whose font program came with it.
+inline constexpr std::string_view PdfVersionWithCff = "1.3";
+
 /// The version of a document whose text is shaped: marked content with
 /// /ActualText (PDF 1.5) spells out the clusters whose glyphs do not copy
 /// back as typed.

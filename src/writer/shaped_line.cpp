@@ -35,6 +35,7 @@ struct Unit {
   std::uint8_t Class = 0;  // text::ClassOf(Code)
   std::uint8_t Byte = 0;   // its byte in the text font, or the pictogram's in the symbol font
   std::uint16_t Font = 0;  // k of /Uk it is drawn from; 0 for the text font
+  bool Whole = false;      // a character of the encoding drawn from Font with the rest of its word
 };
 
 /// The style in force at a character: its text font, size and colour.
@@ -238,9 +239,56 @@ std::uint16_t FontOf(EmbeddedFonts& Fonts, unsigned Style, char32_t Code) { retu
 
 bool IsMark(const Unit& U) { return U.Kind == UnitKind::Character && (U.Class & text::MarkClass) != 0; }
 
+/// True for the units a word is made of: characters but blanks and control
+/// characters, and what is drawn as nothing.
+bool InWord(const Unit& U) {
+  return (U.Kind == UnitKind::Character && U.Code > ' ' && U.Code != 0x7F) || U.Kind == UnitKind::Hidden;
+}
+
+/// One look per word, as on lines that need no shaping: in a word (in one
+/// style) that holds a character the encoding lacks drawn from a font, the
+/// encoding's own characters are drawn from the fonts too (as FindInWord
+/// finds them), each marked Whole. Marks and the letters of shaped scripts
+/// keep their own ways.
+void MarkWholeWords(Writer& W, ShapingState& S) {
+  EmbeddedFonts& Fonts = *W.Fonts.Embedded;
+  std::vector<Unit>& Units = S.Units;
+  const std::size_t N = Units.size();
+  const auto Plain = [](const Unit& U) {
+    return U.Kind == UnitKind::Character && (U.Class & (text::MarkClass | text::ComplexClass)) == 0;
+  };
+  std::size_t I = 0;
+  while (I < N) {
+    if (!InWord(Units[I])) {
+      ++I;
+      continue;
+    }
+    const std::uint16_t Style = Units[I].Style;
+    const unsigned FontStyle = S.Styles[Style].FontStyle;
+    bool Beyond = false;
+    std::size_t End = I;
+    for (; End < N && InWord(Units[End]) && Units[End].Style == Style; ++End) {
+      const Unit& U = Units[End];
+      Beyond = Beyond || (Plain(U) && U.Code >= 0x80 && TextByte(W.Mode, U.Code) == 0 &&
+                          Fonts.Find(FontStyle, U.Code).Font != 0);
+    }
+    for (std::size_t K = I; Beyond && K < End; ++K) {
+      Unit& U = Units[K];
+      if (!Plain(U) || TextByte(W.Mode, U.Code) == 0) continue;
+      const std::uint16_t Font = Fonts.FindInWord(FontStyle, U.Code).Font;
+      if (Font == 0) continue;
+      U.Whole = true;
+      U.Font = Font;
+      U.Byte = 0;
+    }
+    I = End;
+  }
+}
+
 /// Forms the atoms of the units, in the order typed: each at one level, in
 /// one style and one font.
 void FormAtoms(Writer& W, ShapingState& S) {
+  MarkWholeWords(W, S);
   EmbeddedFonts& Fonts = *W.Fonts.Embedded;
   std::vector<Unit>& Units = S.Units;
   const std::size_t N = Units.size();
@@ -276,11 +324,11 @@ void FormAtoms(Writer& W, ShapingState& S) {
       ++I;
       continue;
     }
-    if (U.Code < 0x80 && U.Kind == UnitKind::Character) {
+    if (U.Code < 0x80 && U.Kind == UnitKind::Character && !U.Whole) {
       // ASCII, the bulk of most lines: a run of it in one style and level,
       // its last character kept back when marks follow it.
       std::size_t Run = I + 1;
-      while (Run < N && Units[Run].Code < 0x80 && Units[Run].Kind == UnitKind::Character &&
+      while (Run < N && Units[Run].Code < 0x80 && Units[Run].Kind == UnitKind::Character && !Units[Run].Whole &&
              Units[Run].Style == U.Style && Level(Run) == Level(I))
         ++Run;
       if (Run < N && IsMark(Units[Run])) --Run;
@@ -335,7 +383,7 @@ void FormAtoms(Writer& W, ShapingState& S) {
       continue;
     }
     if (End == I + 1 && !IsMark(U)) {
-      LookUp(W, S.Styles, U);
+      if (!U.Whole) LookUp(W, S.Styles, U);
       Put(I, I + 1, U.Font != 0 ? AtomKind::Glyphs : AtomKind::Text, U.Font);
       ++I;
       continue;
@@ -703,7 +751,7 @@ std::int64_t MeasureAtom(Writer& W, ShapingState& S, const Atom& At) {
     case AtomKind::Glyphs: {
       std::int64_t Room = 0;
       for (std::uint32_t K = At.First; K < At.Last; ++K)
-        if (S.Units[K].Kind != UnitKind::Hidden) Room += Fonts.Find(Style.FontStyle, S.Units[K].Code).Width;
+        if (S.Units[K].Kind != UnitKind::Hidden) Room += Fonts.FindInWord(Style.FontStyle, S.Units[K].Code).Width;
       return Room * Style.Size;
     }
     case AtomKind::Shaped: {
@@ -763,9 +811,9 @@ void DrawAtom(Writer& W, ShapingState& S, const Atom& At, AtomWriter& A) {
         // Mirrored in right-to-left text, where the font has the mirror image.
         char32_t Code = U.Code;
         if (Odd && text::MirroredCharacter(Code) != Code &&
-            Fonts.Find(Style.FontStyle, text::MirroredCharacter(Code)).Font == At.Font)
+            Fonts.FindInWord(Style.FontStyle, text::MirroredCharacter(Code)).Font == At.Font)
           Code = text::MirroredCharacter(Code);
-        A.PutGlyph(Fonts.Find(Style.FontStyle, Code).Glyph);
+        A.PutGlyph(Fonts.FindInWord(Style.FontStyle, Code).Glyph);
       };
       if (Odd) {
         for (std::uint32_t K = At.Last; K > At.First; --K) One(S.Units[K - 1]);

@@ -83,13 +83,17 @@ void Shape(EmbeddedFonts& Fonts, RunCache& Cache, std::uint16_t Font, std::span<
     const fonts::ShapedGlyph& G = Cache.Glyphs[K];
     RunGlyph& Out = Run.Glyphs[K];
     Out = {};
-    Out.Glyph = G.Glyph <= 0xFFFF ? G.Glyph : 0;  // ids are written as two bytes
+    // Written as its code in the font (the CID in a CID-keyed CFF font),
+    // two bytes.
+    const std::uint32_t Code = File.GlyphCode(G.Glyph);
+    const std::uint32_t Glyph = Code <= 0xFFFF ? G.Glyph : 0;
+    Out.Glyph = File.GlyphCode(Glyph);
     Out.Cluster = G.Cluster;
     Out.Advance = G.Advance;
     Out.XOffset = G.XOffset;
     Out.YOffset = G.YOffset;
     bool CopiesBack = true;
-    Out.Width = Fonts.NoteShapedGlyph(Font, Out.Glyph, Cache.Texts[K], CopiesBack);
+    Out.Width = Fonts.NoteShapedGlyph(Font, Glyph, Cache.Texts[K], CopiesBack);
     Same[K] = CopiesBack;
     Run.Advance += G.Advance;
   }

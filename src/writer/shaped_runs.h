@@ -21,7 +21,7 @@ class EmbeddedFonts;
 /// One glyph of a shaped run as the page draws it; lengths in thousandths of
 /// the em.
 struct RunGlyph {
-  std::uint32_t Glyph = 0;
+  std::uint32_t Glyph = 0;                             // its code in the text (see fonts::FontFile::GlyphCode)
   std::uint32_t Cluster = 0;                           // index in the run of the first character it was shaped from
   std::uint32_t ClusterEnd = 0;                        // where the characters of its cluster end
   std::int32_t Advance = 0, XOffset = 0, YOffset = 0;  // as shaped

@@ -127,6 +127,7 @@ struct PageTitleState {
   bool CountFormsByPage = false;
   PackedTable CountForms;
   ObjectId PageCountObject = 0;
+  bool MissingCounted = false;  // its characters without a font were counted (on the first page)
 };
 
 /// How the text fonts measure a line (word wrap and tab stops), decided once
@@ -163,6 +164,9 @@ struct DocumentFonts {
   /// Made (by BeginDocument) only when the text mode embeds fonts; the
   /// shared resources are then written at the end, with the fonts used.
   std::unique_ptr<EmbeddedFonts, EmbeddedFontsDeleter> Embedded;
+  /// A font with PostScript (CFF) outlines will be embedded: its program
+  /// (CIDFontType0C) came with PDF 1.3, which the header then declares.
+  bool EmbedsCff = false;
 };
 
 /// The converter's whole state for one document: the settings it was asked

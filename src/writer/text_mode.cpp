@@ -21,12 +21,12 @@ TextMode DecideTextMode(const TextSettings& S, InputText Input) {
 
   // A title typed on the command line is UTF-8 whatever the input is: shown
   // through the encoding where it has every character, else as it is, its
-  // other characters drawn from the embedded fonts. The input's name may
-  // stand in it.
+  // other characters drawn from the embedded fonts (or counted as missing,
+  // with embedding off). The input's name may stand in it.
   std::string TitleText(S.PageTitle);
   if (S.TitleHasFields) TitleText += S.InputName;
   const bool TitleIsUtf8 = text::HasNonAscii(TitleText) && text::IsValidUtf8(TitleText);
-  if (TitleIsUtf8 && S.EmbedFonts && !text::FitsEncoding(TitleText, Mode.Encoding)) {
+  if (TitleIsUtf8 && !text::FitsEncoding(TitleText, Mode.Encoding)) {
     Mode.Title = Text::Utf8Kept;
   } else if (TitleIsUtf8 || Input.Utf8) {
     Mode.Title = Text::Utf8Transcoded;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -29,7 +30,7 @@ struct TextMode {
   /// What the text fonts declare: the encoding asked for, WinAnsi for UTF-8.
   EncodingType Declared = EncodingType::WinAnsi;
   /// Characters beyond the encoding are drawn from embedded fonts; without
-  /// them (/UF alone) they show as "?".
+  /// them (/UF alone) they show as "?", and are counted as missing.
   bool EmbedsFonts = false;
   /// East Asian wide characters take two columns: the base font is
   /// fixed-pitch. Set with the embedded fonts, which know the pitch.
@@ -45,6 +46,9 @@ struct InputText {
   bool Utf8 = false;     // it is read as UTF-8
   bool Beyond = false;   // with a character beyond the encoding
   bool Shaping = false;  // and a character that needs shaping or reordering
+  /// Those characters (null when there is none), known before the document
+  /// begins, so that it knows which fonts they will come from.
+  std::shared_ptr<const text::CodeSet> Characters = nullptr;
 };
 
 /// What the command line says about characters.

@@ -102,7 +102,7 @@ void FinishDocument(Writer& W) {
   WritePageCountForms(W);
   if (ResourcesWaitForTheEnd(W))
     WriteResources(Objects, W.Fonts, CountFormNames(W.Title),
-                   W.Fonts.Embedded != nullptr ? W.Fonts.Embedded->WriteFonts(Pdf) : "");
+                   W.Mode.EmbedsFonts ? W.Fonts.Embedded->WriteFonts(Pdf) : "");
   if (Objects.OutlinesObject != 0) WriteOutlines(Objects, W.OutlineEntries, W.Mode);
   WritePageTree(Objects, W.Layout);
   WriteCrossReference(Pdf, Objects.CatalogObject, Objects.InfoObject);
