@@ -7,9 +7,10 @@ of the same file and to texttopdf (cups-filters) and enscript | ps2pdf on the
 same file. After the table, the MB/s of utf8log.txt (a third of its words
 Cyrillic or Greek, some CJK) against that of log.txt, and the time of
 halfcyr.txt (half of its words Cyrillic or Greek) against that of log.txt, of
-the same size, all with no options; and bidi.txt (Arabic, Hebrew, Devanagari
-and Latin lines, shaped and put in order) against paps | ps2pdf on the same
-file (with --quick, on its first megabyte), with its MB/s.
+the same size, all with no options; the MB/s of the log in Helvetica and
+Times against Courier's; and bidi.txt (Arabic, Hebrew, Devanagari and Latin
+lines, shaped and put in order) against paps | ps2pdf on the same file (with
+--quick, on its first megabyte), with its MB/s.
 
   --quick   fewer runs, no enscript
   --linear  also the corpus at twice the size, a 50 MB line against a 100 MB
@@ -44,6 +45,9 @@ CASES = [
     ("log.txt", ["/Z"]),
     ("log.txt", ["/WW"]),
     ("log.txt", ["/C2", "/R2", "/CB"]),
+    ("log.txt", ["/FHelvetica"]),
+    ("log.txt", ["/FHelvetica", "/WW"]),
+    ("log.txt", ["/FTimes-Roman", "/WW"]),
     ("utf8log.txt", []),
     ("halfcyr.txt", []),
     ("longline.txt", ["/WW"]),
@@ -252,6 +256,16 @@ def print_utf8_ratio(rows):
         print(f"halfcyr.txt: {h:.3f} s, log.txt: {a:.3f} s, time ratio {h / a:.2f} (target at most 2.5)")
 
 
+def print_font_ratio(rows):
+    # A proportional font measures every character where Courier counts
+    # columns: it should keep at least 80% of Courier's speed on the log.
+    mbs = {opts: row_mbs for name, opts, _, row_mbs, *_ in rows if name == "log.txt"}
+    for font, courier in (("/FHelvetica", "(defaults)"), ("/FHelvetica /WW", "/WW"), ("/FTimes-Roman /WW", "/WW")):
+        if font in mbs and courier in mbs:
+            print(f"log.txt {font}: {mbs[font]:.1f} MB/s, {courier} in Courier: {mbs[courier]:.1f} MB/s, "
+                  f"ratio {mbs[font] / mbs[courier]:.2f} (target at least 0.8)")
+
+
 def main():
     quick = "--quick" in sys.argv
     linear = "--linear" in sys.argv
@@ -261,6 +275,7 @@ def main():
         base = measure(1, quick, work)
         print_table(base, 1)
         print_utf8_ratio(base)
+        print_font_ratio(base)
         paps_ratio(base, quick, work)
         print()
         standard_input(quick, work)

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -826,6 +827,46 @@ TEST(EmbeddedFonts, PageTitleShowsEveryCharacter) {
     const Reading Back = ReadAll(F, "out.pdf", 2);
     EXPECT_EQ(TextLines(Back.Text), C.Lines) << Back.Text;
     EXPECT_EQ(Back.Fonts, C.Fonts);
+  }
+}
+
+// The style tags take the faces of the base font's family, with the base's
+// own weight and slant added to the tag's; Symbol and ZapfDingbats keep
+// their one face. What a reader finds drawn, for every standard base font.
+TEST(EmbeddedFonts, StyleTagsDrawInTheFacesOfTheBaseFamily) {
+  struct Case {
+    const char* Base;
+    std::array<const char*, 4> Faces;  // regular, <B>, <I>, both
+  };
+  const Case Cases[] = {
+      {"Courier", {"Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique"}},
+      {"Courier-Bold", {"Courier-Bold", "Courier-Bold", "Courier-BoldOblique", "Courier-BoldOblique"}},
+      {"Courier-Oblique", {"Courier-Oblique", "Courier-BoldOblique", "Courier-Oblique", "Courier-BoldOblique"}},
+      {"Courier-BoldOblique",
+       {"Courier-BoldOblique", "Courier-BoldOblique", "Courier-BoldOblique", "Courier-BoldOblique"}},
+      {"Helvetica", {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"}},
+      {"Helvetica-Bold", {"Helvetica-Bold", "Helvetica-Bold", "Helvetica-BoldOblique", "Helvetica-BoldOblique"}},
+      {"Helvetica-Oblique",
+       {"Helvetica-Oblique", "Helvetica-BoldOblique", "Helvetica-Oblique", "Helvetica-BoldOblique"}},
+      {"Helvetica-BoldOblique",
+       {"Helvetica-BoldOblique", "Helvetica-BoldOblique", "Helvetica-BoldOblique", "Helvetica-BoldOblique"}},
+      {"Times-Roman", {"Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic"}},
+      {"Times-Bold", {"Times-Bold", "Times-Bold", "Times-BoldItalic", "Times-BoldItalic"}},
+      {"Times-Italic", {"Times-Italic", "Times-BoldItalic", "Times-Italic", "Times-BoldItalic"}},
+      {"Times-BoldItalic", {"Times-BoldItalic", "Times-BoldItalic", "Times-BoldItalic", "Times-BoldItalic"}},
+      {"Symbol", {"Symbol", "Symbol", "Symbol", "Symbol"}},
+      {"ZapfDingbats", {"ZapfDingbats", "ZapfDingbats", "ZapfDingbats", "ZapfDingbats"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Base);
+    ProgramDir F;
+    const RunResult R =
+        Convert(F, "a <B>b</B> <I>c</I> <BI>d</BI> <B><I>e</I></B>\n", {"/F" + std::string(C.Base), "/S"});
+    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
+    ExpectSoundPdf(ReadFile(F.Dir / "out.pdf"), 1);
+    std::vector<std::string> Drawn;
+    for (const Placed& P : PlacedChars(F, "out.pdf")) Drawn.push_back(P.Font);
+    EXPECT_EQ(Drawn, (std::vector<std::string>{C.Faces[0], C.Faces[1], C.Faces[2], C.Faces[3], C.Faces[3]}));
   }
 }
 

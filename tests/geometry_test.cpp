@@ -143,8 +143,9 @@ TEST(GeometryLayout, ZeroSizesAndCountsAreReplaced) {
   EXPECT_EQ(W.Layout.RowCount, 4);
 }
 
-// A page too small for its margins or its grid must not wrap around: every used
-// cell keeps at least one character per line and sane coordinates.
+// A page too small for its grid (which the program refuses) must not wrap
+// around: every used cell keeps at least one character per line and sane
+// coordinates.
 TEST(GeometryLayout, TinyPagesClampToAMinimalCell) {
   struct Case {
     std::uint16_t Width, Height, Columns, Rows;
@@ -171,6 +172,51 @@ TEST(GeometryLayout, TinyPagesClampToAMinimalCell) {
         EXPECT_LT(Cell.Top, 2000);
       }
     }
+  }
+}
+
+// Margins that leave less than a line of one character are cut, keeping
+// their proportions and the title's room above the text; a page too small
+// even without margins is refused (and laid out clamped).
+TEST(GeometryLayout, MarginsThatDoNotFitAreCut) {
+  struct Case {
+    const char* Name;
+    std::uint16_t Width, Height, Left, Right, Top, Bottom;
+    bool Title;
+    std::uint32_t Narrowest;
+    bool Fits;
+    std::uint16_t TextLeft, TextRight, TextTop, TextBottom;
+  };
+  const Case Cases[] = {
+      {"FitAsTheyAre", 612, 792, 18, 18, 36, 36, false, 7, true, 18, 594, 756, 36},
+      // 606 points of margins across, 780 down: halves of each.
+      {"Halved", 612, 792, 1000, 1000, 1000, 1000, false, 7, true, 303, 309, 402, 390},
+      {"InProportion", 100, 100, 80, 20, 36, 36, false, 7, true, 75, 82, 64, 36},
+      // The title keeps its 24 points above the text; its band of 18 is below.
+      {"UnderATitle", 612, 792, 1000, 1000, 1000, 1000, true, 7, true, 303, 309, 404, 391},
+      // A cell 38 points across for the number column and a character.
+      {"Wider", 100, 792, 50, 50, 36, 36, false, 38, true, 31, 69, 756, 36},
+      {"TooSmall", 72, 72, 0, 0, 0, 0, false, 80, false, 0, 72, 72, 0},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    writer::pdf_layoutType L;
+    L.PageSize = {C.Width, C.Height};
+    L.LeftMargin = C.Left;
+    L.RightMargin = C.Right;
+    L.TopMargin = C.Top;
+    L.BottomMargin = C.Bottom;
+    EXPECT_EQ(writer::ComputeLayout(L, C.Title, C.Narrowest), C.Fits);
+    if (!C.Fits) {
+      EXPECT_LE(L.TextRight, C.Width);
+      continue;
+    }
+    EXPECT_EQ(L.TextLeft, C.TextLeft);
+    EXPECT_EQ(L.TextRight, C.TextRight);
+    EXPECT_EQ(L.TextTop, C.TextTop);
+    EXPECT_EQ(L.TextBottom, C.TextBottom);
+    EXPECT_GE(L.TextWidth, C.Narrowest);
+    EXPECT_GE(L.TextTop - L.TextBottom, static_cast<int>(L.Leading));
   }
 }
 

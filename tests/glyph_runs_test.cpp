@@ -46,7 +46,8 @@ TEST(GlyphRuns, BodyRunsChangeFontAndBackAroundOneString) {
       {"Жé Ж\n", "T* /U1 10 Tf <" + Zhe + Id(U'é') + "> Tj /F1 10 Tf ( ) Tj /U1 10 Tf <" + Zhe + "> Tj /F1 10 Tf"},
       {"x éaЖb, é\n",
        "T* (x ) Tj /U1 10 Tf <" + Id(U'é') + Id(U'a') + Zhe + Id(U'b') + Id(U',') + "> Tj /F1 10 Tf ( \xE9) Tj"},
-      {"\\(Жук)\ta\n", "T* /U1 10 Tf <" + Id(U'\\') + Id(U'(') + Zhe + U + K + Id(U')') + "> Tj /F1 10 Tf (        a) Tj"},
+      // The tab goes to the stop after the word's six columns: two blanks.
+      {"\\(Жук)\ta\n", "T* /U1 10 Tf <" + Id(U'\\') + Id(U'(') + Zhe + U + K + Id(U')') + "> Tj /F1 10 Tf (  a) Tj"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Text);

@@ -113,13 +113,30 @@ struct FontCase {
 TEST(WriterHeader, StyleFontsFollowTheBaseFont) {
   using enum writer::FontKindType;
   const FontCase Cases[] = {
+      // Every standard base: the faces of its family, with the base's own
+      // weight and slant added to the style's; the symbol fonts have one face.
+      {"Courier", Type1, "Courier", "Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique"},
+      {"CourierBold", Type1, "Courier-Bold", "Courier-Bold", "Courier-Bold", "Courier-BoldOblique",
+       "Courier-BoldOblique"},
+      {"CourierOblique", Type1, "Courier-Oblique", "Courier-Oblique", "Courier-BoldOblique", "Courier-Oblique",
+       "Courier-BoldOblique"},
+      {"CourierBoldOblique", Type1, "Courier-BoldOblique", "Courier-BoldOblique", "Courier-BoldOblique",
+       "Courier-BoldOblique", "Courier-BoldOblique"},
+      {"Helvetica", Type1, "Helvetica", "Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"},
+      {"HelveticaBold", Type1, "Helvetica-Bold", "Helvetica-Bold", "Helvetica-Bold", "Helvetica-BoldOblique",
+       "Helvetica-BoldOblique"},
+      {"HelveticaObliqueAnyCase", Type1, "helvetica-oblique", "Helvetica-Oblique", "Helvetica-BoldOblique",
+       "Helvetica-Oblique", "Helvetica-BoldOblique"},
+      {"HelveticaBoldOblique", Type1, "Helvetica-BoldOblique", "Helvetica-BoldOblique", "Helvetica-BoldOblique",
+       "Helvetica-BoldOblique", "Helvetica-BoldOblique"},
+      {"Symbol", Type1, "symbol", "Symbol", "Symbol", "Symbol", "Symbol"},
       {"TimesRoman", Type1, "Times-Roman", "Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic"},
-      {"Symbol", Type1, "symbol", "Symbol", "Times-Roman", "Times-Bold", "Times-Italic"},
-      {"CaseFromTable", Type1, "helvetica-boldoblique", "Helvetica-BoldOblique", "Symbol", "Times-Roman", "Times-Bold"},
+      {"TimesBold", Type1, "Times-Bold", "Times-Bold", "Times-Bold", "Times-BoldItalic", "Times-BoldItalic"},
+      {"TimesItalic", Type1, "Times-Italic", "Times-Italic", "Times-BoldItalic", "Times-Italic", "Times-BoldItalic"},
+      {"TimesBoldItalic", Type1, "Times-BoldItalic", "Times-BoldItalic", "Times-BoldItalic", "Times-BoldItalic",
+       "Times-BoldItalic"},
+      {"ZapfDingbats", Type1, "ZapfDingbats", "ZapfDingbats", "ZapfDingbats", "ZapfDingbats", "ZapfDingbats"},
       {"UnknownIsCourier", Type1, "Arial", "Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique"},
-      // Past the end of the table the names continue from its start.
-      {"TimesItalicWraps", Type1, "Times-Italic", "Times-Italic", "Times-BoldItalic", "ZapfDingbats", "Courier"},
-      {"ZapfDingbatsWraps", Type1, "ZapfDingbats", "ZapfDingbats", "Courier", "Courier-Bold", "Courier-Oblique"},
       {"TrueType", TrueType, "Arial", "Arial", "Arial,Bold", "Arial,Italic", "Arial,BoldItalic"},
       {"TrueTypeBlanksDropped", TrueType, "Times New Roman", "TimesNewRoman", "TimesNewRoman,Bold",
        "TimesNewRoman,Italic", "TimesNewRoman,BoldItalic"},
@@ -182,13 +199,16 @@ TEST(WriterHeader, CharRangeAndEncodingButNoneForBuiltInEncodings) {
   W.Settings.SymbolFontEnabled = 1;
   W.Settings.DeclareCharRange = 1;
   W.Settings.EncodingKind = writer::EncodingType::WinAnsi;
-  W.Settings.BaseFontName = "Helvetica-Oblique";  // /F3 is Symbol
+  W.Settings.BaseFontName = "Symbol";
   std::string Text = Lines(ConvertAs(W, "x"));
-  EXPECT_NE(Text.find("/Name/F1/BaseFont/Helvetica-Oblique\n/FirstChar 0 /LastChar 255\n"
-                      "/Encoding/WinAnsiEncoding\n>> endobj"),
-            std::string::npos);
   EXPECT_NE(Text.find("/Name/F3/BaseFont/Symbol\n/FirstChar 0 /LastChar 255\n>> endobj"), std::string::npos);
   EXPECT_NE(Text.find("/Name/F5/BaseFont/ZapfDingbats\n/FirstChar 0 /LastChar 255\n>> endobj"), std::string::npos);
+
+  W.Settings.BaseFontName = "Helvetica-Oblique";
+  EXPECT_NE(Lines(ConvertAs(W, "x"))
+                .find("/Name/F1/BaseFont/Helvetica-Oblique\n/FirstChar 0 /LastChar 255\n"
+                      "/Encoding/WinAnsiEncoding\n>> endobj"),
+            std::string::npos);
 
   Writer Mac = FreshWriter();
   Mac.Settings.EncodingKind = writer::EncodingType::MacRoman;

@@ -97,17 +97,18 @@ TEST(HostileCommandLine, NumbersOutOfRangeOrNotNumbers) {
       {"/X0", {"/X0"}, "a\n", 1, {"/MediaBox [ 0 0 72 792 ]"}, {}, {1}},
       {"/X65608 (72)", {"/X65608"}, "a\n", 1, {"/MediaBox [ 0 0 72 792 ]"}, {}, {1}},
       // 72 points high leaves no room below the top margin: one line a page.
-      {"/Y0", {"/Y0"}, "a\nb\nc\n", 3, {"/MediaBox [ 0 0 612 72 ]", "\r1 0 0 1 18 36 Tm\r"}, {}, {1, 1, 1}},
+      // A page 72 points high: the margins of 36 are cut to 30, so that a line of 12 fits.
+      {"/Y0", {"/Y0"}, "a\nb\nc\n", 3, {"/MediaBox [ 0 0 612 72 ]", "\r1 0 0 1 18 42 Tm\r"}, {}, {1, 1, 1}},
       {"/S65535", {"/S65535"}, "a\nb\nc\n", 3, {"\r/F1 65535 Tf\r", "\r79188 TL\r"}, {}, {1, 1, 1}},
       {"/S0", {"/S0"}, "a\n", 1, {"\r/F1 10 Tf\r", "\r12 TL\r"}, {}, {1}},
       {"/S65536 (0)", {"/S65536"}, "a\n", 1, {"\r/F1 10 Tf\r"}, {}, {1}},
       {"/Sabc", {"/Sabc"}, "a\n", 1, {"\r/F1 10 Tf\r"}, {}, {1}},
       {"/S-1 (65535)", {"/S-1"}, "a\n", 1, {"\r/F1 65535 Tf\r"}, {}, {1}},
-      // A tab is 1 to 255 blanks.
-      {"/T65535", {"/T65535"}, Tab, 1, {"\rT* (a" + std::string(255, ' ') + "b) Tj\r"}, {}, {1}},
-      {"/T-1 (65535)", {"/T-1"}, Tab, 1, {"\rT* (a" + std::string(255, ' ') + "b) Tj\r"}, {}, {1}},
-      {"/T256", {"/T256"}, Tab, 1, {"\rT* (a" + std::string(255, ' ') + "b) Tj\r"}, {}, {1}},
-      {"/T255", {"/T255"}, Tab, 1, {"\rT* (a" + std::string(255, ' ') + "b) Tj\r"}, {}, {1}},
+      // Tab stops are 1 to 255 columns apart: after "a", 254 blanks at most.
+      {"/T65535", {"/T65535"}, Tab, 1, {"\rT* (a" + std::string(254, ' ') + "b) Tj\r"}, {}, {1}},
+      {"/T-1 (65535)", {"/T-1"}, Tab, 1, {"\rT* (a" + std::string(254, ' ') + "b) Tj\r"}, {}, {1}},
+      {"/T256", {"/T256"}, Tab, 1, {"\rT* (a" + std::string(254, ' ') + "b) Tj\r"}, {}, {1}},
+      {"/T255", {"/T255"}, Tab, 1, {"\rT* (a" + std::string(254, ' ') + "b) Tj\r"}, {}, {1}},
       {"/T0", {"/T0"}, Tab, 1, {"\rT* (a b) Tj\r"}, {}, {1}},
       {"/T65536 (0)", {"/T65536"}, Tab, 1, {"\rT* (a b) Tj\r"}, {}, {1}},
       {"/Tabc", {"/Tabc"}, Tab, 1, {"\rT* (a b) Tj\r"}, {}, {1}},
@@ -141,8 +142,9 @@ TEST(HostileCommandLine, NumbersOutOfRangeOrNotNumbers) {
 
 TEST(HostileCommandLine, GeometryThatDoesNotFitIsClampedNotWrapped) {
   // A page of one inch square with the largest grid, a title and borders:
-  // every cell keeps at least one character a line and one line, so the
-  // text is still there, letter by letter.
+  // the program refuses it before it begins (LayoutOptions tests that), but
+  // a document begun anyway keeps every cell at one character a line and one
+  // line, so the text is still there, letter by letter.
   const std::string Text = "hello\n";
   for (const auto& Options :
        std::vector<std::vector<std::string>>{{"/X72", "/Y72", "/C8", "/R4", "/CB", "/ptTitle", "/WW"},

@@ -33,39 +33,45 @@ std::size_t LongLineBytes() { return BigInputs() ? 50'000'000 : 5'000'000; }
 std::size_t FormFeedCount() { return BigInputs() ? 100'000 : 10'000; }
 
 /// The content line showing a plain line of text (no tags, no line ends):
-/// a tab as TabSize blanks, "(", ")" and "\" escaped, every other byte as it
-/// stands; an empty line moves down with "()'".
-std::string Shown(std::string_view Line, std::size_t TabSize = 8) {
+/// a tab as the blanks to the next multiple of TabSize columns (at most
+/// Width), "(", ")" and "\" escaped, every other byte as it stands; an empty
+/// line moves down with "()'".
+std::string Shown(std::string_view Line, std::size_t TabSize = 8, std::size_t Width = SIZE_MAX) {
   if (Line.empty()) return "()'";
   std::string Out = "T* (";
+  std::size_t Column = 0;
   for (const char C : Line) {
     if (C == '\t') {
-      Out.append(TabSize, ' ');
+      const std::size_t Stop = std::min(Width, (Column / TabSize + 1) * TabSize);
+      Out.append(Stop - Column, ' ');
+      Column = Stop;
       continue;
     }
     if (C == '(' || C == ')' || C == '\\') Out += '\\';
     Out += C;
+    ++Column;
   }
   return Out + ") Tj";
 }
 
-/// Word wrap as the README describes it: a piece of at most Width bytes, cut
-/// after the last blank or parenthesis within the width, else at the width.
-/// An empty line is one empty piece.
-std::vector<std::string_view> Wrapped(std::string_view Line, std::size_t Width) {
+/// Word wrap as the README describes it, for a line of one-column bytes and
+/// tabs to stops every TabSize columns: a piece of at most Width columns, cut
+/// after the last blank, parenthesis or tab within the width, else at the
+/// width. A tab that would pass the width ends at it. An empty line is one
+/// empty piece.
+std::vector<std::string_view> Wrapped(std::string_view Line, std::size_t Width, std::size_t TabSize = 8) {
   std::vector<std::string_view> Pieces;
   do {
-    std::size_t Take = Line.size();
-    if (Take > Width) {
-      Take = Width;
-      for (std::size_t K = Width; K >= 1; --K) {
-        const char C = Line[K - 1];
-        if (C == ' ' || C == '(' || C == ')') {
-          Take = K;
-          break;
-        }
-      }
+    std::size_t Take = 0, Column = 0, Break = 0;
+    while (Take < Line.size()) {
+      const char C = Line[Take];
+      const std::size_t Next = C == '\t' ? std::min(Width, (Column / TabSize + 1) * TabSize) : Column + 1;
+      if (Next > Width) break;
+      Column = Next;
+      ++Take;
+      if (C == ' ' || C == '(' || C == ')' || C == '\t') Break = Take;
     }
+    if (Take < Line.size() && Break != 0) Take = Break;
     Pieces.push_back(Line.substr(0, Take));
     Line.remove_prefix(Take);
   } while (!Line.empty());
@@ -130,7 +136,7 @@ TEST(HostileInput, EveryByteThatEndsNothingStandsInTheText) {
     if (C.Width == 0) {
       Expected.push_back(Shown(Line, Tab));
     } else {
-      for (std::string_view Piece : Wrapped(Line, C.Width)) Expected.push_back(Shown(Piece, Tab));
+      for (std::string_view Piece : Wrapped(Line, C.Width)) Expected.push_back(Shown(Piece, Tab, C.Width));
     }
     ExpectLines(AllShownLines(Pdf), Expected);
   }

@@ -9,6 +9,7 @@
 #include "convert/convert.h"
 #include "writer/header.h"
 #include "writer/objects.h"
+#include "writer/page_title.h"
 #include "writer/pages.h"
 #include "writer/pdf_strings.h"
 #include "writer/sink.h"
@@ -54,6 +55,23 @@ TEST(WriterPages, TitleIsCentredCutAndEscaped) {
   Short.Settings.PageTitle = "a(b";
   // 92 - 3 = 89 blanks, the odd one on the left: 45 before, 44 after (trimmed).
   EXPECT_NE(PageStream(ConvertAs(Short, "x")).find("\n(" + std::string(45, ' ') + "a\\(b)'\n"), std::string::npos);
+}
+
+// A title is expanded only as far as it can be drawn: sixteen thousand
+// {page} fields give no more than the limit, and every byte typed (a DEL
+// too) is copied as it is, never taken for a field.
+TEST(WriterPages, TitleIsExpandedOnlyAsFarAsItCanBeDrawn) {
+  const writer::TitleFields Fields{12345, "in\x7f.txt", "2023-11-14", 99};
+  EXPECT_EQ(writer::ExpandTitle("{page} of {pages} {file} {date} {x}", Fields, 1000),
+            "12345 of 99 in\x7f.txt 2023-11-14 {x}");
+  EXPECT_EQ(writer::ExpandTitle("A\177B {page}", Fields, 1000), "A\177B 12345");
+  EXPECT_EQ(writer::ExpandTitle("abc {file} def", Fields, 6), "abc in");
+  std::string Many;
+  for (int K = 0; K < 16000; ++K) Many += "{page}";
+  const std::string Expanded = writer::ExpandTitle(Many, Fields, 4000);
+  EXPECT_GE(Expanded.size(), 4000u);
+  EXPECT_LE(Expanded.size(), 4005u);
+  EXPECT_EQ(Expanded.substr(0, 10), "1234512345");
 }
 
 TEST(WriterPages, PageBorderIsNotDrawnWithCellBorders) {
@@ -154,7 +172,7 @@ TEST(WriterPages, WordWrapFollowsThePointSize) {
 // Marks shown as text (a comment, a lone "<") wrap like any other text.
 
 TEST(WriterPages, WordWrapKeepsStyleTagsAndDirectivesWhole) {
-  const std::string A88(88, 'a');  // no blank: word wrap would cut at 92, inside what follows
+  const std::string A88(88, 'a'), A90(90, 'a');  // no blank: word wrap cuts hard at 92
   struct Case {
     const char* Name;
     std::string Text;
@@ -163,22 +181,20 @@ TEST(WriterPages, WordWrapKeepsStyleTagsAndDirectivesWhole) {
     std::vector<std::string> Lines;  // the page's lines from the first text line on
   };
   const Case Cases[] = {
-      {"TagMovesToTheNextLine",
-       A88 + "<FONT COLOR=RED>red</FONT>",
+      // Tags take no width: 92 characters fit around them, and the cut falls
+      // between characters, never inside a tag.
+      {"TagTakesNoWidth",
+       A90 + "<FONT COLOR=RED>red</FONT>",
        "in.txt",
        1,
-       {"T* (" + A88 + ") Tj", "T* 1 0 0 rg /F1 10 Tf 12 TL (red) Tj /F1 10 Tf 12 TL 0 0 0 rg", "ET"}},
-      {"DirectiveMovesToTheNextLine",
-       A88 + "<OUTLINE=\"Whole title\">x",
-       "in.txt",
-       1,
-       {"T* (" + A88 + ") Tj", "T* (x) Tj", "ET"}},
-      // A cell 21 characters wide: the tag alone is longer than a line.
-      {"TagLongerThanALineIsCutAfter",
+       {"T* (" + A90 + ") Tj 1 0 0 rg /F1 10 Tf 12 TL (re) Tj", "T* (d) Tj /F1 10 Tf 12 TL 0 0 0 rg", "ET"}},
+      {"DirectiveTakesNoWidth", A88 + "<OUTLINE=\"Whole title\">x", "in.txt", 1, {"T* (" + A88 + "x) Tj", "ET"}},
+      // A cell 21 characters wide: a tag longer than a line is never cut.
+      {"TagLongerThanALine",
        "<FONT COLOR=RED POINTSIZE=12>abc",
        "in.txt",
        4,
-       {"1 0 0 rg /F1 12 Tf 14 TL", "T* (abc) Tj", "ET"}},
+       {"T* 1 0 0 rg /F1 12 Tf 14 TL (abc) Tj", "ET"}},
       // Cut at the blank, then hard at 92 characters.
       {"CommentWrapsAsText",
        "/* " + std::string(95, 'c') + " */",
@@ -201,7 +217,7 @@ TEST(WriterPages, WordWrapKeepsStyleTagsAndDirectivesWhole) {
     std::string Expected;
     for (const std::string& Line : C.Lines) Expected += Line + "\n";
     EXPECT_EQ(Page, Expected);
-    if (std::string(C.Name) == "DirectiveMovesToTheNextLine") {
+    if (std::string(C.Name) == "DirectiveTakesNoWidth") {
       ASSERT_EQ(W.OutlineEntries.size(), 1u);
       EXPECT_EQ(W.OutlineEntries[0].OutlineTitle, "Whole title");
     }
@@ -213,14 +229,29 @@ TEST(WriterPages, WordWrapKeepsStyleTagsAndDirectivesWhole) {
 // megabytes of blanks that no page can show.
 
 TEST(WriterPages, TabSizeIsClampedTo255) {
+  // A tab at the start of a line goes to the first stop: TabSize blanks.
   const std::pair<std::uint16_t, std::size_t> Cases[] = {{0, 1}, {1, 1}, {255, 255}, {256, 255}, {65535, 255}};
   for (auto [Size, Blanks] : Cases) {
     Writer W = FreshWriter();
     W.Settings.CommandLineOptions.TabSize = Size;
-    EXPECT_EQ(PageStream(ConvertAs(W, "a\tb")),
-              "BT\n/F1 10 Tf\n1 0 0 1 18 756 Tm\n12 TL\nT* (a" + std::string(Blanks, ' ') + "b) Tj\nET\n")
+    EXPECT_EQ(PageStream(ConvertAs(W, "\tb")),
+              "BT\n/F1 10 Tf\n1 0 0 1 18 756 Tm\n12 TL\nT* (" + std::string(Blanks, ' ') + "b) Tj\nET\n")
         << Size;
   }
+}
+
+// The renderer measures a line's tabs from the style the line began with,
+// also when its tags give back sizes saved on an earlier line (40, then 10
+// points) and save others in their place: the Courier "a" of 40 points takes
+// four columns of 10 points, so the tab at 10 points goes four columns on.
+TEST(WriterPages, TabsAfterTagsThatGiveBackSizes) {
+  Writer W = FreshWriter();
+  W.Settings.StylerEnabled = 1;
+  const std::string Page =
+      PageStream(ConvertAs(W,
+                           "<FONT POINTSIZE=40><FONT POINTSIZE=20>x\n"
+                           "</FONT>a</FONT><FONT POINTSIZE=30><FONT POINTSIZE=12></FONT></FONT>\tb\n"));
+  EXPECT_NE(Page.find("(    b) Tj\n"), std::string::npos) << Page;
 }
 
 }  // namespace

@@ -49,7 +49,9 @@ using S = Syntax;
 const RenderCase kPlain[] = {
     {"Text", S::Markup, false, "Hello world", {"T* (Hello world) Tj"}},
     {"Escapes", S::Markup, false, "f(a) = \\x", {"T* (f\\(a\\) = \\\\x) Tj"}},
-    {"Tab", S::Markup, false, "a\tb", {"T* (a        b) Tj"}},
+    // A tab goes to the next multiple of eight columns.
+    {"Tab", S::Markup, false, "a\tb", {"T* (a       b) Tj"}},
+    {"TabFromAStop", S::Markup, false, "abcdefgh\tb", {"T* (abcdefgh        b) Tj"}},
     {"Empty", S::Markup, false, "", {"()'"}},
     {"Blanks", S::Markup, false, "   ", {"T* (   ) Tj"}},
     {"OpenParenthesisAtEnd", S::Markup, false, "f(", {"T* (f\\() Tj"}},
@@ -159,7 +161,7 @@ TEST(RenderOptions, TabSizeAndIgnoredFormFeeds) {
   Writer W;
   W.ActiveOptions.TabSize = 3;
   W.ActiveOptions.HonourFormFeed = 0;
-  EXPECT_EQ(Render(W, S::Markup, "a\tb"), std::vector<std::string>{"T* (a   b) Tj"});
+  EXPECT_EQ(Render(W, S::Markup, "a\tb\t"), std::vector<std::string>{"T* (a  b  ) Tj"});
   EXPECT_EQ(Render(W, S::Markup, "end of part\fNext part"), std::vector<std::string>{"T* (end of partNext part) Tj"});
   EXPECT_EQ(Render(W, S::Markup, "<PAGEBREAK>"), std::vector<std::string>{"()'"});
 }

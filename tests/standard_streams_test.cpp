@@ -28,6 +28,7 @@ const std::string Env = "SOURCE_DATE_EPOCH=1700000000 ";
 const std::string Ascii = "first line\nsecond (line)\n\fnext page\n";
 const std::string Utf8 = "caf\xC3\xA9 and \xE2\x82\xAC\n" + std::string(300000, 'a') + "\n";
 const std::string LateUtf8 = std::string(600000, 'x') + "\n\xC3\xA9\n";
+const std::string Counted = "one\ftwo\fthree\n";
 const std::string LateLatin1 = std::string(600000, 'x') + "\ncaf\xE9\n" + std::string(600000, 'y') + "\n";
 
 const StreamCase StreamCases[] = {
@@ -50,6 +51,17 @@ const StreamCase StreamCases[] = {
     {"LateUtf8PipeInPipeOut", LateUtf8, Env + "\"$V\" in.txt file.pdf /dtT",
      "cat in.txt | " + Env + "\"$V\" - /dtT | cat > stream.pdf"},
     {"LateUtf8FileInPipeOut", LateUtf8, Env + "\"$V\" in.txt file.pdf", Env + "\"$V\" in.txt - | cat > stream.pdf"},
+    // The count of pages in a title is drawn, with what follows it, from a
+    // form written at the end: nothing in it depends on the input's size.
+    {"PageCountPipeIn", Counted, Env + "\"$V\" in.txt file.pdf /dtT '/PTpage {page} of {pages} end'",
+     "cat in.txt | " + Env + "\"$V\" - stream.pdf /dtT '/PTpage {page} of {pages} end'"},
+    {"PageCountHelveticaPipeInPipeOut", Counted,
+     Env + "\"$V\" in.txt file.pdf /dtT /FHelvetica '/PTpage {page} of {pages} end'",
+     "cat in.txt | " + Env + "\"$V\" - /dtT /FHelvetica '/PTpage {page} of {pages} end' | cat > stream.pdf"},
+    {"PageCountTimesEveryPagePipeIn", Counted, Env + "\"$V\" in.txt file.pdf /dtT /FTimes-Roman '/PT{pages}: {page}'",
+     "cat in.txt | " + Env + "\"$V\" - stream.pdf /dtT /FTimes-Roman '/PT{pages}: {page}'"},
+    {"PageCountEmbeddedPipeIn", Counted, Env + "\"$V\" in.txt file.pdf /dtT '/PTСтр. {page} из {pages} конец'",
+     "cat in.txt | " + Env + "\"$V\" - stream.pdf /dtT '/PTСтр. {page} из {pages} конец'"},
 };
 
 class StandardStreams : public testing::TestWithParam<StreamCase> {};
@@ -58,7 +70,7 @@ TEST_P(StandardStreams, GiveTheBytesOfTheFileForm) {
   const StreamCase& C = GetParam();
   ProgramDir F;
   ASSERT_TRUE(ExpectStreamGivesTheFilePdf(F, C.Text, C.FileCommand, C.StreamCommand));
-  ExpectSoundPdf(ReadFile(F.Dir / "stream.pdf"), C.Text == Ascii ? 2 : 1);
+  ExpectSoundPdf(ReadFile(F.Dir / "stream.pdf"), C.Text == Ascii ? 2 : C.Text == Counted ? 3 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, StandardStreams, testing::ValuesIn(StreamCases),

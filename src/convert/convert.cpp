@@ -311,7 +311,6 @@ InputFindings ConvertFileOrThrow(writer::Writer& W, const std::string& InputName
   Io.InputCanBeReadAgain = S_ISREG(Input.Stat.st_mode) || Copy >= 0;
   Io.OutputCanBeEmptied = !Direct;
   W.InputName = InputName;  // "-" for standard input, as typed
-  W.InputSize = S_ISREG(Input.Stat.st_mode) ? static_cast<std::uint64_t>(Input.Stat.st_size) : 0;
   OutputGuard Guard{W};
   // Standard input has no name to choose the marks by: text.
   const InputFindings Found =
@@ -345,6 +344,9 @@ Report ConvertFile(const writer::pdf_settingsType& Settings, const std::string& 
   writer::Writer W;
   W.Settings = Settings;
   try {
+    // A page that cannot hold a line of text is refused before any output.
+    if (const std::string Problem = writer::LayoutProblem(W.Settings); !Problem.empty())
+      throw Failure{"vellumet: " + Problem};
     // A font asked for by name must be usable before any output is made.
     if (W.Settings.EmbedFonts && !W.Settings.UnicodeFont.empty())
       writer::EmbeddedFonts::CheckPreferredFont(W.Settings.UnicodeFont);
@@ -386,7 +388,6 @@ std::string ConvertText(writer::Writer& W, std::string_view Text, std::string_vi
   Io.InputCanBeReadAgain = true;
   Io.OutputCanBeEmptied = true;
   W.InputName = std::string(InputName);
-  W.InputSize = Text.size();
   (void)ConvertInput(W, StrNum::SelectMarkSet(InputName), Io);
   return Pdf;
 }

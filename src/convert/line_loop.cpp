@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "strnum/strnum.h"
 #include "writer/directives.h"
 #include "writer/line_setup.h"
+#include "writer/measure.h"
 #include "writer/pages.h"
 #include "writer/render.h"
 #include "writer/shaped_line.h"
@@ -26,19 +28,23 @@ struct LineNumbering {
   bool Shown = false;        // its number has been shown
   std::string Column;
 
-  /// The column for the next output line.
-  std::string_view Next() {
-    if (!On) return {};
+  /// The column for the next output line, as Next will give it (nothing
+  /// without numbers, asked for on every line: kept apart from the making).
+  std::string_view Peek() { return On ? MakeColumn() : std::string_view{}; }
+  [[gnu::noinline]] std::string_view MakeColumn() {
     const std::string Digits = Shown ? std::string() : StrNum::Decimal(Number);
     const std::size_t Width = std::max<std::size_t>(4, StrNum::Decimal(Number).size());
     Column.assign(Width - Digits.size(), ' ');
     Column += Digits;
     Column += ' ';
-    Shown = true;
     return Column;
   }
-  /// Characters the column takes from a line.
-  std::size_t Width() const { return On ? std::max<std::size_t>(4, StrNum::Decimal(Number).size()) + 1 : 0; }
+  /// The column for the next output line.
+  std::string_view Next() {
+    const std::string_view Digits = Peek();
+    Shown = On;
+    return Digits;
+  }
 };
 
 }  // namespace
@@ -46,7 +52,6 @@ struct LineNumbering {
 void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& Reader) {
   const writer::LineSetup Setup = writer::MakeLineSetup(Marks, W.Mode, W.Settings.StylerEnabled != 0);
   const bool WordWrap = W.ActiveOptions.WordWrap;
-  const std::size_t BytesPerColumn = Setup.Utf8Kept ? 4 : 1;
   LineNumbering Numbers;
   Numbers.On = W.ActiveOptions.LineNumbers != 0;
   // Word wrap looks no further than a cell width ahead, so a long line can be
@@ -60,7 +65,8 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
   bool Joining = false;
   char* Text = nullptr;
   std::size_t Size = 0;
-  writer::LineMarks Found;  // what searches of the line found, shared by its steps
+  writer::LineMarks Found;               // what searches of the line found, shared by its steps
+  std::vector<writer::TabAdvance> Tabs;  // how the tabs of the output line are drawn
   // Runs of scripts shaped as runs are measured as the renderer draws them.
   writer::RunColumns ShapedRuns;
   if (W.Mode.Shapes && W.Fonts.Embedded != nullptr)
@@ -86,22 +92,25 @@ void ConvertLines(writer::Writer& W, const StrNum::MarkSet& Marks, LineReader& R
       writer::EnsurePage(W);
       std::size_t Begin = Pos;
       std::size_t End = Size;
+      bool Measured = false;
       if (WordWrap) {
-        // The number column narrows the line.
-        const std::size_t Cell = writer::CurrentLineWidth(W.Layout);
-        const std::size_t Width = Cell > Numbers.Width() ? Cell - Numbers.Width() : 1;
-        // Where to cut depends on what follows: a cell's width (in UTF-8, up
-        // to four bytes a column), and as far again as a mark cut there may reach.
-        if (GoesOn && Size - Pos <= Width * BytesPerColumn + writer::MarkReach) break;
-        End = Pos + writer::NextWrapCut(Setup, std::string_view(Text + Pos, Size - Pos), Width,
-                                        ShapedRuns ? &ShapedRuns : nullptr);
+        // The cut depends on what follows: it waits for more of a long line
+        // when the text at hand ends too soon.
+        const writer::LineMeasure Cut = writer::NextWrapCut(
+            Setup, W.Fonts, writer::LineStartOf(W, Numbers.Peek()), std::string_view(Text + Pos, Size - Pos),
+            writer::LineRoom(W.Fonts.Metrics, writer::CurrentCell(W.Layout)), GoesOn, Tabs,
+            ShapedRuns ? &ShapedRuns : nullptr);
+        if (Cut.NeedsMore) break;
+        End = Pos + Cut.Cut;
+        Measured = true;
       }
       Pos = End;
       if (!writer::TakeDirectives(W, Setup, WordWrap, Text, Begin, End, Size, Found)) continue;
+      // Without word wrap the renderer measures the tabs, when it meets one.
       writer::LineInPlace Line = writer::BeginContentLine(W.Objects);
       const writer::RenderResult Result =
           writer::RenderLine(W, Setup, std::string_view(Text + Begin, End - Begin), Line.Buffer, &Found.Searches, &Line,
-                             Numbers.Next(), &Paragraph);
+                             writer::LineStartOf(W, Numbers.Next()), Tabs, Measured, &Paragraph);
       writer::EndContentLine(W.Objects, Line);
       Pos = Begin + Result.Rest;
       writer::AdvanceLine(W, Result.Break);

@@ -325,10 +325,8 @@ void EmbeddedFonts::CheckPreferredFont(const std::string& Preferred) {
   fonts::FontFinder().Find({"Courier", fonts::Style::Regular, Preferred}, U'A');
 }
 
-/// Where the characters beyond the encoding come from: for each text font,
-/// fonts of its kind in its weight and slant (a TrueType base font's own
-/// family first), in the pitch of the base font.
-EmbeddedFontRequest EmbeddedFontRequestFor(const pdf_settingsType& Settings, const TextMode& Mode) {
+EmbeddedFontRequest EmbeddedFontRequestFor(const pdf_settingsType& Settings, const TextMode& Mode,
+                                           const std::array<std::uint8_t, 4>& Faces) {
   EmbeddedFontRequest Request;
   Request.Preferred = Settings.UnicodeFont;
   Request.Encoding = Mode.Encoding;
@@ -339,16 +337,16 @@ EmbeddedFontRequest EmbeddedFontRequestFor(const pdf_settingsType& Settings, con
     Request.FixedPitch = Request.Embeds && EmbeddedFonts::IsFixedPitchFamily(Settings.BaseFontName);
     return Request;
   }
-  for (int K = 1; K <= 4; ++K) {
-    const std::string_view Name = StandardTextFont(Settings.BaseFontName, K);
+  for (std::size_t K = 0; K < 4; ++K) {
+    const std::string_view Name = StandardFontNames[Faces[K]];
     const std::string_view Family = Name.starts_with("Courier")                     ? "Courier"
                                     : Name.starts_with("Times") || Name == "Symbol" ? "Times"
                                                                                     : "Helvetica";
-    Request.Faces[K - 1] = {
+    Request.Faces[K] = {
         std::string(Family), Name.find("Bold") != std::string_view::npos,
         Name.find("Oblique") != std::string_view::npos || Name.find("Italic") != std::string_view::npos};
   }
-  Request.FixedPitch = StandardTextFont(Settings.BaseFontName, 1).starts_with("Courier");
+  Request.FixedPitch = IsFixedPitchFont(Faces[0]);
   return Request;
 }
 

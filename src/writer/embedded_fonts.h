@@ -72,8 +72,10 @@ struct EmbeddedFontRequest {
 
 /// Where the characters beyond the encoding come from: for each text font,
 /// fonts of its kind in its weight and slant (a TrueType base font's own
-/// family first), in the pitch of the base font, after the /UF font.
-EmbeddedFontRequest EmbeddedFontRequestFor(const pdf_settingsType& Settings, const TextMode& Mode);
+/// family first), in the pitch of the base font, after the /UF font. Faces
+/// are the standard fonts of the text fonts, with a standard base font.
+EmbeddedFontRequest EmbeddedFontRequestFor(const pdf_settingsType& Settings, const TextMode& Mode,
+                                           const std::array<std::uint8_t, 4>& Faces);
 
 /// The fonts of one document. Fontconfig is loaded at the first character
 /// looked up, not before (and once per process, see fonts::SharedFontconfig):

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "writer/state.h"
 
@@ -17,9 +18,22 @@ std::uint32_t LeadingFor(std::uint32_t Size);
 /// and rounded down; at least 1.
 std::uint32_t CharsPerLineFor(std::uint32_t Width, std::uint32_t Size);
 
+/// The narrowest width in which CharsPerLineFor counts Chars characters of
+/// Size (at least one).
+std::uint32_t WidthForChars(std::uint32_t Chars, std::uint32_t Size);
+
 /// Computes every derived field of L from what it asks for; a page title
-/// takes a band above the text.
-void ComputeLayout(pdf_layoutType& L, bool HasPageTitle);
+/// takes a band above the text. Every cell must hold a line of one
+/// character: NarrowestCell points across (see NarrowestCell in measure.h)
+/// and a line high. Margins that leave no room for that are cut, keeping
+/// their proportions (and a title's room above the text); false when even
+/// without margins the page is too small, L then holding a clamped layout
+/// that keeps every coordinate on the page.
+bool ComputeLayout(pdf_layoutType& L, bool HasPageTitle, std::uint32_t NarrowestCell = 7);
+
+/// Why a layout of Asked that ComputeLayout refused cannot be drawn, in words
+/// for the user; Numbered: the cells hold the line numbers too.
+std::string LayoutRefusal(const pdf_layoutType& Asked, bool HasPageTitle, std::uint32_t NarrowestCell, bool Numbered);
 
 /// The cell at 1-based column and row.
 inline pdf_cellType& CellAt(pdf_layoutType& L, unsigned Column, unsigned Row) { return L.Cells[Column - 1][Row - 1]; }

@@ -9,6 +9,7 @@
 #include "writer/dates.h"
 #include "writer/embedded_fonts.h"
 #include "writer/geometry.h"
+#include "writer/measure.h"
 #include "writer/objects.h"
 #include "writer/page_title.h"
 #include "writer/pdf_strings.h"
@@ -101,7 +102,7 @@ void WriteTextFonts(Writer& W) {
   const int Count = W.Settings.StylerEnabled ? 4 : 1;
   if (W.Settings.FontKind == FontKindType::Type1) {
     for (int K = 1; K <= Count; ++K) {
-      std::string_view Name = StandardTextFont(W.Settings.BaseFontName, K);
+      const std::string_view Name = StandardFontNames[W.Fonts.StandardFaces[K - 1]];
       WriteFont(W.Objects.Pdf, W.Fonts, "Type1", Name,
                 FontTail(W.Settings, W.Mode.Declared, !HasBuiltInEncoding(Name)));
     }
@@ -140,9 +141,18 @@ std::string TrueTypeFontName(std::string_view Name, std::size_t MaxLength) {
   return Result;
 }
 
+std::string LayoutProblem(const pdf_settingsType& Settings) {
+  pdf_layoutType Layout = Settings.Layout;
+  const bool Title = !Settings.PageTitle.empty();
+  const std::uint32_t Narrowest = NarrowestCell(Settings);
+  return ComputeLayout(Layout, Title, Narrowest)
+             ? ""
+             : LayoutRefusal(Settings.Layout, Title, Narrowest, Settings.CommandLineOptions.LineNumbers != 0);
+}
+
 void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
   W.Layout = W.Settings.Layout;
-  ComputeLayout(W.Layout, !W.Settings.PageTitle.empty());
+  ComputeLayout(W.Layout, !W.Settings.PageTitle.empty(), NarrowestCell(W.Settings));
   W.Layout.PageCount = 0;
   W.Layout.CurrentColumn = 0;
   W.Layout.CurrentRow = 0;
@@ -162,20 +172,28 @@ void BeginDocument(Writer& W, ByteSink Sink, InputText Input) {
   W.ActiveOptions.TabSize = std::clamp<std::uint16_t>(W.ActiveOptions.TabSize, 1, MaxTabSize);
   W.Style = StyleState{};
   W.Fonts = DocumentFonts{};
+  const std::size_t Base = StandardFontIndex(W.Settings.BaseFontName);
+  for (unsigned Style = 0; Style < 4; ++Style)
+    W.Fonts.StandardFaces[Style] = static_cast<std::uint8_t>(StandardFace(Base, Style));
 
   W.Title = PageTitleState{};
   W.Title.PageTitleHasFields = TitleHasFields(W.Settings.PageTitle);
+  W.Title.CountAt = FirstCountField(W.Settings.PageTitle);
+  W.Title.CountFormsByPage = W.Title.CountAt != std::string::npos &&
+                             TitleShowsPageNumber(std::string_view(W.Settings.PageTitle).substr(W.Title.CountAt));
+  W.Title.CountForms.Resize(1);
   W.Mode = DecideTextMode(
       {W.Settings.EncodingKind, W.Settings.EmbedFonts, W.Settings.PageTitle, W.InputName, W.Title.PageTitleHasFields},
       Input);
   W.Title.PageTitleShown = W.Mode.Title == Text::Utf8Transcoded
                                ? text::TranscodeUtf8(W.Settings.PageTitle, W.Mode.Encoding)
                                : W.Settings.PageTitle;
+  W.Fonts.Metrics = MetricsFor(W.Settings, W.Fonts.StandardFaces, W.Mode.Declared, W.Mode.Encoding, W.Layout.FontSize);
   // Text kept as UTF-8 shows its characters beyond the encoding through
   // the embedded fonts, which count those that no font has (all of them,
   // with embedding off).
   if (W.Mode.Body == Text::Utf8Kept || W.Mode.Title == Text::Utf8Kept) {
-    W.Fonts.Embedded.reset(new EmbeddedFonts(EmbeddedFontRequestFor(W.Settings, W.Mode)));
+    W.Fonts.Embedded.reset(new EmbeddedFonts(EmbeddedFontRequestFor(W.Settings, W.Mode, W.Fonts.StandardFaces)));
   }
   if (W.Mode.EmbedsFonts) {
     W.Mode.WideColumns = W.Fonts.Embedded->FixedPitch();
@@ -250,16 +268,27 @@ void WriteDocumentHeader(Writer& W) {
     W.Fonts.TextFontCount = W.Style.SymbolFontNumber;
   }
 
-  // The count of pages in the title comes from a form written at the end.
-  if (TitleCountsPages(W.Settings.PageTitle)) W.Title.PageCountObject = ReserveObject(Pdf);
+  // The count of pages in the title comes from a form written at the end,
+  // or from one form a page, reserved as the pages begin.
+  if (W.Title.CountAt != std::string::npos && !W.Title.CountFormsByPage) W.Title.PageCountObject = ReserveObject(Pdf);
 
-  // With embedded fonts the resources name them too: written at the end,
-  // once the fonts drawn from are known.
+  // With embedded fonts or forms of their own the pages' resources name them
+  // too: written at the end, once they are known.
   W.Objects.ResourcesObject = ReserveObject(Pdf);
-  if (!W.Mode.EmbedsFonts) WriteResources(Objects, W.Fonts, W.Title.PageCountObject, "");
+  if (!ResourcesWaitForTheEnd(W)) WriteResources(Objects, W.Fonts, CountFormNames(W.Title), "");
 }
 
-void WriteResources(DocumentObjects& Objects, const DocumentFonts& Fonts, ObjectId PageCountObject,
+bool ResourcesWaitForTheEnd(const Writer& W) { return W.Mode.EmbedsFonts || W.Title.CountFormsByPage; }
+
+std::string CountFormNames(const PageTitleState& Title) {
+  if (Title.PageCountObject != 0) return " /Pg " + ObjectRef(Title.PageCountObject);
+  std::string Names;
+  for (std::uint64_t K = 1; K < Title.CountForms.Size(); ++K)
+    if (const ObjectId Form = Title.CountForms[K]; Form != 0) Names += " /Pg" + Decimal(K) + " " + ObjectRef(Form);
+  return Names;
+}
+
+void WriteResources(DocumentObjects& Objects, const DocumentFonts& Fonts, std::string_view Forms,
                     std::string_view EmbeddedFonts) {
   PdfObjects& Pdf = Objects.Pdf;
   BeginDictionary(Pdf, Objects.ResourcesObject);
@@ -269,8 +298,8 @@ void WriteResources(DocumentObjects& Objects, const DocumentFonts& Fonts, Object
     Names += "/F" + Decimal(K) + " " + ObjectRef(Fonts.FontObjects[K - 1]);
   }
   Names += EmbeddedFonts;
-  const std::string Forms = PageCountObject == 0 ? "" : "\r/XObject << /Pg " + ObjectRef(PageCountObject) + " >>";
-  WriteLine(Pdf.Sink, "/Font << " + Names + " >>" + Forms + "\r/ProcSet [ /PDF/Text ]");
+  const std::string XObjects = Forms.empty() ? "" : "\r/XObject <<" + std::string(Forms) + " >>";
+  WriteLine(Pdf.Sink, "/Font << " + Names + " >>" + XObjects + "\r/ProcSet [ /PDF/Text ]");
   EndDictionary(Pdf);
 }
 

@@ -13,6 +13,14 @@ LineSetup MakeLineSetup(const StrNum::MarkSet& Marks, const TextMode& Mode, bool
   Setup.StyleTags = StyleTags;
   Setup.Utf8Kept = Mode.Body == Text::Utf8Kept;
   Setup.WideColumns = Mode.WideColumns;
+  for (const char C : {' ', '(', ')'}) Setup.Kinds[static_cast<unsigned char>(C)] = BreakAfter;
+  Setup.Kinds['\t'] = Tab;
+  Setup.Kinds['\r'] = Return;
+  Setup.Kinds['\f'] = FormFeed;
+  Setup.Kinds['\n'] = LineFeed;
+  for (std::size_t K = 0; K < Firsts.Count; ++K) Setup.Kinds[static_cast<unsigned char>(Firsts.Chars[K])] = MarkFirst;
+  if (Setup.Utf8Kept)
+    for (std::size_t B = 0x80; B < 0x100; ++B) Setup.Kinds[B] = Utf8Lead;
   if (StyleTags) {
     for (std::size_t K = 0; K < Firsts.Count; ++K) {
       Setup.MayOpen[static_cast<unsigned char>(Firsts.Chars[K])] = true;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "strnum/marks.h"
@@ -32,6 +33,8 @@ struct LineSetup {
   // above 127 begin characters, shown through the encoding or the embedded fonts.
   bool Utf8Kept = false;
   bool WideColumns = false;  // East Asian wide characters take two columns
+  /// What measuring a line makes of each byte (a ByteKind).
+  std::array<std::uint8_t, 256> Kinds{};
   // Where a word drawn whole from the embedded fonts ends: blanks, control
   // characters and the first characters of the open marks (a style tag
   // changes the font).
@@ -40,6 +43,12 @@ struct LineSetup {
   // may change under a const setup.
   mutable FontTagMemo FontTags;
 };
+
+/// What a byte of a line is to measuring it: a character of its own width
+/// (a blank or parenthesis, after which a line may be cut), or a byte that
+/// changes the line (a tab, a line end, the first character of an open mark,
+/// the first byte of a UTF-8 character beyond ASCII).
+enum ByteKind : std::uint8_t { Plain, BreakAfter, Tab, Return, FormFeed, LineFeed, MarkFirst, Utf8Lead };
 
 /// The setup for text of Mode with Marks; StyleTags: the styler is on.
 LineSetup MakeLineSetup(const StrNum::MarkSet& Marks, const TextMode& Mode, bool StyleTags);
@@ -55,16 +64,17 @@ inline bool StartsWith(std::string_view Text, std::size_t At, std::string_view M
 
 /// Reads the mark that may open at Line[I] (a first character of an open
 /// mark) as the renderer reads it: the short way first. False when no mark
-/// of the set opens there.
-inline bool ReadMarkAt(const LineSetup& Setup, std::string_view Line, std::size_t I, StrNum::CloseCache& Cache,
-                       StrNum::MarkResult& Mark) {
+/// of the set opens there (Mark then means nothing). Cache, when given, keeps
+/// the searches for close marks. Inline: it runs for every tag.
+[[gnu::always_inline]] inline bool ReadMarkAt(const LineSetup& Setup, std::string_view Line, std::size_t I,
+                                              StrNum::CloseCache* Cache, StrNum::MarkResult& Mark) {
   if (StrNum::FindShortElement(Setup.Short, Line, I + 1, Mark)) return true;
   const StrNum::MarkSet& Marks = Setup.Marks;
   if (!StartsWith(Line, I, Marks.CommentOpenMark) && !StartsWith(Line, I, Marks.ElementOpenMark) &&
       !StartsWith(Line, I, Marks.LineCommentMark)) {
     return false;
   }
-  StrNum::FindMark(Marks, Line, I + 1, Mark, &Cache);
+  StrNum::FindMark(Marks, Line, I + 1, Mark, Cache);
   return true;
 }
 

@@ -17,6 +17,7 @@ struct FieldName {
 
 constexpr std::array<FieldName, 4> FieldNames = {
     {{"{page}", Field::Page}, {"{pages}", Field::Pages}, {"{file}", Field::File}, {"{date}", Field::Date}}};
+static_assert(FieldNames[1].Text.size() == CountFieldLength);
 
 /// The field that starts Title at At, or nullptr.
 const FieldName* FieldAt(std::string_view Title, std::size_t At) {
@@ -25,12 +26,13 @@ const FieldName* FieldAt(std::string_view Title, std::size_t At) {
   return nullptr;
 }
 
-bool HasField(std::string_view Title, Field Kind) {
+/// Where the first field of Kind stands in Title, or npos.
+std::size_t FindField(std::string_view Title, Field Kind) {
   for (std::size_t At = Title.find('{'); At != std::string_view::npos; At = Title.find('{', At + 1)) {
     const FieldName* Name = FieldAt(Title, At);
-    if (Name != nullptr && Name->Kind == Kind) return true;
+    if (Name != nullptr && Name->Kind == Kind) return At;
   }
-  return false;
+  return std::string_view::npos;
 }
 
 }  // namespace
@@ -41,25 +43,29 @@ bool TitleHasFields(std::string_view Title) {
   return false;
 }
 
-bool TitleCountsPages(std::string_view Title) { return HasField(Title, Field::Pages); }
+std::size_t FirstCountField(std::string_view Title) { return FindField(Title, Field::Pages); }
 
-std::string ExpandTitle(std::string_view Title, const TitleFields& Fields, std::size_t CountDigits) {
+bool TitleShowsPageNumber(std::string_view Title) { return FindField(Title, Field::Page) != std::string_view::npos; }
+
+std::string ExpandTitle(std::string_view Title, const TitleFields& Fields, std::size_t Limit) {
   std::string Out;
   std::size_t From = 0;
-  for (std::size_t At = Title.find('{'); At != std::string_view::npos; At = Title.find('{', At + 1)) {
+  for (std::size_t At = Title.find('{'); At != std::string_view::npos && Out.size() < Limit;
+       At = Title.find('{', At + 1)) {
     const FieldName* Name = FieldAt(Title, At);
     if (Name == nullptr) continue;
-    Out.append(Title.substr(From, At - From));
+    Out.append(Title.substr(From, std::min(At - From, Limit - Out.size())));
+    if (Out.size() >= Limit) return Out;
     switch (Name->Kind) {
       case Field::Page: StrNum::AppendDecimal(Out, Fields.Page); break;
-      case Field::Pages: Out.append(CountDigits, PageCountMark); break;
-      case Field::File: Out.append(Fields.File); break;
+      case Field::Pages: StrNum::AppendDecimal(Out, Fields.Pages); break;
+      case Field::File: Out.append(Fields.File.substr(0, Limit - Out.size())); break;
       case Field::Date: Out.append(Fields.Date); break;
     }
     From = At + Name->Text.size();
     At = From - 1;
   }
-  Out.append(Title.substr(From));
+  if (Out.size() < Limit) Out.append(Title.substr(From, Limit - Out.size()));
   return Out;
 }
 

@@ -10,6 +10,7 @@
 #include "writer/embedded_fonts.h"
 #include "writer/geometry.h"
 #include "writer/header.h"
+#include "writer/measure.h"
 #include "writer/objects.h"
 #include "writer/page_queue.h"
 #include "writer/page_title.h"
@@ -105,17 +106,28 @@ void WritePageObject(DocumentObjects& Objects, pdf_pageType& Page) {
   ContentLine(Objects, "BT");
 }
 
+/// The bytes a title's fields are expanded to at most: more than any title
+/// shows, however narrow its characters (a twentieth of an em), so that a
+/// title of many fields costs no more than one that fills the line.
+std::size_t TitleLimit(const pdf_layoutType& L) {
+  return 4 * (std::size_t{L.TextWidth} * 20 / std::max<std::uint16_t>(L.TitleFontSize, 1) + 1);
+}
+
+/// Title text in the bytes the text font shows: transcoded for a title read
+/// through the encoding, as it is otherwise.
+std::string AsShown(const TextMode& Mode, std::string Title) {
+  return Mode.Title == Text::Utf8Transcoded ? text::TranscodeUtf8(Title, Mode.Encoding) : Title;
+}
+
+/// The fields of the title on the page being begun (the count is not known).
+TitleFields FieldsOf(const Writer& W, const std::string& Date) { return {W.Layout.PageCount, W.InputName, Date, 0}; }
+
 /// The title of the page being begun, in the bytes the font shows: the same
-/// on every page unless it has fields. Room for the count of pages is kept
-/// for the widest count the document could reach: it never has more pages
-/// than bytes of input and one (or, with the size unknown, this page's number).
+/// on every page unless it has fields. Not for a title that counts pages.
 std::string PageTitleText(const Writer& W) {
   if (!W.Title.PageTitleHasFields) return W.Title.PageTitleShown;
-  const std::uint64_t MostPages = std::max<std::uint64_t>(W.Layout.PageCount, W.InputSize + 1);
   const std::string Date = TitleDate(W.Settings.CreationTime);
-  const std::string Title =
-      ExpandTitle(W.Settings.PageTitle, {W.Layout.PageCount, W.InputName, Date}, StrNum::Decimal(MostPages).size());
-  return W.Mode.Title == Text::Utf8Transcoded ? text::TranscodeUtf8(Title, W.Mode.Encoding) : Title;
+  return AsShown(W.Mode, ExpandTitle(W.Settings.PageTitle, FieldsOf(W, Date), TitleLimit(W.Layout)));
 }
 
 /// Operators that show the title text Title (or a part of it) with Operator,
@@ -189,38 +201,71 @@ std::string CenterTitle(const TextMode& Mode, std::string_view Title, std::size_
   return std::string((Blanks + 1) / 2, ' ') + std::string(Title.substr(0, Cut)) + std::string(Blanks / 2, ' ');
 }
 
-/// Shows a title that holds room for the count of pages (runs of marks):
-/// the text up to a run, then the count's form where the run stands, then the
-/// text after it. Forms cannot be drawn inside a text object, and the room is
-/// measured in characters of Courier (six tenths of the size), as the title
-/// is centred in characters: exact for Courier, close for other fonts.
-void WriteTitleWithCount(Writer& W, std::string_view Title) {
-  const pdf_layoutType& L = W.Layout;
-  const std::int64_t Baseline = std::int64_t{L.TextTop} + 2 * L.RowGap + 5;
-  // Characters, not bytes, for a title kept as UTF-8.
-  const auto X = [&](std::size_t Bytes) {
-    const std::size_t Chars =
-        W.Mode.Title == Text::Utf8Kept ? text::Utf8Columns(Title.substr(0, Bytes), W.Mode.WideColumns) : Bytes;
-    return DecimalTenths(10 * std::int64_t{L.TextLeft} +
-                         6 * std::int64_t{L.TitleFontSize} * static_cast<std::int64_t>(Chars));
-  };
-  std::size_t Mark = Title.find(PageCountMark);
-  ContentLine(W.Objects, ShowTitle(W.Mode, W.Fonts.Embedded.get(), L.TitleFontSize, Title.substr(0, Mark), "'"));
-  while (Mark != std::string_view::npos) {
-    std::size_t End = Title.find_first_not_of(PageCountMark, Mark);
-    if (End == std::string_view::npos) End = Title.size();
-    ContentLine(W.Objects, "ET");
-    ContentLine(W.Objects, "q 1 0 0 1 " + X(Mark) + " " + std::to_string(Baseline) + " cm /Pg Do Q");
-    ContentLine(W.Objects, "BT");
-    const std::size_t Next = Title.find(PageCountMark, End);
-    const std::string_view After =
-        Title.substr(End, Next == std::string_view::npos ? std::string_view::npos : Next - End);
-    if (!After.empty()) {
-      ContentLine(W.Objects, "1 0 0 1 " + X(End) + " " + std::to_string(Baseline) + " Tm");
-      ContentLine(W.Objects, ShowTitle(W.Mode, W.Fonts.Embedded.get(), L.TitleFontSize, After, " Tj"));
+/// The room of the title across, in thousandths of a point: the characters
+/// it is centred in with a fixed-pitch font, else the text's width.
+std::uint64_t TitleRoom(const pdf_layoutType& L, const TextMetrics& Metrics) {
+  if (Metrics.FixedPitch) return std::uint64_t{L.CharsPerLine} * 600 * L.TitleFontSize;
+  return (std::uint64_t{L.TextRight} - L.TextLeft) * 1000;
+}
+
+/// A length in thousandths of a point, as a PDF number.
+std::string Thousandths(std::uint64_t Value) {
+  std::string Text = StrNum::Decimal(Value / 1000);
+  if (std::uint64_t Fraction = Value % 1000; Fraction != 0) {
+    Text += '.';
+    for (std::uint64_t Digit = 100; Fraction != 0; Digit /= 10) {
+      Text += static_cast<char>('0' + Fraction / Digit);
+      Fraction %= Digit;
     }
-    Mark = Next;
   }
+  return Text;
+}
+
+/// The title centred by its measured width. With a {pages} field, the text
+/// before it is shown here and the count with everything after it from a
+/// form written at the end, where the text before it ends: the count is
+/// reckoned as wide as this page's number to centre the title. Forms cannot
+/// be drawn inside a text object; the form is clipped to the title's room.
+void WriteMeasuredTitle(Writer& W) {
+  const pdf_layoutType& L = W.Layout;
+  const std::string_view Typed = W.Settings.PageTitle;
+  const std::size_t CountAt = W.Title.CountAt;
+  const bool Counts = CountAt != std::string_view::npos;
+  const std::string Date = TitleDate(W.Settings.CreationTime);
+  const TitleFields Fields = FieldsOf(W, Date);
+  const bool Utf8Kept = W.Mode.Title == Text::Utf8Kept;
+  const std::uint64_t Room = TitleRoom(L, W.Fonts.Metrics);
+  std::string Before = AsShown(W.Mode, ExpandTitle(Typed.substr(0, CountAt), Fields, TitleLimit(L)));
+  const TitleMeasure Shown = MeasureTitle(W.Fonts, Utf8Kept, W.Mode.WideColumns, Before, L.TitleFontSize, Room);
+  const bool CountShown = Counts && Shown.Fit == Before.size();
+  Before.resize(Shown.Fit);
+  std::uint64_t Width = Shown.Width;
+  if (CountShown) {
+    TitleFields Estimate = Fields;
+    Estimate.Pages = L.PageCount;
+    const std::string Rest = AsShown(W.Mode, ExpandTitle(Typed.substr(CountAt), Estimate, TitleLimit(L)));
+    Width += MeasureTitle(W.Fonts, Utf8Kept, W.Mode.WideColumns, Rest, L.TitleFontSize, Room - Width).Width;
+  }
+  const std::uint64_t Left = std::uint64_t{L.TextLeft} * 1000 + (Room - Width) / 2;
+  const std::string Baseline = std::to_string(std::int64_t{L.TextTop} + 2 * L.RowGap + 5);
+  ContentLine(W.Objects, "1 0 0 1 " + Thousandths(Left) + " " + Baseline + " Tm");
+  if (!Before.empty())
+    ContentLine(W.Objects, ShowTitle(W.Mode, W.Fonts.Embedded.get(), L.TitleFontSize, Before, " Tj"));
+  if (!CountShown) return;
+  // A form for every page when what follows the count changes from page to page.
+  std::string Name = "/Pg";
+  if (W.Title.CountFormsByPage) {
+    W.Title.CountForms.Resize(L.PageCount);
+    W.Title.CountForms.Push(ReserveObject(W.Objects.Pdf));
+    Name += StrNum::Decimal(L.PageCount);
+  }
+  const std::int64_t Size = L.TitleFontSize;
+  ContentLine(W.Objects, "ET");
+  ContentLine(W.Objects, "q " + StrNum::Decimal(L.TextLeft) + " " +
+                             std::to_string(std::int64_t{L.TextTop} + 2 * L.RowGap + 5 - Size) + " " +
+                             Thousandths(Room) + " " + std::to_string(2 * Size) + " re W n 1 0 0 1 " +
+                             Thousandths(Left + Shown.Width) + " " + Baseline + " cm " + Name + " Do Q");
+  ContentLine(W.Objects, "BT");
 }
 
 /// The page header above the text area: the title in its box, and the page
@@ -245,16 +290,17 @@ void WritePageHeader(Writer& W) {
   std::string TitleBox;
   if (HasTitle) {
     ContentLine(W.Objects, Operands({L.TitleLeading}, "TL"));
-    const std::string Title(StrNum::TrimRight(CenterTitle(W.Mode, PageTitleText(W), L.CharsPerLine)));
     // A character without a font counts once where it stands: those of the
     // title (which differs from page to page in digits alone) on its first
     // page.
     EmbeddedFonts* Fonts = W.Fonts.Embedded.get();
     const std::uint64_t Missing = Fonts != nullptr ? Fonts->Missing : 0;
-    if (Title.find(PageCountMark) == std::string::npos) {
+    if (W.Fonts.Metrics.FixedPitch && W.Title.CountAt == std::string::npos) {
+      // Centred in characters, with blanks: exact in a fixed-pitch font.
+      const std::string Title(StrNum::TrimRight(CenterTitle(W.Mode, PageTitleText(W), L.CharsPerLine)));
       ContentLine(W.Objects, ShowTitle(W.Mode, Fonts, L.TitleFontSize, Title, "'"));
     } else {
-      WriteTitleWithCount(W, Title);
+      WriteMeasuredTitle(W);
     }
     if (Fonts != nullptr && W.Title.MissingCounted) Fonts->Missing = Missing;
     W.Title.MissingCounted = true;
@@ -338,6 +384,7 @@ void BeginPage(Writer& W) {
   WritePageObject(W.Objects, W.Page);
   WritePageHeader(W);
   ContentLine(W.Objects, "/F1 " + Operands({L.FontSize}, "Tf"));
+  W.Style.FaceShown = 0;
   NextCell(W);
   ContentLine(W.Objects, Operands({L.Leading}, "TL"));
 }
@@ -345,6 +392,37 @@ void BeginPage(Writer& W) {
 bool PageIsOpen(const pdf_layoutType& L) { return L.CurrentColumn != 0; }
 
 }  // namespace
+
+void WritePageCountForms(Writer& W) {
+  const std::size_t CountAt = W.Title.CountAt;
+  if (CountAt == std::string::npos) return;
+  const pdf_layoutType& L = W.Layout;
+  const std::string Date = TitleDate(W.Settings.CreationTime);
+  const std::string Size = StrNum::Decimal(L.TitleFontSize);
+  // The characters without a font of the title's end count once, as those
+  // of its start do.
+  EmbeddedFonts* Fonts = W.Fonts.Embedded.get();
+  bool Counted = false;
+  const auto WriteForm = [&](ObjectId Form, std::uint64_t Page) {
+    const std::uint64_t Missing = Fonts != nullptr ? Fonts->Missing : 0;
+    const TitleFields Fields{Page, W.InputName, Date, L.PageCount};
+    std::string Text =
+        AsShown(W.Mode, ExpandTitle(std::string_view(W.Settings.PageTitle).substr(CountAt), Fields, TitleLimit(L)));
+    const TitleMeasure Shown = MeasureTitle(W.Fonts, W.Mode.Title == Text::Utf8Kept, W.Mode.WideColumns, Text,
+                                            L.TitleFontSize, TitleRoom(L, W.Fonts.Metrics));
+    Text.resize(Shown.Fit);
+    const std::string Entries = "/Type/XObject/Subtype/Form/BBox [ 0 -" + Size + " " +
+                                StrNum::Decimal(std::max<std::uint64_t>(1, (Shown.Width + 999) / 1000)) + " " + Size +
+                                " ]\r/Resources " + ObjectRef(W.Objects.ResourcesObject) + "\r";
+    WriteStreamObject(W.Objects.Pdf, Form, Entries, StreamFilter::None,
+                      "BT\r/F1 " + Size + " Tf\r" + ShowTitle(W.Mode, Fonts, L.TitleFontSize, Text, " Tj") + "\rET\r");
+    if (Fonts != nullptr && Counted) Fonts->Missing = Missing;
+    Counted = true;
+  };
+  if (W.Title.PageCountObject != 0) WriteForm(W.Title.PageCountObject, 0);
+  for (std::uint64_t K = 1; K < W.Title.CountForms.Size(); ++K)
+    if (const ObjectId Form = W.Title.CountForms[K]; Form != 0) WriteForm(Form, K);
+}
 
 std::string_view DashOperator(std::uint8_t Pattern) {
   switch (Pattern) {
@@ -362,9 +440,7 @@ void EnsurePage(Writer& W) {
   if (!PageIsOpen(W.Layout)) BeginPage(W);
 }
 
-std::size_t CurrentLineWidth(const pdf_layoutType& L) {
-  return std::max<std::size_t>(1, L.Cells[L.CurrentColumn - 1][L.CurrentRow - 1].CharsPerLine);
-}
+const pdf_cellType& CurrentCell(const pdf_layoutType& L) { return L.Cells[L.CurrentColumn - 1][L.CurrentRow - 1]; }
 
 LineInPlace BeginContentLine(DocumentObjects& Objects) {
   if (Objects.QueuesPages) return {Objects.CompressedPages.Contents, Objects.CompressedPages.Contents.Size};

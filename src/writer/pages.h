@@ -16,8 +16,8 @@ namespace writer {
 /// cell of a page was filled.
 void EnsurePage(Writer& W);
 
-/// Characters a line of the current cell holds (at least 1).
-std::size_t CurrentLineWidth(const pdf_layoutType& L);
+/// The cell being filled; a page must be open.
+const pdf_cellType& CurrentCell(const pdf_layoutType& L);
 
 /// A line of the page's content stream, built in place: append its operators
 /// to the buffer, then hand it to EndContentLine. A page must be open.
@@ -35,6 +35,10 @@ void AdvanceLine(Writer& W, bool Break);
 /// Ends the last page; a document without pages gets one empty page, since
 /// readers refuse a document with none.
 void EndLastPage(Writer& W);
+
+/// Writes the forms that show the count of pages in the titles, and what
+/// follows it, now that the count is known.
+void WritePageCountForms(Writer& W);
 
 /// The dash operator that starts border lines for a pattern 0..6 ("" for 0).
 std::string_view DashOperator(std::uint8_t Pattern);

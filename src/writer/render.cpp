@@ -35,6 +35,25 @@ struct Operands {
   std::size_t Floor = 0;     // the open operand's text may be taken back to here, no further
 };
 
+/// How the tabs of the line being rendered are drawn, and the next one.
+struct LineTabs {
+  const LineStart& Start;
+  std::vector<TabAdvance>& Measured;
+  bool Known = false;  // Measured covers the line's tabs
+  std::size_t Next = 0;
+};
+
+/// Measures Line from its start up to its last tab, for how its tabs are drawn.
+void MeasureTabs(Writer& W, const LineSetup& Setup, std::string_view Line, LineTabs& Tabs) {
+  const void* Last = ::memrchr(Line.data(), '\t', Line.size());
+  const std::size_t Size =
+      Last != nullptr ? static_cast<std::size_t>(static_cast<const char*>(Last) - Line.data()) + 1 : 0;
+  const std::string_view Text = Line.substr(0, Size);
+  if (!MeasureColumnTabs(Setup, W.Fonts.Metrics, Tabs.Start, Text, Tabs.Measured))
+    MeasureLine(Setup, W.Fonts, Tabs.Start, Text, NoLimit, false, Tabs.Measured);
+  Tabs.Known = true;
+}
+
 /// Acts on a mark that may open at Line[I], whose first character is the first
 /// character of an open mark, and returns how many characters it took. A
 /// doubled first character stands once, as text: the first is dropped (1). A
@@ -42,11 +61,16 @@ struct Operands {
 /// the next operand; the characters of the mark are taken. 0 means no mark or
 /// no style tag: the character is plain text.
 std::size_t ReplaceMark(Writer& W, const LineSetup& Setup, std::string_view Line, std::size_t I, ByteBuffer& Out,
-                        StrNum::CloseCache& Cache, Operands& Ops) {
+                        StrNum::CloseCache& Cache, Operands& Ops, LineTabs& Tabs) {
   StrNum::MarkResult Mark;
-  if (!ReadMarkAt(Setup, Line, I, Cache, Mark)) return 0;
+  if (!ReadMarkAt(Setup, Line, I, &Cache, Mark)) return 0;
   if (Mark.MarkEscaped) return 1;
   if (Mark.MarkStart == 0) return 0;
+  // Measuring the line from its start needs the sizes saved before it, which
+  // this tag would give back: the tabs after it are measured first.
+  if (!Tabs.Known && Mark.MarkContent.size() == 5 && Mark.MarkContent[0] == '/' && RestoresSize(Mark.MarkContent) &&
+      std::memchr(Line.data() + I, '\t', Line.size() - I) != nullptr)
+    MeasureTabs(W, Setup, Line, Tabs);
   // The operators are written in place, after ") Tj " closing the text
   // before them; without text since the line began or since the last tag no
   // empty operand is written, and the "(" that opened it goes ("T* (" and
@@ -73,6 +97,35 @@ std::size_t ReplaceMark(Writer& W, const LineSetup& Setup, std::string_view Line
   Ops.Floor = Out.Size;
   Ops.Replaced = true;
   return std::max<std::size_t>(1, std::min(Mark.MarkLength, Line.size() - I));
+}
+
+/// Moves the text position by Shift thousandths of a TJ unit, "[-1234.5] TJ",
+/// between the open operand and the next, as a tag's operators are put.
+void ShiftText(ByteBuffer& Out, Operands& Ops, std::int64_t Shift) {
+  const bool Empty = Out.Size == Ops.RunStart;
+  char* To = Out.Room(5 + 32 + 2);
+  PutFixed(To, ") Tj ");
+  To += Empty ? -1 : 5;
+  *To++ = '[';
+  if (Shift < 0) *To++ = '-';
+  const std::uint64_t Magnitude = Shift < 0 ? 0 - static_cast<std::uint64_t>(Shift) : static_cast<std::uint64_t>(Shift);
+  To = std::to_chars(To, To + 20, Magnitude / 1000).ptr;
+  if (std::uint64_t Fraction = Magnitude % 1000; Fraction != 0) {
+    *To++ = '.';
+    for (std::uint64_t Digit = 100; Fraction != 0; Digit /= 10) {
+      *To++ = static_cast<char>('0' + Fraction / Digit);
+      Fraction %= Digit;
+    }
+  }
+  PutFixed(To, "] TJ (");
+  To += 6;
+  // TJ shows (nothing): the line moves down like one that shows a string.
+  Ops.OpenBefore = true;
+  Ops.Shown = true;
+  Out.Size = static_cast<std::size_t>(To - Out.Data.get());
+  Ops.RunStart = Out.Size;
+  Ops.Floor = Out.Size;
+  Ops.Replaced = true;
 }
 
 /// Shows the UTF-8 character that begins at Line[I] (a byte above 127) and
@@ -123,6 +176,7 @@ std::size_t ShowCharacter(Writer& W, const LineSetup& Setup, std::string_view Li
     PutFixed(Out.Room(5), ") Tj ");
     Out.Size += Empty ? -1 : 5;
     At = WriteGlyphRun(Fonts, Style, Line, At, Setup.EndsWord, Out);
+    W.Style.FaceShown = W.Style.FontStyle;  // the run changes back to the style's font
     Ops.OpenBefore = true;
     Ops.Shown = true;
     Ops.RunStart = Out.Size;
@@ -139,12 +193,17 @@ constexpr std::size_t CopyPiece = 1 << 16;
 }  // namespace
 
 RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line, ByteBuffer& Out,
-                        StrNum::CloseCache* Cache, LineInPlace* Content, std::string_view Prefix,
-                        ParagraphState* Paragraph) {
-  if (Cache == nullptr) {
-    StrNum::CloseCache Local;
-    return RenderLine(W, Setup, Line, Out, &Local, Content, Prefix, Paragraph);
-  }
+                        StrNum::CloseCache* Cache) {
+  std::vector<TabAdvance> Tabs;
+  StrNum::CloseCache Local;
+  return RenderLine(W, Setup, Line, Out, Cache != nullptr ? Cache : &Local, nullptr, LineStartOf(W, {}), Tabs, false,
+                    nullptr);
+}
+
+RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line, ByteBuffer& Out,
+                        StrNum::CloseCache* Cache, LineInPlace* Content, const LineStart& Start,
+                        std::vector<TabAdvance>& Measured, bool TabsKnown, ParagraphState* Paragraph) {
+  const std::string_view Prefix = Start.Prefix;
   if (W.Mode.Shapes && W.Fonts.Embedded != nullptr) {
     ParagraphState Own;
     ParagraphState& Para = Paragraph != nullptr ? *Paragraph : Own;
@@ -152,6 +211,7 @@ RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line
       return RenderShapedLine(W, Setup, Line, Out, *Cache, Content, Prefix, Para);
     if (!Para.Direction) Para.Direction = text::FirstStrongDirection(Line);
   }
+  LineTabs Tabs{Start, Measured, TabsKnown};
   RenderResult Result;
   const std::size_t Size = Line.size();
   Result.Rest = Size;
@@ -199,9 +259,15 @@ RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line
         continue;
       case '\n': ++I; continue;
       case '\t': {
-        const std::size_t TabSize = W.ActiveOptions.TabSize ? W.ActiveOptions.TabSize : 1;
-        std::memset(Out.Room(TabSize), ' ', TabSize);
-        Out.Size += TabSize;
+        if (!Tabs.Known) MeasureTabs(W, Setup, Line, Tabs);
+        const TabAdvance Tab =
+            Tabs.Next < Tabs.Measured.size() ? Tabs.Measured[Tabs.Next++] : TabAdvance{W.ActiveOptions.TabSize, 0};
+        if (Tab.Shift != 0) {
+          ShiftText(Out, Ops, Tab.Shift);
+        } else {
+          std::memset(Out.Room(Tab.Blanks), ' ', Tab.Blanks);
+          Out.Size += Tab.Blanks;
+        }
         ++I;
         continue;
       }
@@ -217,7 +283,7 @@ RenderResult RenderLine(Writer& W, const LineSetup& Setup, std::string_view Line
       default: break;
     }
     if (Setup.MayOpen[static_cast<unsigned char>(C)]) {
-      const std::size_t Taken = ReplaceMark(W, Setup, Line, I, Out, *Cache, Ops);
+      const std::size_t Taken = ReplaceMark(W, Setup, Line, I, Out, *Cache, Ops, Tabs);
       if (Taken != 0) {
         I += Taken;
         continue;

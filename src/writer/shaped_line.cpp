@@ -183,7 +183,7 @@ ReadResult ReadUnits(Writer& W, const LineSetup& Setup, std::string_view Line, s
     }
     if (Setup.MayOpen[C]) {
       StrNum::MarkResult Mark;
-      if (ReadMarkAt(Setup, Line, I, Cache, Mark)) {
+      if (ReadMarkAt(Setup, Line, I, &Cache, Mark)) {
         if (Mark.MarkEscaped) {
           ++I;
           continue;

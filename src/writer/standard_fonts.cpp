@@ -13,8 +13,4 @@ std::size_t StandardFontIndex(std::string_view Name) {
   return 0;
 }
 
-std::string_view StandardTextFont(std::string_view BaseFontName, int K) {
-  return StandardFontNames[(StandardFontIndex(BaseFontName) + K - 1) % StandardFontNames.size()];
-}
-
 }  // namespace writer

@@ -17,6 +17,7 @@
 #include "writer/page_queue.h"
 #include "writer/settings.h"
 #include "writer/standard_fonts.h"
+#include "writer/standard_widths.h"
 #include "writer/text_mode.h"
 
 namespace writer {
@@ -105,18 +106,49 @@ struct DocumentObjects {
 /// The size in force and its leading are the layout's FontSize and Leading.
 struct StyleState {
   std::uint16_t FontStyle = 0;  // 0 regular, 1 bold, 2 italic, 3 bold italic
+  /// The style whose text font the page shows now: a page begins in the
+  /// regular one, and each font selection shows FontStyle's.
+  std::uint16_t FaceShown = 0;
   pdf_colorType CurrentColor = Black;
   std::vector<pdf_colorType> ColorStack;
   std::vector<std::uint16_t> SizeStack;
   std::uint16_t SymbolFontNumber = 0;  // k of /Fk for ZapfDingbats; 0: none
 };
 
-/// The page title as every page shows it, and the count of pages it may hold.
+/// The page title as every page shows it, and the forms that show the count
+/// of pages and what follows it in the title, written at the end.
 struct PageTitleState {
-  std::string PageTitleShown;       // PageTitle in the bytes the text font shows
-  bool PageTitleHasFields = false;  // the title changes from page to page
-  ObjectId PageCountObject = 0;     // the form that shows the count of pages, when the title does
-  bool MissingCounted = false;      // its characters without a font were counted (on the first page)
+  std::string PageTitleShown;               // PageTitle in the bytes the text font shows
+  bool PageTitleHasFields = false;          // the title changes from page to page
+  std::size_t CountAt = std::string::npos;  // where the first {pages} field stands in PageTitle
+  /// What follows the count changes from page to page ({page}): a form for
+  /// every page, [k] that of page k (0 where the count was not shown);
+  /// otherwise one form for all.
+  bool CountFormsByPage = false;
+  PackedTable CountForms;
+  ObjectId PageCountObject = 0;
+  bool MissingCounted = false;  // its characters without a font were counted (on the first page)
+};
+
+/// How the text fonts measure a line (word wrap and tab stops), decided once
+/// per document from the base font.
+struct TextMetrics {
+  /// The base font is fixed-pitch (Courier; a TrueType base font counts so
+  /// too): every character takes a column, an East Asian wide one two with
+  /// WideColumns, and a cell's line holds its CharsPerLine columns.
+  bool FixedPitch = true;
+  /// The advances of the codes of the text fonts /F1 to /F4 (the styles 0
+  /// to 3), and of ZapfDingbats, which shows the pictograms.
+  std::array<const CodeWidths*, 4> Faces{
+      &StandardWidths(CourierFont, EncodingType::WinAnsi), &StandardWidths(CourierFont, EncodingType::WinAnsi),
+      &StandardWidths(CourierFont, EncodingType::WinAnsi), &StandardWidths(CourierFont, EncodingType::WinAnsi)};
+  const CodeWidths* Symbols = &StandardWidths(ZapfDingbatsFont, EncodingType::None);
+  /// The encoding the characters of UTF-8 text are shown through.
+  text::SingleByte Encoding = text::SingleByte::WinAnsi;
+  /// The size the cells' CharsPerLine count columns at.
+  std::uint16_t ColumnSize = 10;
+  /// The widest advance of any code in the four faces.
+  std::uint16_t Widest = 600;
 };
 
 /// The document's fonts: the text and symbol font objects, and the embedded
@@ -124,6 +156,11 @@ struct PageTitleState {
 struct DocumentFonts {
   std::vector<ObjectId> FontObjects;  // [k - 1]: the font named /Fk
   std::uint16_t TextFontCount = 0;
+  /// With a standard base font, the standard font (an index of
+  /// StandardFontNames) of each text font /F1 to /F4, the styles 0 to 3:
+  /// decided once from the base font (see StandardFace).
+  std::array<std::uint8_t, 4> StandardFaces{};
+  TextMetrics Metrics;
   /// Made (by BeginDocument) only when the text mode embeds fonts; the
   /// shared resources are then written at the end, with the fonts used.
   std::unique_ptr<EmbeddedFonts, EmbeddedFontsDeleter> Embedded;
@@ -139,10 +176,8 @@ struct Writer {
   pdf_settingsType Settings;
 
   /// The input as the user named it ({file} in the page title; empty for
-  /// standard input), and its size in bytes when known (0 otherwise): the
-  /// count of pages never exceeds it by more than one.
+  /// standard input).
   std::string InputName;
-  std::uint64_t InputSize = 0;
 
   // ---- Document state (reset by BeginDocument) ----
   pdf_optionsType ActiveOptions;  // CommandLineOptions, checked

@@ -311,6 +311,7 @@ Tag TagOf(std::string_view Content) {
 
 char* PutFontSelection(StyleState& Style, std::uint16_t FontSize, char* To) {
   if (Style.FontStyle < 1 || Style.FontStyle > 3) Style.FontStyle = 0;
+  Style.FaceShown = Style.FontStyle;
   std::memcpy(To, "/F1 ", 4);
   To[2] = static_cast<char>('1' + Style.FontStyle);
   To = PutDigits(To + 4, FontSize);
@@ -321,6 +322,52 @@ char* PutFontSelection(StyleState& Style, std::uint16_t FontSize, char* To) {
 void PutColorOperator(pdf_colorType Color, StyleOperators& Out) { AppendColorOperator(Color, Out); }
 
 bool IsStyleTag(std::string_view Content) { return TagOf(Content) != Tag::None; }
+
+bool RestoresSize(std::string_view Content) { return TagOf(Content) == Tag::FontOff; }
+
+bool FollowStyleTag(FollowedStyle& Style, FontTagMemo& Memo, std::string_view Content, int& Symbol) {
+  Symbol = -1;
+  // A font selection shows the style's font, read as PutFontSelection reads it.
+  const auto Select = [&Style] {
+    if (Style.FontStyle < 1 || Style.FontStyle > 3) Style.FontStyle = 0;
+    Style.Face = Style.FontStyle;
+  };
+  const auto Switch = [&](std::uint16_t Bit, bool On) {
+    Style.FontStyle =
+        On ? static_cast<std::uint16_t>(Style.FontStyle | Bit) : static_cast<std::uint16_t>(Style.FontStyle - Bit);
+    Select();
+  };
+  switch (TagOf(Content)) {
+    case Tag::None: return false;
+    case Tag::Bold: Switch(1, true); break;
+    case Tag::Italic: Switch(2, true); break;
+    case Tag::BoldItalic: Switch(3, true); break;
+    case Tag::BoldOff: Switch(1, false); break;
+    case Tag::ItalicOff: Switch(2, false); break;
+    case Tag::BoldItalicOff: Switch(3, false); break;
+    case Tag::Symbol:
+      Symbol = SymbolCode(Content.substr(2));
+      if (Symbol >= 0) Select();
+      break;
+    case Tag::FontOff:
+      if (!Style.Pushed.empty()) {
+        Style.FontSize = Style.Pushed.back();
+        Style.Pushed.pop_back();
+      } else if (Style.SavedLeft > 0) {
+        Style.FontSize = (*Style.Saved)[--Style.SavedLeft];
+      } else {
+        break;  // nothing saved: no selection
+      }
+      Select();
+      break;
+    case Tag::Font:
+      Style.Pushed.push_back(Style.FontSize);
+      Style.FontSize = NewPointSize(Style.FontSize, ReadFontTag(Memo, Content).Size);
+      Select();
+      break;
+  }
+  return true;
+}
 
 // Kept out of the renderer's loop: inlined there, the tag's content was
 // copied through memory as one 16-byte block right after being stored as two

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "writer/state.h"
 
@@ -71,6 +72,27 @@ struct FontTagMemo {
   std::array<Slot, Slots> Recent{};
   std::uint8_t Next = 0;  // the slot filled next
 };
+
+/// The style of the text as a line is measured before it is drawn: what the
+/// style tags met so far on the line would make of the face and the size.
+/// The sizes that FONT tags saved before the line are read from Saved, never
+/// changed; those saved on the line are kept here.
+struct FollowedStyle {
+  std::uint16_t FontStyle = 0;  // as StyleState's
+  std::uint16_t Face = 0;       // the style whose text font shows the text (StyleState::FaceShown)
+  std::uint16_t FontSize = 10;
+  const std::vector<std::uint16_t>* Saved = nullptr;
+  std::size_t SavedLeft = 0;  // entries of *Saved not given back on the line
+  std::vector<std::uint16_t> Pushed;
+};
+
+/// True when Content is a tag that gives back a size a FONT tag saved.
+bool RestoresSize(std::string_view Content);
+
+/// Follows the tag whose content is Content as ApplyStyleTag would apply it,
+/// changing nothing else. False when Content is no style tag. Symbol is set
+/// to the ZapfDingbats code of the pictogram the tag shows, -1 for none.
+bool FollowStyleTag(FollowedStyle& Style, FontTagMemo& Memo, std::string_view Content, int& Symbol);
 
 /// "/F2 10 Tf" at To: the text font of the current style at FontSize, the
 /// size in force. Returns the end (at most 16 characters).

@@ -10,6 +10,7 @@
 #include "writer/header.h"
 #include "writer/objects.h"
 #include "writer/page_queue.h"
+#include "writer/pages.h"
 #include "writer/pdf_strings.h"
 
 namespace writer {
@@ -66,17 +67,6 @@ void WritePageTree(DocumentObjects& Objects, const pdf_layoutType& Layout) {
   EndDictionary(Pdf);
 }
 
-/// The form that the page titles show the count of pages from, now that it is known.
-void WritePageCount(PdfObjects& Pdf, ObjectId PageCountObject, const pdf_layoutType& Layout, ObjectId TitleFont) {
-  const std::string Size = Decimal(Layout.TitleFontSize);
-  const std::string Count = Decimal(Layout.PageCount);
-  const std::string Entries = "/Type/XObject/Subtype/Form/BBox [ 0 -" + Size + " " +
-                              Decimal(Count.size() * Layout.TitleFontSize) + " " + Size +
-                              " ]\r/Resources << /Font << /F1 " + ObjectRef(TitleFont) + " >> >>\r";
-  WriteStreamObject(Pdf, PageCountObject, Entries, StreamFilter::None,
-                    "BT\r/F1 " + Size + " Tf\r(" + Count + ") Tj\rET\r");
-}
-
 }  // namespace
 
 void AddOutline(Writer& W, std::string_view Title) {
@@ -108,9 +98,11 @@ void FinishDocument(Writer& W) {
   PdfObjects& Pdf = Objects.Pdf;
   // The pages still being compressed come before the objects that follow.
   Objects.CompressedPages.Drain(Pdf);
-  const ObjectId PageCount = W.Title.PageCountObject;
-  if (W.Mode.EmbedsFonts) WriteResources(Objects, W.Fonts, PageCount, W.Fonts.Embedded->WriteFonts(Pdf));
-  if (PageCount != 0) WritePageCount(Pdf, PageCount, W.Layout, W.Fonts.FontObjects.front());
+  // The forms first: the glyphs they draw go into the embedded fonts.
+  WritePageCountForms(W);
+  if (ResourcesWaitForTheEnd(W))
+    WriteResources(Objects, W.Fonts, CountFormNames(W.Title),
+                   W.Mode.EmbedsFonts ? W.Fonts.Embedded->WriteFonts(Pdf) : "");
   if (Objects.OutlinesObject != 0) WriteOutlines(Objects, W.OutlineEntries, W.Mode);
   WritePageTree(Objects, W.Layout);
   WriteCrossReference(Pdf, Objects.CatalogObject, Objects.InfoObject);

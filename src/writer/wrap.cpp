@@ -1,6 +1,7 @@
 #include "writer/wrap.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "text/character_classes.h"
 #include "text/columns.h"
@@ -55,36 +56,53 @@ std::size_t WrapUtf8Line(std::string_view Pending, std::size_t Width, bool WideC
   return Cut != 0 ? Cut : Fit;
 }
 
-std::size_t KeepMarksWhole(const LineSetup& Setup, std::string_view Pending, std::size_t Cut) {
-  if (Setup.MarkFirstCount == 0) return Cut;
-  const std::string_view Window = Pending.substr(0, std::min(Pending.size(), Cut + MarkReach));
-  StrNum::CloseCache Searches;
-  const char* F = Setup.MarkFirsts;
-  std::size_t I = 0;
-  while (I < Cut) {
-    const std::size_t At = text::FindAnyOf3(Window.data(), I, Cut, F[0], F[1], F[2]);
-    if (At >= Cut) break;
-    // The marks as the renderer reads them: the short way first.
-    StrNum::MarkResult Mark;
-    if (!StrNum::FindShortElement(Setup.Short, Window, At + 1, Mark))
-      StrNum::FindMark(Setup.Marks, Window, At + 1, Mark, &Searches);
-    const bool Removed = Mark.MarkStart == At + 1 && !Mark.MarkEscaped &&
-                         ((Setup.StyleTags && IsStyleTag(Mark.MarkContent)) || IsDirective(Mark.MarkContent));
-    if (!Removed) {
-      I = At + 1;
-      continue;
+LineMeasure NextWrapCut(const LineSetup& Setup, DocumentFonts& Fonts, const LineStart& Start, std::string_view Pending,
+                        std::uint64_t Room, bool GoesOn, std::vector<TabAdvance>& Tabs, const RunColumns* Runs) {
+  if (Fonts.Metrics.FixedPitch && Start.FontSize != 0) {
+    // Columns of the size in force, after the prefix's.
+    const std::uint64_t Column = std::uint64_t{600} * Start.FontSize;
+    const std::uint64_t Prefix = Start.Prefix.size() * Column;
+    const std::size_t Width = Room > Prefix ? std::max<std::uint64_t>(1, (Room - Prefix) / Column) : 1;
+    // A cut needs the characters of a line and one more, and as far again as
+    // a mark there may reach (in UTF-8, up to four bytes a column).
+    const std::size_t Reach = Width * (Setup.Utf8Kept ? 4 : 1) + 4;
+    if (GoesOn && Pending.size() <= Reach + MarkReach) return {0, true};
+    const std::size_t Look = std::min(Pending.size(), Reach);
+    // Without the styler a line that fits in its bytes fits: a mark there is
+    // a directive, which takes no width, and only a tab can widen it.
+    if (!Setup.StyleTags && Pending.size() <= Width && std::memchr(Pending.data(), '\t', Pending.size()) == nullptr) {
+      Tabs.clear();
+      return {Pending.size(), false};
     }
-    const std::size_t End = At + std::min(Mark.MarkLength, Window.size() - At);
-    if (End > Cut) return At > 0 ? At : End;
-    I = End;
+    // A short line of plain characters and tabs fits when its columns, tabs
+    // counted, do.
+    if (std::size_t Columns = 0; Pending.size() <= Width &&
+                                 MeasureColumnTabs(Setup, Fonts.Metrics, Start, Pending, Tabs, &Columns) &&
+                                 Columns <= Width)
+      return {Pending.size(), false};
+    const char* F = Setup.MarkFirsts;
+    const char First = Setup.MarkFirstCount != 0 ? F[0] : '\t';
+    if (text::FindAnyOf3(Pending.data(), 0, Look, '\t', '\f', First) == Look &&
+        (Setup.MarkFirstCount < 2 || text::FindAnyOf3(Pending.data(), 0, Look, F[1], F[2], F[1]) == Look)) {
+      Tabs.clear();
+      return {Setup.Utf8Kept ? WrapUtf8Line(Pending, Width, Setup.WideColumns, Runs) : WrapLine(Pending, Width), false};
+    }
   }
-  return Cut;
-}
-
-std::size_t NextWrapCut(const LineSetup& Setup, std::string_view Pending, std::size_t Width, const RunColumns* Runs) {
-  const std::size_t Cut =
-      Setup.Utf8Kept ? WrapUtf8Line(Pending, Width, Setup.WideColumns, Runs) : WrapLine(Pending, Width);
-  return Cut < Pending.size() ? KeepMarksWhole(Setup, Pending, Cut) : Cut;
+  // A proportional line too short to reach the cell's end even in the widest
+  // characters of its faces fits whole, when nothing in it changes the line
+  // or its widths (a tab, a form feed, a line end, a mark, a character beyond
+  // ASCII).
+  if (const std::size_t Size = Pending.size();
+      !Fonts.Metrics.FixedPitch && !GoesOn &&
+      (Start.Prefix.size() + Size) * std::uint64_t{Fonts.Metrics.Widest} * Start.FontSize <= Room &&
+      text::FindAnyOf3(Pending.data(), 0, Size, '\t', '\f', '\r') == Size &&
+      (Setup.MarkFirstCount == 0 || text::FindAnyOf3(Pending.data(), 0, Size, Setup.MarkFirsts[0], Setup.MarkFirsts[1],
+                                                     Setup.MarkFirsts[2]) == Size) &&
+      (!Setup.Utf8Kept || text::FindNonAsciiOr(Pending.data(), 0, Size, '\t') == Size)) {
+    Tabs.clear();
+    return {Size, false};
+  }
+  return MeasureLine(Setup, Fonts, Start, Pending, Room, GoesOn, Tabs, Runs);
 }
 
 }  // namespace writer
