@@ -313,8 +313,7 @@ InputFindings ConvertFileOrThrow(writer::Writer& W, const std::string& InputName
   W.InputName = InputName;  // "-" for standard input, as typed
   OutputGuard Guard{W};
   // Standard input has no name to choose the marks by: text.
-  const InputFindings Found =
-      ConvertInput(W, StrNum::SelectMarkSet(IsStandardStream(InputName) ? "" : InputName), Io);
+  const InputFindings Found = ConvertInput(W, StrNum::SelectMarkSet(IsStandardStream(InputName) ? "" : InputName), Io);
   if (!Direct) writer::CommitReplacement(W.Objects.Pdf.Sink, Replacement);
   Guard.Done = true;
   return Found;

@@ -269,8 +269,8 @@ void MarkWholeWords(Writer& W, ShapingState& S) {
     std::size_t End = I;
     for (; End < N && InWord(Units[End]) && Units[End].Style == Style; ++End) {
       const Unit& U = Units[End];
-      Beyond = Beyond || (Plain(U) && U.Code >= 0x80 && TextByte(W.Mode, U.Code) == 0 &&
-                          Fonts.Find(FontStyle, U.Code).Font != 0);
+      Beyond = Beyond ||
+               (Plain(U) && U.Code >= 0x80 && TextByte(W.Mode, U.Code) == 0 && Fonts.Find(FontStyle, U.Code).Font != 0);
     }
     for (std::size_t K = I; Beyond && K < End; ++K) {
       Unit& U = Units[K];
