@@ -590,6 +590,14 @@ TEST(EmbeddedFonts, CharactersNoFontHasAreCounted) {
       {"SameOneTwice", E0 + E0 + "\n", {}, 1, {"??"}, "2", {}},
       // The title is drawn on each of the three pages: its character counts once.
       {"InThePageTitle", "a\fb\fc\n", {"/PTT" + E1 + " {page}"}, 3, {"T? 1", "a", "T? 2", "b", "T? 3", "c"}, "1", {}},
+      // After the count, drawn from a form a page: once too.
+      {"AfterTheCount",
+       "a\fb\fc\n",
+       {"/PTT {pages} " + E1 + " {page}"},
+       3,
+       {"T 3 ? 1", "a", "T 3 ? 2", "b", "T 3 ? 3", "c"},
+       "1",
+       {}},
       {"InTheTitleAndText", E0 + "\f" + E0 + "\n", {"/PTT" + E1 + E0}, 2, {"T??", "?", "T??", "?"}, "4", {}},
   };
   for (const Case& C : Cases) {
