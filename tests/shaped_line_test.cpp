@@ -298,6 +298,34 @@ TEST(ShapedLines, TabsGoToStopsFromTheParagraphsStart) {
   }
 }
 
+TEST(ShapedLines, WrappedLinesWithTabsStayInTheCell) {
+  // Right-to-left paragraphs of words of many widths between blanks and
+  // tabs, wrapped: word wrap measures the tabs in the order typed, the
+  // layout from the right edge; no word may stand outside the cell.
+  const std::string Words[] = {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xD7\xA9", "x",
+                               "\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D"};
+  const std::string Gaps[] = {" ", "\t", "  "};
+  std::string Text;
+  std::uint32_t Seed = 3;
+  const auto Next = [&Seed](std::uint32_t Below) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 16) % Below;
+  };
+  for (int Line = 0; Line < 20; ++Line) {
+    for (std::uint32_t K = 5 + Next(40); K > 0; --K) Text += Words[Next(4)] + Gaps[Next(3)];
+    Text += "\n";
+  }
+  for (const char* Base : {"/FCourier", "/FHelvetica", "/FTimes-Roman"}) {
+    SCOPED_TRACE(Base);
+    const std::string Pdf = ConvertInProcess(Options(kHebrew, {Base, "/WW"}), Text);
+    ExpectSoundPdf(Pdf, 1);
+    for (const Word& W : WordsOf(Pdf)) {
+      EXPECT_GE(W.XMin, 18 - 0.05) << W.Text;
+      EXPECT_LE(W.XMax, 594 + 0.05) << W.Text;
+    }
+  }
+}
+
 TEST(ShapedLines, WordWrapCutsTheTypedTextThenEachLineIsOrdered) {
   // Forty Arabic words of three to five letters, wrapped at the cell: every
   // line holds whole words, stays inside the cell, and is set flush right; the

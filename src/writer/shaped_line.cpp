@@ -779,17 +779,18 @@ std::int64_t MeasureAtom(Writer& W, ShapingState& S, const Atom& At) {
 /// not left of Origin). Tabs move to the next stop counted from the line's
 /// start in the paragraph's direction, so that the tabs of a right-to-left
 /// paragraph line up from the right edge as those of a left-to-right one
-/// do from the left.
+/// do from the left; as word wrap measures them, a tab goes no further than
+/// the cell's edge.
 void PlaceAtoms(Writer& W, ShapingState& S, std::int64_t Origin, std::int64_t Right) {
-  const auto TabRoom = [&](const Atom& At, std::int64_t Reached) {
+  const auto TabRoom = [&](const Atom& At, std::int64_t Reached, std::int64_t Left) {
     const std::int64_t Stop = TabStop(W, S.Styles[At.Style]);
-    return Stop - Reached % Stop;
+    return std::min(Stop - Reached % Stop, std::max<std::int64_t>(0, Left));
   };
   S.Xs.resize(S.Atoms.size());
   if (!S.RightToLeft) {
     std::int64_t X = Origin;
     for (const std::uint32_t K : S.Order) {
-      if (S.Atoms[K].Kind == AtomKind::Tab) S.Rooms[K] = TabRoom(S.Atoms[K], X - Origin);
+      if (S.Atoms[K].Kind == AtomKind::Tab) S.Rooms[K] = TabRoom(S.Atoms[K], X - Origin, Right - X);
       S.Xs[K] = X;
       X += S.Rooms[K];
     }
@@ -797,7 +798,7 @@ void PlaceAtoms(Writer& W, ShapingState& S, std::int64_t Origin, std::int64_t Ri
   }
   std::int64_t X = Right;
   for (auto K = S.Order.rbegin(); K != S.Order.rend(); ++K) {
-    if (S.Atoms[*K].Kind == AtomKind::Tab) S.Rooms[*K] = TabRoom(S.Atoms[*K], Right - X);
+    if (S.Atoms[*K].Kind == AtomKind::Tab) S.Rooms[*K] = TabRoom(S.Atoms[*K], Right - X, X - Origin);
     X -= S.Rooms[*K];
     S.Xs[*K] = X;
   }
