@@ -220,6 +220,7 @@ TEST(ShapedLines, RightToLeftLinesAreSetFlushRightInOrder) {
     const char* Name;
     std::string Font, Text;
     std::vector<std::string> Words;  // from right to left as displayed
+    std::vector<std::string> More = {};
   };
   const Case Cases[] = {
       {"Hebrew",
@@ -231,10 +232,16 @@ TEST(ShapedLines, RightToLeftLinesAreSetFlushRightInOrder) {
        kArabic,
        "\xD8\xB3\xD8\xB9\xD8\xB1 123 abc \xD9\x87\xD9\x86\xD8\xA7",
        {"\xD8\xB3\xD8\xB9\xD8\xB1", "123", "abc", "\xD9\x87\xD9\x86\xD8\xA7"}},
+      // In a proportional base font, its Latin measured at the font's widths.
+      {"ArabicWithNumbersInTimes",
+       kArabic,
+       "\xD8\xB3\xD8\xB9\xD8\xB1 123 abc \xD9\x87\xD9\x86\xD8\xA7",
+       {"\xD8\xB3\xD8\xB9\xD8\xB1", "123", "abc", "\xD9\x87\xD9\x86\xD8\xA7"},
+       {"/FTimes-Roman"}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    const std::string Pdf = ConvertInProcess(Options(C.Font), "left\n" + C.Text + "\n");
+    const std::string Pdf = ConvertInProcess(Options(C.Font, C.More), "left\n" + C.Text + "\n");
     ExpectSoundPdf(Pdf, 1);
     const std::vector<Word> Words = WordsOf(Pdf);
     EXPECT_NEAR(Find(Words, "left")->XMin, 18, 0.01);
@@ -248,6 +255,74 @@ TEST(ShapedLines, RightToLeftLinesAreSetFlushRightInOrder) {
       Rightmost = std::max(Rightmost, W->XMax);
     }
     EXPECT_NEAR(Rightmost, 594, 3.0);
+  }
+}
+
+TEST(ShapedLines, TabsGoToStopsFromTheParagraphsStart) {
+  // Two lines whose first fields differ in width: the field after the second
+  // tab starts at the same stop, counted from the left edge (x = 18) in a
+  // left-to-right paragraph and from the right edge (x = 594) in a
+  // right-to-left one. A stop is n blanks: 8 of 6 points in Courier, 12 of
+  // 2.78 points in Helvetica (278 thousandths of an em at 10 points).
+  const std::string Shalom = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", Shin = "\xD7\xA9";
+  const std::string Olam = "\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D", Sof = "\xD7\xA1\xD7\x95\xD7\xA3";
+  const std::string Hebrew = Shalom + "\t" + Olam + "\t" + Sof + "\n" + Shin + "\t" + Olam + "\t" + Sof + "\n";
+  struct Case {
+    const char* Name;
+    std::vector<std::string> More;
+    std::string Text, Field;  // two lines, and the word after their second tab
+    bool RightToLeft;
+    double Edge;  // where Field begins (its left edge), or ends (its right edge) right to left
+  };
+  const Case Cases[] = {
+      {"LeftToRightCourier", {"/FCourier"}, "a\t" + Shalom + "\tX\nabc\t" + Shin + "\tX\n", "X", false, 18 + 2 * 48},
+      {"LeftToRightHelvetica",
+       {"/FHelvetica", "/T12"},
+       "ab\t" + Shalom + "\tX\na\t" + Shin + "\tX\n",
+       "X",
+       false,
+       18 + 2 * 33.36},
+      {"RightToLeftCourier", {"/FCourier"}, Hebrew, Sof, true, 594 - 2 * 48},
+      {"RightToLeftHelvetica", {"/FHelvetica", "/T12"}, Hebrew, Sof, true, 594 - 2 * 33.36},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Pdf = ConvertInProcess(Options(kHebrew, C.More), C.Text);
+    ExpectSoundPdf(Pdf, 1);
+    std::vector<double> Edges;
+    for (const Word& W : WordsOf(Pdf))
+      if (W.Text == C.Field || W.Text == Reversed(C.Field)) Edges.push_back(C.RightToLeft ? W.XMax : W.XMin);
+    ASSERT_EQ(Edges.size(), 2u);
+    EXPECT_NEAR(Edges[0], C.Edge, 0.05);
+    EXPECT_NEAR(Edges[1], C.Edge, 0.05);
+  }
+}
+
+TEST(ShapedLines, WrappedLinesWithTabsStayInTheCell) {
+  // Right-to-left paragraphs of words of many widths between blanks and
+  // tabs, wrapped: word wrap measures the tabs in the order typed, the
+  // layout from the right edge; no word may stand outside the cell.
+  const std::string Words[] = {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xD7\xA9", "x",
+                               "\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D"};
+  const std::string Gaps[] = {" ", "\t", "  "};
+  std::string Text;
+  std::uint32_t Seed = 3;
+  const auto Next = [&Seed](std::uint32_t Below) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 16) % Below;
+  };
+  for (int Line = 0; Line < 20; ++Line) {
+    for (std::uint32_t K = 5 + Next(40); K > 0; --K) Text += Words[Next(4)] + Gaps[Next(3)];
+    Text += "\n";
+  }
+  for (const char* Base : {"/FCourier", "/FHelvetica", "/FTimes-Roman"}) {
+    SCOPED_TRACE(Base);
+    const std::string Pdf = ConvertInProcess(Options(kHebrew, {Base, "/WW"}), Text);
+    ExpectSoundPdf(Pdf, 1);
+    for (const Word& W : WordsOf(Pdf)) {
+      EXPECT_GE(W.XMin, 18 - 0.05) << W.Text;
+      EXPECT_LE(W.XMax, 594 + 0.05) << W.Text;
+    }
   }
 }
 

@@ -50,6 +50,7 @@ enum class AtomKind : std::uint8_t {
   Glyphs,  // characters of one embedded font, a glyph each
   Shaped,  // a cluster of a base and its marks, or a run of a script shaped as a run
   Symbol,  // a pictogram
+  Tab,     // the room to the next tab stop
 };
 
 /// Characters [First, Last) of the line shown together at one level.
@@ -300,7 +301,7 @@ void FormAtoms(Writer& W, ShapingState& S) {
                  std::uint16_t Columns = 0) {
     const std::uint8_t L = Level(First);
     const std::uint16_t Style = Units[First].Style;
-    if (!Cluster && Kind != AtomKind::Shaped && Kind != AtomKind::Symbol && !S.Atoms.empty()) {
+    if (!Cluster && Kind != AtomKind::Shaped && Kind != AtomKind::Symbol && Kind != AtomKind::Tab && !S.Atoms.empty()) {
       Atom& Last0 = S.Atoms.back();
       if (Last0.Kind == Kind && Last0.Font == Font && Last0.Style == Style && Last0.Level == L && Last0.Last == First) {
         Last0.Last = static_cast<std::uint32_t>(Last);
@@ -320,7 +321,7 @@ void FormAtoms(Writer& W, ShapingState& S) {
       continue;
     }
     if (U.Kind == UnitKind::Tab) {
-      Put(I, I + 1, AtomKind::Text, 0);
+      Put(I, I + 1, AtomKind::Tab, 0);
       ++I;
       continue;
     }
@@ -705,10 +706,23 @@ struct AtomWriter {
   }
 };
 
-/// The width of the text font's characters in thousandths of the em, when
-/// it is known here: Courier's 600 (the standard fonts' other widths are
-/// not), else -1.
-std::int32_t TextAdvance(const EmbeddedFonts& Fonts) { return Fonts.FixedPitch() ? ColumnAdvance : -1; }
+/// The advance of Byte in the text font of Style, in thousandths of the em:
+/// a column on the grid of a fixed-pitch base font.
+std::int64_t TextAdvance(const TextMetrics& Metrics, std::uint16_t Style, std::uint8_t Byte) {
+  return Metrics.FixedPitch ? ColumnAdvance : (*Metrics.Faces[Style & 3])[Byte];
+}
+
+/// The byte a unit of a text atom shows in the text font.
+std::uint8_t ShownByte(const Unit& U) {
+  return U.Code < 0x80 ? static_cast<std::uint8_t>(U.Code) : U.Byte != 0 ? U.Byte : static_cast<std::uint8_t>('?');
+}
+
+/// The distance between two tab stops in Style, thousandths of a point: the
+/// tab size in blanks of its text font.
+std::int64_t TabStop(const Writer& W, const StyleSnapshot& Style) {
+  const std::int64_t Blanks = W.ActiveOptions.TabSize ? W.ActiveOptions.TabSize : 1;
+  return std::max<std::int64_t>(1, Blanks * TextAdvance(W.Fonts.Metrics, Style.FontStyle, ' ') * Style.Size);
+}
 
 /// The characters of a shaped atom, in S.Codes.
 void GatherCodes(ShapingState& S, const Atom& At) {
@@ -726,27 +740,18 @@ std::int64_t RoomOf(bool Fixed, const Atom& At, const ShapedRun& Run) {
   return std::max<std::int64_t>(1, (Run.Advance + ColumnAdvance - 1) / ColumnAdvance) * ColumnAdvance;
 }
 
-/// Characters an atom of the text font shows (a tab its blanks).
-std::size_t TextCount(const ShapingState& S, const Atom& At, std::size_t TabSize) {
-  std::size_t Count = 0;
-  for (std::uint32_t K = At.First; K < At.Last; ++K) {
-    const Unit& U = S.Units[K];
-    Count += U.Kind == UnitKind::Hidden ? 0 : U.Kind == UnitKind::Tab ? TabSize : 1;
-  }
-  return Count;
-}
-
-/// The room an atom takes in thousandths of a point, or -1 when it cannot be
-/// known here (the text font's widths, a pictogram's).
+/// The room an atom takes in thousandths of a point; a tab's depends on
+/// where it stands, and is found as the line is placed.
 std::int64_t MeasureAtom(Writer& W, ShapingState& S, const Atom& At) {
   EmbeddedFonts& Fonts = *W.Fonts.Embedded;
   const StyleSnapshot& Style = S.Styles[At.Style];
   switch (At.Kind) {
     case AtomKind::Text: {
-      const std::int32_t Advance = TextAdvance(Fonts);
-      if (Advance < 0) return -1;
-      const std::size_t TabSize = W.ActiveOptions.TabSize ? W.ActiveOptions.TabSize : 1;
-      return std::int64_t{Advance} * static_cast<std::int64_t>(TextCount(S, At, TabSize)) * Style.Size;
+      std::int64_t Room = 0;
+      for (std::uint32_t K = At.First; K < At.Last; ++K)
+        if (S.Units[K].Kind != UnitKind::Hidden)
+          Room += TextAdvance(W.Fonts.Metrics, Style.FontStyle, ShownByte(S.Units[K]));
+      return Room * Style.Size;
     }
     case AtomKind::Glyphs: {
       std::int64_t Room = 0;
@@ -762,9 +767,44 @@ std::int64_t MeasureAtom(Writer& W, ShapingState& S, const Atom& At) {
       S.Shaped[&At - S.Atoms.data()] = &Run == &S.Runs.Scratch ? nullptr : &Run;
       return RoomOf(Fonts.FixedPitch(), At, Run) * Style.Size;
     }
-    case AtomKind::Symbol: return -1;
+    case AtomKind::Symbol: return std::int64_t{(*W.Fonts.Metrics.Symbols)[S.Units[At.First].Byte]} * Style.Size;
+    case AtomKind::Tab: return 0;
   }
-  return -1;
+  return 0;
+}
+
+/// Where each atom of S stands (S.Xs) and what it takes (S.Rooms), from the
+/// rooms MeasureAtom gives, in thousandths of a point from the line's start:
+/// from Origin on in a left-to-right paragraph, else flush with Right (but
+/// not left of Origin). Tabs move to the next stop counted from the line's
+/// start in the paragraph's direction, so that the tabs of a right-to-left
+/// paragraph line up from the right edge as those of a left-to-right one
+/// do from the left; as word wrap measures them, a tab goes no further than
+/// the cell's edge.
+void PlaceAtoms(Writer& W, ShapingState& S, std::int64_t Origin, std::int64_t Right) {
+  const auto TabRoom = [&](const Atom& At, std::int64_t Reached, std::int64_t Left) {
+    const std::int64_t Stop = TabStop(W, S.Styles[At.Style]);
+    return std::min(Stop - Reached % Stop, std::max<std::int64_t>(0, Left));
+  };
+  S.Xs.resize(S.Atoms.size());
+  if (!S.RightToLeft) {
+    std::int64_t X = Origin;
+    for (const std::uint32_t K : S.Order) {
+      if (S.Atoms[K].Kind == AtomKind::Tab) S.Rooms[K] = TabRoom(S.Atoms[K], X - Origin, Right - X);
+      S.Xs[K] = X;
+      X += S.Rooms[K];
+    }
+    return;
+  }
+  std::int64_t X = Right;
+  for (auto K = S.Order.rbegin(); K != S.Order.rend(); ++K) {
+    if (S.Atoms[*K].Kind == AtomKind::Tab) S.Rooms[*K] = TabRoom(S.Atoms[*K], Right - X, X - Origin);
+    X -= S.Rooms[*K];
+    S.Xs[*K] = X;
+  }
+  // Wider than the cell: from its left edge, as a left-to-right line.
+  if (X < Origin)
+    for (std::int64_t& At : S.Xs) At += Origin - X;
 }
 
 /// Writes one atom (its characters in the order of display) with A.
@@ -780,13 +820,7 @@ void DrawAtom(Writer& W, ShapingState& S, const Atom& At, AtomWriter& A) {
       A.OpenString();
       auto One = [&](const Unit& U) {
         if (U.Kind == UnitKind::Hidden) return;
-        if (U.Kind == UnitKind::Tab) {
-          for (std::size_t K = 0; K < TabSize; ++K) A.PutTextByte(' ');
-          return;
-        }
-        std::uint8_t Byte = U.Code < 0x80 ? static_cast<std::uint8_t>(U.Code)
-                            : U.Byte != 0 ? U.Byte
-                                          : static_cast<std::uint8_t>('?');
+        std::uint8_t Byte = ShownByte(U);
         if (Odd) {
           // Brackets and the like show mirrored in right-to-left text.
           const char32_t Mirrored = text::MirroredCharacter(U.Code);
@@ -850,6 +884,14 @@ void DrawAtom(Writer& W, ShapingState& S, const Atom& At, AtomWriter& A) {
       A.PutTextByte(static_cast<char>(S.Units[At.First].Byte));
       break;
     }
+    case AtomKind::Tab: {
+      // Placed, the next atom moves to its stop; in a huge line laid out in
+      // parts, which runs off the page anyway, the tab's blanks.
+      A.SetFont(Style.FontStyle, Style.Size);
+      A.OpenString();
+      for (std::size_t K = 0; K < TabSize; ++K) A.PutTextByte(' ');
+      break;
+    }
   }
 }
 
@@ -872,8 +914,9 @@ RenderResult RenderShapedLine(Writer& W, const LineSetup& Setup, std::string_vie
     A.OpenString();
     for (const char C : Prefix) A.PutTextByte(C);
     A.Close();
-    const std::int32_t Advance = TextAdvance(Fonts);
-    A.PenX = Advance < 0 ? -1 : std::int64_t{Advance} * static_cast<std::int64_t>(Prefix.size()) * First.Size;
+    A.PenX = 0;
+    for (const char C : Prefix)
+      A.PenX += TextAdvance(W.Fonts.Metrics, First.FontStyle, static_cast<std::uint8_t>(C)) * First.Size;
   }
   std::size_t I = 0;
   bool Whole = true;  // the line is laid out in one piece
@@ -906,33 +949,22 @@ RenderResult RenderShapedLine(Writer& W, const LineSetup& Setup, std::string_vie
     // the atoms are then written in the order typed, each where it stands,
     // which is the order readers copy the text in.
     bool Placed = false;
-    if (Whole && (Reordered || RightToLeft)) {
+    const bool HasTab =
+        std::any_of(S.Atoms.begin(), S.Atoms.end(), [](const Atom& At) { return At.Kind == AtomKind::Tab; });
+    if (Whole && (Reordered || RightToLeft || HasTab) && A.PenX >= 0) {
+      Placed = true;
       S.Rooms.resize(S.Atoms.size());
       S.Shaped.assign(S.Atoms.size(), nullptr);
-      std::int64_t Width = 0;
-      Placed = A.PenX >= 0;
-      for (std::size_t K = 0; K < S.Atoms.size() && Placed; ++K) {
-        S.Rooms[K] = MeasureAtom(W, S, S.Atoms[K]);
-        Placed = S.Rooms[K] >= 0;
-        Width += S.Rooms[K];
-      }
-      if (Placed) {
-        std::int64_t X = A.PenX;
-        if (RightToLeft) {
-          pdf_layoutType& L = W.Layout;
-          const pdf_cellType& Cell = CellAt(L, L.CurrentColumn, L.CurrentRow);
-          X = std::max(X, (std::int64_t{Cell.Right} - Cell.Left) * 1000 - Width);
-        }
-        S.Xs.resize(S.Atoms.size());
-        for (const std::uint32_t K : S.Order) {
-          S.Xs[K] = X;
-          X += S.Rooms[K];
-        }
-        for (std::size_t K = 0; K < S.Atoms.size(); ++K) {
-          A.MoveTo(S.Xs[K]);
-          DrawAtom(W, S, S.Atoms[K], A);
-          A.PenX += S.Rooms[K];
-        }
+      for (std::size_t K = 0; K < S.Atoms.size(); ++K) S.Rooms[K] = MeasureAtom(W, S, S.Atoms[K]);
+      pdf_layoutType& L = W.Layout;
+      const pdf_cellType& Cell = CellAt(L, L.CurrentColumn, L.CurrentRow);
+      PlaceAtoms(W, S, A.PenX, (std::int64_t{Cell.Right} - Cell.Left) * 1000);
+      for (std::size_t K = 0; K < S.Atoms.size(); ++K) {
+        // A tab shows nothing: the atom after it moves to its place.
+        if (S.Atoms[K].Kind == AtomKind::Tab) continue;
+        A.MoveTo(S.Xs[K]);
+        DrawAtom(W, S, S.Atoms[K], A);
+        A.PenX += S.Rooms[K];
       }
     }
     if (!Placed) {
