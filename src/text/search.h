@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "text/byte_range.h"
+
 namespace text {
 
 /// Index of the first byte C in Data[From, To), or To. Bytes of Data before
@@ -22,11 +24,6 @@ std::size_t FindAnyOf3(const char* Data, std::size_t From, std::size_t To, char 
 
 /// Index of the first byte of Data[From, To) above 127 or equal to C, or To.
 std::size_t FindNonAsciiOr(const char* Data, std::size_t From, std::size_t To, char C);
-
-/// Bytes First to Last (unsigned).
-struct ByteRange {
-  unsigned char First = 0, Last = 0;
-};
 
 /// Index of the first byte of Data[From, To) in one of the Ranges (eight at
 /// most), or To.

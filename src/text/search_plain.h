@@ -1,13 +1,13 @@
-// The searches of scan.h, one byte at a time. They are the real ones in a
+// The searches of search.h, one byte at a time. They are the real ones in a
 // build without vector code (another processor, or VELLUMET_SIMD off), and
 // the rule the vector versions are held to everywhere else. Same contracts as
-// in scan.h, except that these read only the bytes they look at.
+// in search.h, except that these read only the bytes they look at.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "text/search.h"
+#include "text/byte_range.h"
 
 namespace text::Plain {
 

@@ -3,32 +3,17 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "strnum/marks.h"
-#include "text/bidi.h"
 #include "writer/line_setup.h"
 #include "writer/measure.h"
+#include "writer/rendered_line.h"
 #include "writer/sink.h"
 #include "writer/state.h"
 
 namespace writer {
-
-struct RenderResult {
-  bool Break = false;    // a form feed asked for the next cell
-  std::size_t Rest = 0;  // index in the line where the text handed back begins
-};
-
-/// A content line longer than this is handed on in parts as it is written.
-inline constexpr std::size_t LinePart = std::size_t{1} << 20;
-
-/// The direction of the input line that output lines belong to: unknown
-/// until one of them shows a strong character.
-struct ParagraphState {
-  std::optional<text::Direction> Direction;
-};
 
 /// Rewrites Line into a content-stream line appended to Out (what Out held
 /// before is kept). Text after a carriage return or an honoured form feed is

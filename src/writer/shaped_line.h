@@ -20,7 +20,7 @@
 
 #include "strnum/marks.h"
 #include "writer/line_setup.h"
-#include "writer/render.h"
+#include "writer/rendered_line.h"
 #include "writer/shaped_runs.h"
 #include "writer/sink.h"
 #include "writer/state.h"
