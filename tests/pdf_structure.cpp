@@ -203,7 +203,9 @@ struct StreamFound {
 };
 
 /// Walks the objects from the header to the xref line, in file order.
-string CheckBody(string_view Pdf, size_t From, size_t To) {
+/// Declares12 says the header is "%PDF-1.2", which has no PostScript font
+/// programs.
+string CheckBody(string_view Pdf, size_t From, size_t To, bool Declares12) {
   std::unordered_map<std::uint64_t, std::uint64_t> IntegerObjects;
   std::vector<StreamFound> Streams;
   std::unordered_set<std::uint64_t> ContentObjects;
@@ -227,6 +229,9 @@ string CheckBody(string_view Pdf, size_t From, size_t To) {
       HasLength = Flate = false;
       continue;
     }
+    // Only a dictionary entry counts: text in strings and streams may say anything.
+    if (Declares12 && FindOutsideStrings(Line, "/Subtype/CIDFontType0C") != string_view::npos)
+      return "holds a CIDFontType0C font program, which PDF 1.3 brought, but says \"%PDF-1.2\"";
     if (ExpectInteger) {
       ExpectInteger = false;
       if (const auto Value = WholeNumber(Line); Value && Object) IntegerObjects[*Object] = *Value;
@@ -319,8 +324,6 @@ std::string CheckPdfStructure(std::string_view Pdf) {
   const bool Declares12 = StartsAt(Pdf, 0, "%PDF-1.2\r");
   if (!Declares12 && !StartsAt(Pdf, 0, "%PDF-1.3\r") && !StartsAt(Pdf, 0, "%PDF-1.5\r"))
     return "does not start with \"%PDF-1.2\\r\", \"%PDF-1.3\\r\" or \"%PDF-1.5\\r\"";
-  if (Declares12 && Pdf.find("/Subtype/CIDFontType0C") != string_view::npos)
-    return "holds a CIDFontType0C font program, which PDF 1.3 brought, but says \"%PDF-1.2\"";
   if (!EndsWith(Pdf, "%%EOF\r")) return "does not end with \"%%EOF\\r\"";
 
   // startxref, its offset and %%EOF close the file, each on its own line.
@@ -388,5 +391,5 @@ std::string CheckPdfStructure(std::string_view Pdf) {
   if (!Root || *Root >= *Size || !InUse[static_cast<size_t>(*Root)] || !StartsAt(Dict, At, " 0 R"))
     return "trailer /Root does not name an object of the xref";
 
-  return CheckBody(Pdf, 9, *XrefOffset);
+  return CheckBody(Pdf, 9, *XrefOffset, Declares12);
 }

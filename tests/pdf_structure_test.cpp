@@ -99,6 +99,12 @@ TEST(PdfStructure, CarriageReturnInsideAStringBelongsToTheString) {
   EXPECT_EQ(CheckPdfStructure(Edited("/Type/Catalog", "/T(\rstream)  ")), "");
   EXPECT_EQ(CheckPdfStructure(Edited("/Type/Catalog", "/T(/Length x)")), "");
   EXPECT_EQ(CheckPdfStructure(Edited("%PDF-1.2", "%PDF-1.3")), "");
+  // A PDF 1.2 file may show the name of a newer font program as text.
+  EXPECT_EQ(CheckPdfStructure(Edited("/Type/Catalog\r/Pages 2 0 R", "/T(/Subtype/CIDFontType0C)")), "");
+  std::string Shown = "(/Subtype/CIDFontType0C) Tj";
+  const std::string_view Drawn = "/F1 10 Tf\r1 0 0 1 10 80 Tm\r12 TL";
+  Shown.resize(Drawn.size(), ' ');
+  EXPECT_EQ(CheckPdfStructure(Edited(Drawn, Shown)), "");
   EXPECT_EQ(CheckPdfStructure(Edited("T* (Hi) Tj", "T* (\rET)Tj")), "");
   EXPECT_EQ(CheckPdfStructure(Edited("T* (Hi) Tj", "T* (\\\r0 m)")), "");
   EXPECT_EQ(CheckPdfStructure(Edited("T* (Yo) Tj", "(\\))\r0 0 m")),
