@@ -130,6 +130,26 @@ TEST(WriterStrings, EscapesStringOperands) {
   for (auto [Text, Literal] : Cases) EXPECT_EQ(writer::LiteralString(Text), Literal) << Text;
 }
 
+// Two-byte codes (glyph ids) go into literal strings as bytes: the string's
+// delimiters and backslash are escaped, and so are CR and LF, which a reader
+// would otherwise read as a line end (a bare CR as LF).
+TEST(WriterStrings, TwoByteCodes) {
+  const std::pair<std::uint16_t, std::string_view> Cases[] = {{0x0163, std::string_view("\x01"
+                                                                                        "c",
+                                                                                        2)},
+                                                              {0x0000, std::string_view("\0\0", 2)},
+                                                              {0x2829, "\\(\\)"},
+                                                              {0x5C41, "\\\\A"},
+                                                              {0x0D0A, "\\r\\n"},
+                                                              {0x0A0D, "\\n\\r"},
+                                                              {0xFFFF, "\xFF\xFF"}};
+  for (auto [Code, Written] : Cases) {
+    char To[4];
+    const std::size_t Length = writer::PutTwoByteCode(Code, To);
+    EXPECT_EQ(std::string_view(To, Length), Written) << Code;
+  }
+}
+
 // Readers take a string that begins with the bytes of a byte-order mark for
 // UTF-16 (or UTF-8), escaped or not; such bytes are written as UTF-16 with a
 // mark of their own, each as PDFDocEncoding shows it.

@@ -160,7 +160,8 @@ const EmbeddedGlyph& EmbeddedFonts::FindFirst(unsigned Style, char32_t Code) {
       const int Width = Request.FixedPitch ? (text::IsWideCharacter(Code) ? 1200 : 600) : F->File.Advance(Glyph);
       Result.Font = Number;
       Result.Glyph = static_cast<std::uint16_t>(GlyphCode);
-      for (int K = 0; K < 4; ++K) Result.Hex[K] = text::HexDigits[(GlyphCode >> (12 - 4 * K)) & 15];
+      Result.CodedLength =
+          static_cast<std::uint8_t>(PutTwoByteCode(static_cast<std::uint16_t>(GlyphCode), Result.Coded));
       Result.Width = static_cast<std::uint16_t>(std::clamp(Width, 0, 0xFFFF));
       F->Used.emplace(GlyphCode, Code);
       // Marks and the letters of scripts shaped as runs are drawn by the
@@ -361,10 +362,10 @@ void SetRunFrame(EmbeddedFonts& Fonts, std::uint16_t Font, std::uint16_t Size, u
   Head = std::to_chars(Head + 2, Head + 7, Font).ptr;
   *Head++ = ' ';
   Head = std::to_chars(Head, Head + 5, Size).ptr;
-  std::memcpy(Head, " Tf <", 5);
+  std::memcpy(Head, " Tf (", 5);
   Frame.HeadLength = static_cast<std::uint8_t>(Head + 5 - Frame.Head);
   Back = Back.substr(0, sizeof Frame.Tail - 5);
-  std::memcpy(Frame.Tail, "> Tj ", 5);
+  std::memcpy(Frame.Tail, ") Tj ", 5);
   std::memcpy(Frame.Tail + 5, Back.data(), Back.size());
   Frame.TailLength = static_cast<std::uint8_t>(5 + Back.size());
 }
@@ -414,7 +415,7 @@ std::size_t WriteGlyphRun(EmbeddedFonts& Fonts, unsigned Style, std::string_view
   const EmbeddedFonts::RunFrame& Frame = Fonts.Frame;
   text::Utf8Sequence Char = text::DecodeUtf8Fast(Bytes + I, Size - I);
   // Room is made for a few thousand glyphs at a time (a character takes two
-  // bytes of UTF-8 at least and four of ids). Head and tail are copied whole
+  // bytes of UTF-8 at least and two to four of ids). Head and tail are copied whole
   // (a copy of a size known when compiling takes no call), then the text goes
   // on at their ends.
   constexpr std::size_t RoomStep = 1 << 14;
@@ -432,8 +433,8 @@ std::size_t WriteGlyphRun(EmbeddedFonts& Fonts, unsigned Style, std::string_view
       Reserved = Ids + RoomStep;
       Out.Room(Frame.HeadLength + Around + Reserved);
     }
-    std::memcpy(Out.Data.get() + IdsStart + Ids, Glyph.Hex, 4);
-    Ids += 4;
+    std::memcpy(Out.Data.get() + IdsStart + Ids, Glyph.Coded, 4);
+    Ids += Glyph.CodedLength;
     End += Char.Length;
     if (End >= Size || Ends[Bytes[End]]) break;
     Char = text::DecodeUtf8Fast(Bytes + End, Size - End);

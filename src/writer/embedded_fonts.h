@@ -41,7 +41,10 @@ struct EmbeddedGlyph {
   std::uint16_t Font = 0;   // else k of the font resource /Uk; 0: no installed font has the character
   std::uint16_t Width = 0;  // advance in thousandths of the font size
   std::uint16_t Glyph = 0;  // its code in the text: the glyph id, or the CID in a CID-keyed CFF font
-  char Hex[4] = {};         // the code as written in the text: four hexadecimal digits
+  /// The code as written in a literal string: its two bytes, each escaped
+  /// with a backslash where a string needs it (2 to 4 bytes).
+  char Coded[4] = {};
+  std::uint8_t CodedLength = 0;
 };
 
 /// The kind of font to draw from for one text font.
@@ -132,8 +135,8 @@ class EmbeddedFonts {
   struct RunFrame {
     std::uint16_t Font = 0, Size = 0;  // Font 0: none yet
     unsigned BackKey = 0;              // names the change back
-    char Head[24] = {};                // "/Uk size Tf <"
-    char Tail[40] = {};                // "> Tj " and the change back
+    char Head[24] = {};                // "/Uk size Tf ("
+    char Tail[40] = {};                // ") Tj " and the change back
     std::uint8_t HeadLength = 0, TailLength = 0;
   };
   RunFrame Frame;
@@ -204,7 +207,8 @@ class EmbeddedFonts {
 
 // The one writer of the runs of glyphs that the body and the page title show
 // from the embedded fonts: a change to the run's font, the glyph ids of its
-// characters as one hexadecimal string, and a change back to the text font.
+// characters as one literal string of two bytes each (binary: half the size
+// of hexadecimal), and a change back to the text font.
 // A word (a run between blanks) that holds a character the encoding lacks is
 // drawn whole from the embedded fonts, so that no word mixes two designs;
 // words of the encoding's characters stay in the text font.

@@ -17,6 +17,20 @@ void AppendEscaped(std::string& Out, std::string_view Text) {
   Out.append(Text.substr(Start));
 }
 
+std::size_t PutTwoByteCode(std::uint16_t Code, char* To) {
+  char* const Start = To;
+  for (const char Byte : {static_cast<char>(Code >> 8), static_cast<char>(Code & 0xFF)}) {
+    if (Byte == '\r' || Byte == '\n') {
+      *To++ = '\\';
+      *To++ = Byte == '\r' ? 'r' : 'n';
+      continue;
+    }
+    if (NeedsEscape(Byte)) *To++ = '\\';
+    *To++ = Byte;
+  }
+  return static_cast<std::size_t>(To - Start);
+}
+
 std::string LiteralString(std::string_view Text) {
   std::string Out;
   Out.reserve(Text.size() + 8);

@@ -2,6 +2,7 @@
 // the user as a literal or a UTF-16 string; and numbers in tenths.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +11,11 @@ namespace writer {
 
 /// True for the bytes a literal string writes with a backslash before them.
 constexpr bool NeedsEscape(char C) { return C == '(' || C == ')' || C == '\\'; }
+
+/// Writes Code's two bytes, high first, as a literal string holds them: a
+/// backslash before "(", ")" and "\", and CR and LF as "\r" and "\n" (a
+/// reader would take a bare CR for LF). Returns the bytes written, 2 to 4.
+std::size_t PutTwoByteCode(std::uint16_t Code, char* To);
 
 /// Appends Text to Out with a backslash before every "(", ")" and "\".
 void AppendEscaped(std::string& Out, std::string_view Text);
