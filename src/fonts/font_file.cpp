@@ -226,10 +226,15 @@ std::string FontFile::Subset(const UsedGlyphs& Used) const {
   if (!Input) throw FontError{"out of memory subsetting \"" + FileName + "\""};
   hb_set_t* Glyphs = Libraries().hb_subset_input_glyph_set(Input.get());
   hb_set_t* Codes = Libraries().hb_subset_input_unicode_set(Input.get());
-  Libraries().hb_set_add(Glyphs, 0);
+  // A glyph that is its character's own is asked for by the character; only
+  // the others (shaped forms) are asked for by id. Asking by id makes
+  // HarfBuzz go through the whole character map, which in a CJK font of tens
+  // of thousands of characters takes longer than the rest of the subsetting.
+  // The glyph .notdef is always kept.
   for (const auto& [Code, Character] : Used) {
-    Libraries().hb_set_add(Glyphs, Code < CidGlyphs.size() ? CidGlyphs[Code] : Cids.empty() ? Code : 0);
+    const std::uint32_t Id = Code < CidGlyphs.size() ? CidGlyphs[Code] : Cids.empty() ? Code : 0;
     Libraries().hb_set_add(Codes, Character);
+    if (Id != 0 && Glyph(Character) != Id) Libraries().hb_set_add(Glyphs, Id);
   }
   // Only the outlines and horizontal metrics are read from an embedded font:
   // layout (the text is laid out already), vertical metrics and hinting only
