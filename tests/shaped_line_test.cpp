@@ -426,6 +426,46 @@ TEST(ShapedLines, ReadersCopyTheTextBack) {
   }
 }
 
+TEST(ShapedLines, ThePunctuationOfAWordFollowsItsRunOnTheGrid) {
+  // A shaped run leaves part of its last column free: that gap goes at the
+  // end of the word, so that readers see no word end between a word and its
+  // colon or comma, and the next word still starts on its column. With a tab
+  // the atoms are placed one by one, and so are those of a line with a
+  // right-to-left word (whose colon, drawn from the same font, pdftotext
+  // -bbox gives in one word with it, in the order of display).
+  const std::string Mool = "\xE0\xA4\xAE\xE0\xA5\x82\xE0\xA4\xB2";  // Devanagari
+  const std::string Sawasdee = "\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\xAA\xE0\xB8\x94\xE0\xB8\xB5";
+  const std::string Mila = "\xD7\x9E\xD7\x9C\xD7\x94";  // Hebrew
+  struct Case {
+    const char* Name;
+    std::string Font, Line, Run, Punctuation, Next;
+  };
+  const Case Cases[] = {
+      {"Colon", kDevanagari, Mool + ": abc", Mool, ":", "abc"},
+      {"CommaInTheLine", kThai, "ab " + Sawasdee + ", cd", Sawasdee, ",", "cd"},
+      {"BeforeATab", kDevanagari, Mool + ",\tabc", Mool, ",", "abc"},
+      {"RightToLeftWord", kHebrew, "note " + Mila + ": ok", Reversed(Mila) + ":", "", "ok"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Pdf = ConvertInProcess(Options(C.Font), C.Line + "\n");
+    std::string Typed = C.Line;
+    std::replace(Typed.begin(), Typed.end(), '\t', ' ');
+    EXPECT_EQ(Plainly(ExpectSoundPdf(Pdf, 1, true).Text), Typed);
+    const std::vector<Word> Words = WordsOf(Pdf);
+    const Word* Run = Find(Words, C.Run);
+    const Word* Punctuation = C.Punctuation.empty() ? Run : Find(Words, C.Punctuation);
+    const Word* Next = Find(Words, C.Next);
+    ASSERT_TRUE(Run != nullptr && Punctuation != nullptr && Next != nullptr);
+    if (Punctuation != Run) {
+      EXPECT_NEAR(Punctuation->XMin, Run->XMax, 0.5);
+    }
+    const double Column = (Next->XMin - 18) / 6;
+    EXPECT_NEAR(Column, std::round(Column), 0.001);
+    EXPECT_GT(Next->XMin, Punctuation->XMax + 0.01);
+  }
+}
+
 TEST(ShapedLines, StylesApplyInTheOrderTypedAndLastPastTheLine) {
   // A bold Hebrew word: drawn in its place from the bold face's font (the
   // preferred font has none, so the same), the line after it in bold

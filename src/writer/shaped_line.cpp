@@ -75,8 +75,12 @@ struct ShapingState {
   std::vector<std::uint8_t> Levels;
   std::vector<StyleSnapshot> Styles;
   std::vector<Atom> Atoms;
-  std::vector<std::uint32_t> Order;      // the atoms in the order of display
-  std::vector<std::int64_t> Rooms, Xs;   // what each atom takes and where it stands, thousandths of a point
+  std::vector<std::uint32_t> Order;     // the atoms in the order of display
+  std::vector<std::int64_t> Rooms, Xs;  // what each atom takes and where it stands, thousandths of a point
+  // What a shaped atom leaves of its last column on a fixed-pitch grid, and
+  // the slack a text atom moves by where its first word ends (see
+  // AtomWriter::WordSlack), thousandths of a point.
+  std::vector<std::int64_t> Slacks, Released;
   std::vector<const ShapedRun*> Shaped;  // each shaped atom's run, when measured
   text::BidiScratch Bidi;
   ByteBuffer Body;
@@ -520,6 +524,13 @@ struct AtomWriter {
   bool ArrayHasNumbers = false;
   bool InHex = false;
   std::int64_t Pending = 0;  // movement right, thousandths of the em, not yet written
+  // On the grid of a fixed-pitch font, what a shaped run leaves of its last
+  // column, in thousandths of a point: kept until the word ends, so that the
+  // rest of the word (a colon, a comma) follows the run closely and the gap
+  // falls before the blank, where readers see a word end anyway. Only when
+  // the atoms are drawn one after the other (DeferSlack).
+  std::int64_t WordSlack = 0;
+  bool DeferSlack = false;
   // Where the pen and the start of the text line (moved by Td) stand from the
   // line's start, in thousandths of a point; PenX is -1 when not known.
   std::int64_t PenX = 0, LineX = 0;
@@ -557,6 +568,20 @@ struct AtomWriter {
       }
     }
     Opened = Open::Nothing;
+  }
+  /// Moves by the slack of the word that ends here, in the font in force.
+  void EndWord() {
+    if (WordSlack == 0) return;
+    const bool WasString = Opened == Open::String;
+    const std::int64_t Move = WordSlack / std::max<std::int64_t>(1, Size);
+    WordSlack = 0;
+    if (Opened != Open::Array) {
+      Close();
+      OpenArray();
+    }
+    Pending += Move;
+    if (WasString || Opened == Open::Array) Close();
+    if (WasString) OpenString();
   }
   /// Ends the open string or array with the movement pending kept for what
   /// comes next (an operator between two parts of a run).
@@ -764,8 +789,11 @@ std::int64_t MeasureAtom(Writer& W, ShapingState& S, const Atom& At) {
       const ShapedRun& Run = ShapeRun(Fonts, S.Runs, At.Font, S.Codes, (At.Level & 1) != 0);
       // Kept runs stay where they are for the line (see ShapeRun); the one
       // long run shaped last is shaped again when drawn.
-      S.Shaped[&At - S.Atoms.data()] = &Run == &S.Runs.Scratch ? nullptr : &Run;
-      return RoomOf(Fonts.FixedPitch(), At, Run) * Style.Size;
+      const std::size_t K = static_cast<std::size_t>(&At - S.Atoms.data());
+      S.Shaped[K] = &Run == &S.Runs.Scratch ? nullptr : &Run;
+      const std::int64_t Room = RoomOf(Fonts.FixedPitch(), At, Run);
+      S.Slacks[K] = (Room - Run.Advance) * Style.Size;
+      return Room * Style.Size;
     }
     case AtomKind::Symbol: return std::int64_t{(*W.Fonts.Metrics.Symbols)[S.Units[At.First].Byte]} * Style.Size;
     case AtomKind::Tab: return 0;
@@ -787,12 +815,30 @@ void PlaceAtoms(Writer& W, ShapingState& S, std::int64_t Origin, std::int64_t Ri
     return std::min(Stop - Reached % Stop, std::max<std::int64_t>(0, Left));
   };
   S.Xs.resize(S.Atoms.size());
+  S.Released.assign(S.Atoms.size(), 0);
   if (!S.RightToLeft) {
-    std::int64_t X = Origin;
+    // The slack of shaped runs goes at the end of their word, as when the
+    // atoms are drawn one after the other.
+    std::int64_t X = Origin, Slack = 0;
     for (const std::uint32_t K : S.Order) {
-      if (S.Atoms[K].Kind == AtomKind::Tab) S.Rooms[K] = TabRoom(S.Atoms[K], X - Origin, Right - X);
+      const Atom& At = S.Atoms[K];
+      const bool Odd = (At.Level & 1) != 0;
+      if (At.Kind == AtomKind::Tab || !InWord(S.Units[Odd ? At.Last - 1 : At.First])) {
+        X += Slack;
+        Slack = 0;
+      }
+      if (At.Kind == AtomKind::Tab) S.Rooms[K] = TabRoom(At, X - Origin, Right - X);
       S.Xs[K] = X;
       X += S.Rooms[K];
+      if (Slack != 0 && At.Kind == AtomKind::Text &&
+          std::any_of(S.Units.begin() + At.First, S.Units.begin() + At.Last,
+                      [](const Unit& U) { return !InWord(U); })) {
+        S.Released[K] = Slack;
+        X += Slack;
+        Slack = 0;
+      }
+      X -= S.Slacks[K];
+      Slack += S.Slacks[K];
     }
     return;
   }
@@ -816,10 +862,14 @@ void DrawAtom(Writer& W, ShapingState& S, const Atom& At, AtomWriter& A) {
   A.SetColor(Style.Color);
   switch (At.Kind) {
     case AtomKind::Text: {
+      // A word that ends where the atom begins moves by its slack in the
+      // array it was drawn in, before the change of font.
+      if (!InWord(S.Units[Odd ? At.Last - 1 : At.First])) A.EndWord();
       A.SetFont(Style.FontStyle, Style.Size);
       A.OpenString();
       auto One = [&](const Unit& U) {
         if (U.Kind == UnitKind::Hidden) return;
+        if (!InWord(U)) A.EndWord();
         std::uint8_t Byte = ShownByte(U);
         if (Odd) {
           // Brackets and the like show mirrored in right-to-left text.
@@ -875,7 +925,10 @@ void DrawAtom(Writer& W, ShapingState& S, const Atom& At, AtomWriter& A) {
         if (G.SpanLast) A.EndSpan();
       }
       A.SetRise(0);
-      if (!S.RightToLeft) A.Pending += Room - Run.Advance;
+      if (!S.RightToLeft && A.DeferSlack)
+        A.WordSlack += (Room - Run.Advance) * Style.Size;
+      else if (!S.RightToLeft)
+        A.Pending += Room - Run.Advance;
       break;
     }
     case AtomKind::Symbol: {
@@ -887,6 +940,7 @@ void DrawAtom(Writer& W, ShapingState& S, const Atom& At, AtomWriter& A) {
     case AtomKind::Tab: {
       // Placed, the next atom moves to its stop; in a huge line laid out in
       // parts, which runs off the page anyway, the tab's blanks.
+      A.EndWord();
       A.SetFont(Style.FontStyle, Style.Size);
       A.OpenString();
       for (std::size_t K = 0; K < TabSize; ++K) A.PutTextByte(' ');
@@ -955,6 +1009,7 @@ RenderResult RenderShapedLine(Writer& W, const LineSetup& Setup, std::string_vie
       Placed = true;
       S.Rooms.resize(S.Atoms.size());
       S.Shaped.assign(S.Atoms.size(), nullptr);
+      S.Slacks.assign(S.Atoms.size(), 0);
       for (std::size_t K = 0; K < S.Atoms.size(); ++K) S.Rooms[K] = MeasureAtom(W, S, S.Atoms[K]);
       pdf_layoutType& L = W.Layout;
       const pdf_cellType& Cell = CellAt(L, L.CurrentColumn, L.CurrentRow);
@@ -963,13 +1018,16 @@ RenderResult RenderShapedLine(Writer& W, const LineSetup& Setup, std::string_vie
         // A tab shows nothing: the atom after it moves to its place.
         if (S.Atoms[K].Kind == AtomKind::Tab) continue;
         A.MoveTo(S.Xs[K]);
+        A.WordSlack = S.Released[K];
         DrawAtom(W, S, S.Atoms[K], A);
-        A.PenX += S.Rooms[K];
+        A.PenX += S.Rooms[K] + S.Released[K];
       }
     }
     if (!Placed) {
       S.Shaped.clear();
+      A.DeferSlack = true;
       for (const std::uint32_t K : S.Order) DrawAtom(W, S, S.Atoms[K], A);
+      A.DeferSlack = false;
       A.PenX = -1;
     }
     if (Read.Done) break;
@@ -981,7 +1039,9 @@ RenderResult RenderShapedLine(Writer& W, const LineSetup& Setup, std::string_vie
     if (Content != nullptr && Out.Size - Content->Start >= LinePart) HandOnContentPart(W.Objects, *Content, 0);
   }
   // Back to what the line's end has in force: the text font of its style,
-  // its colour, its leading, and the line's start.
+  // its colour, its leading, and the line's start. The next line starts
+  // where T* puts it: the slack of a last word needs no moving.
+  A.WordSlack = 0;
   const StyleSnapshot End = SnapshotOf(W.Style, W.Layout);
   A.SetFont(End.FontStyle, End.Size);
   A.SetColor(End.Color);
