@@ -432,27 +432,51 @@ TEST(ShapedLines, ThePunctuationOfAWordFollowsItsRunOnTheGrid) {
   // colon or comma, and the next word still starts on its column. With a tab
   // the atoms are placed one by one, and so are those of a line with a
   // right-to-left word (whose colon, drawn from the same font, pdftotext
-  // -bbox gives in one word with it, in the order of display).
+  // -bbox gives in one word with it, in the order of display). A
+  // right-to-left paragraph ends its words on their left, and its columns
+  // count from the right edge (poppler -raw breaks its lines apart: its text
+  // is checked elsewhere).
   const std::string Mool = "\xE0\xA4\xAE\xE0\xA5\x82\xE0\xA4\xB2";  // Devanagari
   const std::string Sawasdee = "\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\xAA\xE0\xB8\x94\xE0\xB8\xB5";
   const std::string Mila = "\xD7\x9E\xD7\x9C\xD7\x94";  // Hebrew
   struct Case {
     const char* Name;
     std::string Font, Line, Run, Punctuation, Next;
+    bool RightToLeft = false;
   };
   const Case Cases[] = {
       {"Colon", kDevanagari, Mool + ": abc", Mool, ":", "abc"},
       {"CommaInTheLine", kThai, "ab " + Sawasdee + ", cd", Sawasdee, ",", "cd"},
       {"BeforeATab", kDevanagari, Mool + ",\tabc", Mool, ",", "abc"},
       {"RightToLeftWord", kHebrew, "note " + Mila + ": ok", Reversed(Mila) + ":", "", "ok"},
+      {"RightToLeftParagraph", kHebrew, Mila + ", " + Mila + ": abc", Mila, ",", Mila, true},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     const std::string Pdf = ConvertInProcess(Options(C.Font), C.Line + "\n");
     std::string Typed = C.Line;
     std::replace(Typed.begin(), Typed.end(), '\t', ' ');
-    EXPECT_EQ(Plainly(ExpectSoundPdf(Pdf, 1, true).Text), Typed);
-    const std::vector<Word> Words = WordsOf(Pdf);
+    const ReadBack Back = ExpectSoundPdf(Pdf, 1, true);
+    if (!C.RightToLeft) {
+      EXPECT_EQ(Plainly(Back.Text), Typed);
+    }
+    std::vector<Word> Words = WordsOf(Pdf);
+    if (C.RightToLeft) {
+      // From the right: the run, its comma, the next word (the same word).
+      std::sort(Words.begin(), Words.end(), [](const Word& A, const Word& B) { return A.XMax > B.XMax; });
+      ASSERT_GE(Words.size(), 3u);
+      const Word* Run = &Words[0];
+      const Word* Punctuation = &Words[1];
+      const Word* Next = &Words[2];
+      ASSERT_EQ(Run->Text, Reversed(C.Run));
+      ASSERT_EQ(Punctuation->Text, C.Punctuation);
+      ASSERT_EQ(Next->Text, Reversed(C.Next));
+      EXPECT_NEAR(Punctuation->XMax, Run->XMin, 0.5);
+      const double Column = (594 - Next->XMax) / 6;
+      EXPECT_NEAR(Column, std::round(Column), 0.001);
+      EXPECT_LT(Next->XMax, Punctuation->XMin - 0.01);
+      continue;
+    }
     const Word* Run = Find(Words, C.Run);
     const Word* Punctuation = C.Punctuation.empty() ? Run : Find(Words, C.Punctuation);
     const Word* Next = Find(Words, C.Next);

@@ -814,25 +814,33 @@ void PlaceAtoms(Writer& W, ShapingState& S, std::int64_t Origin, std::int64_t Ri
     const std::int64_t Stop = TabStop(W, S.Styles[At.Style]);
     return std::min(Stop - Reached % Stop, std::max<std::int64_t>(0, Left));
   };
+  // The slack of shaped runs (see AtomWriter::WordSlack) goes at the end of
+  // their word: the rest of the word moves up to the run's glyphs.
+  // Whether the word goes on across the atom's left or right edge, as
+  // displayed, and whether it ends inside the atom.
+  const auto WordAtEdge = [&S](const Atom& At, bool LeftEdge) {
+    const bool Odd = (At.Level & 1) != 0;
+    return At.Kind != AtomKind::Tab && InWord(S.Units[Odd == LeftEdge ? At.Last - 1 : At.First]);
+  };
+  const auto EndsWord = [&S](const Atom& At) {
+    return At.Kind == AtomKind::Tab ||
+           std::any_of(S.Units.begin() + At.First, S.Units.begin() + At.Last, [](const Unit& U) { return !InWord(U); });
+  };
   S.Xs.resize(S.Atoms.size());
   S.Released.assign(S.Atoms.size(), 0);
   if (!S.RightToLeft) {
-    // The slack of shaped runs goes at the end of their word, as when the
-    // atoms are drawn one after the other.
     std::int64_t X = Origin, Slack = 0;
     for (const std::uint32_t K : S.Order) {
       const Atom& At = S.Atoms[K];
-      const bool Odd = (At.Level & 1) != 0;
-      if (At.Kind == AtomKind::Tab || !InWord(S.Units[Odd ? At.Last - 1 : At.First])) {
+      if (!WordAtEdge(At, true)) {
         X += Slack;
         Slack = 0;
       }
       if (At.Kind == AtomKind::Tab) S.Rooms[K] = TabRoom(At, X - Origin, Right - X);
       S.Xs[K] = X;
       X += S.Rooms[K];
-      if (Slack != 0 && At.Kind == AtomKind::Text &&
-          std::any_of(S.Units.begin() + At.First, S.Units.begin() + At.Last,
-                      [](const Unit& U) { return !InWord(U); })) {
+      // In a text atom the slack is moved by where the word ends (a blank).
+      if (Slack != 0 && At.Kind == AtomKind::Text && EndsWord(At)) {
         S.Released[K] = Slack;
         X += Slack;
         Slack = 0;
@@ -842,11 +850,18 @@ void PlaceAtoms(Writer& W, ShapingState& S, std::int64_t Origin, std::int64_t Ri
     }
     return;
   }
-  std::int64_t X = Right;
+  // Right to left, a shaped run's slack is on its left: the atoms of its
+  // word to the left of it move right by it, and it stays left of the atom
+  // where the word ends.
+  std::int64_t X = Right, Slack = 0;
   for (auto K = S.Order.rbegin(); K != S.Order.rend(); ++K) {
-    if (S.Atoms[*K].Kind == AtomKind::Tab) S.Rooms[*K] = TabRoom(S.Atoms[*K], Right - X, X - Origin);
+    const Atom& At = S.Atoms[*K];
+    if (!WordAtEdge(At, false)) Slack = 0;
+    if (At.Kind == AtomKind::Tab) S.Rooms[*K] = TabRoom(At, Right - X, X - Origin);
     X -= S.Rooms[*K];
-    S.Xs[*K] = X;
+    S.Xs[*K] = X + Slack;
+    if (EndsWord(At)) Slack = 0;
+    Slack += S.Slacks[*K];
   }
   // Wider than the cell: from its left edge, as a left-to-right line.
   if (X < Origin)
