@@ -103,18 +103,31 @@ std::vector<unsigned> HbShapeGlyphs(const std::string& Font, const std::string& 
   return Glyphs;
 }
 
-/// The glyph ids a shown line draws from its embedded fonts, in the order drawn.
+/// The glyph ids a shown line draws from its embedded fonts (/Uk), in the
+/// order drawn: the strings shown while such a font is in force, two bytes a
+/// glyph. Dictionaries (with their hexadecimal text strings) are passed over.
 std::vector<unsigned> DrawnGlyphs(std::string_view Line) {
   std::vector<unsigned> Glyphs;
-  for (std::size_t At = 0; (At = Line.find('<', At)) != std::string_view::npos;) {
-    if (At + 1 < Line.size() && Line[At + 1] == '<') {  // a dictionary
-      At = Line.find(">>", At) + 2;
-      continue;
+  bool Embedded = false;
+  for (std::size_t At = 0; At < Line.size(); ++At) {
+    if (Line.substr(At, 2) == "<<") {
+      At = Line.find(">>", At) + 1;
+    } else if (Line[At] == '/' && At + 1 < Line.size() && (Line[At + 1] == 'U' || Line[At + 1] == 'F') &&
+               Line.find(" Tf", At) < Line.find_first_of("([", At)) {
+      Embedded = Line[At + 1] == 'U';
+    } else if (Line[At] == '(') {
+      std::string Bytes;
+      for (++At; At < Line.size() && Line[At] != ')'; ++At) {
+        if (Line[At] == '\\') {
+          ++At;
+          Bytes += Line[At] == 'r' ? '\r' : Line[At] == 'n' ? '\n' : Line[At];
+        } else {
+          Bytes += Line[At];
+        }
+      }
+      for (std::size_t K = 0; Embedded && K + 1 < Bytes.size(); K += 2)
+        Glyphs.push_back(static_cast<unsigned char>(Bytes[K]) << 8 | static_cast<unsigned char>(Bytes[K + 1]));
     }
-    const std::size_t End = Line.find('>', At);
-    for (std::size_t K = At + 1; K + 4 <= End; K += 4)
-      Glyphs.push_back(static_cast<unsigned>(std::stoul(std::string(Line.substr(K, 4)), nullptr, 16)));
-    At = End + 1;
   }
   return Glyphs;
 }

@@ -522,7 +522,7 @@ struct AtomWriter {
   enum class Open : std::uint8_t { Nothing, String, Array } Opened = Open::Nothing;
   std::size_t ArrayStart = 0;  // where "[" was written
   bool ArrayHasNumbers = false;
-  bool InHex = false;
+  bool InGlyphs = false;     // a string of glyph codes is open in the array
   std::int64_t Pending = 0;  // movement right, thousandths of the em, not yet written
   // On the grid of a fixed-pitch font, what a shaped run leaves of its last
   // column, in thousandths of a point: kept until the word ends, so that the
@@ -547,8 +547,8 @@ struct AtomWriter {
     if (Opened == Open::String) {
       Out.Append(") Tj");
     } else if (Opened == Open::Array) {
-      if (InHex) Out.Push('>');
-      InHex = false;
+      if (InGlyphs) Out.Push(')');
+      InGlyphs = false;
       if (Pending != 0) {
         if (Out.Data.get()[Out.Size - 1] != '[') Out.Push(' ');
         PutInteger(Out, -Pending);
@@ -701,7 +701,7 @@ struct AtomWriter {
     ArrayStart = Out.Size;
     Out.Push('[');
     ArrayHasNumbers = false;
-    InHex = false;
+    InGlyphs = false;
     Opened = Open::Array;
   }
   /// One glyph into the open array, after the movement pending: a movement
@@ -709,21 +709,19 @@ struct AtomWriter {
   /// adds up to more, or until the array ends.
   void PutGlyph(std::uint16_t Glyph) {
     if (Pending > DriftTolerance || Pending < -DriftTolerance) {
-      if (InHex) Out.Push('>');
-      InHex = false;
+      if (InGlyphs) Out.Push(')');
+      InGlyphs = false;
       if (Out.Data.get()[Out.Size - 1] != '[') Out.Push(' ');
       PutInteger(Out, -Pending);
       ArrayHasNumbers = true;
       Pending = 0;
     }
-    if (!InHex) {
+    if (!InGlyphs) {
       if (Out.Data.get()[Out.Size - 1] != '[') Out.Push(' ');
-      Out.Push('<');
-      InHex = true;
+      Out.Push('(');
+      InGlyphs = true;
     }
-    char* To = Out.Room(4);
-    for (int K = 0; K < 4; ++K) To[K] = text::HexDigits[(Glyph >> (12 - 4 * K)) & 15];
-    Out.Size += 4;
+    Out.Size += PutTwoByteCode(Glyph, Out.Room(4));
   }
   void PutTextByte(char C) {
     if (NeedsEscape(C)) Out.Push('\\');
