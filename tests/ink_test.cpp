@@ -126,13 +126,7 @@ TEST(Ink, ShapedLinesLookAsHarfBuzzDrawsThem) {
     const std::string Pdf = ConvertInProcess({"/UF" + Font, "/S24"}, C.Text + "\n");
     ExpectSoundPdf(Pdf, 1);
     WriteFile(Ours, Pdf);
-    for (const std::vector<std::string>& Reader :
-         {std::vector<std::string>{"mutool", "draw", "-q", "-N", "-o", "/dev/null", Ours},
-          std::vector<std::string>{"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=nullpage", Ours}}) {
-      const RunResult Run = RunProcess(Reader, Tmp.Path, Tmp.Path);
-      EXPECT_EQ(Run.ExitCode, 0) << Reader[0];
-      EXPECT_EQ(Run.Out + Run.Err, "") << Reader[0];
-    }
+    ExpectDrawnSilently(Tmp.Path, Ours);
     const RunResult View = RunProcess({"hb-view", "--font-size=24", "--output-format=pdf", "-o", Theirs, Font, C.Text},
                                       Tmp.Path, Tmp.Path);
     ASSERT_EQ(View.ExitCode, 0) << View.Err;

@@ -151,14 +151,7 @@ TEST(LayoutOptions, PageTitleFields) {
       EXPECT_EQ(PageText(F, "out.pdf", Page).substr(0, Start.size()), Start) << "page " << Page;
     }
     // MuPDF and Ghostscript draw the form of the count without a word.
-    const RunResult Drawn =
-        RunProcess({"mutool", "draw", "-q", "-N", "-o", "/dev/null", "out.pdf"}, F.Dir, F.Tmp.Path, 60);
-    EXPECT_EQ(Drawn.ExitCode, 0);
-    EXPECT_EQ(Drawn.Out + Drawn.Err, "");
-    const RunResult Gs =
-        RunProcess({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", "out.pdf"}, F.Dir, F.Tmp.Path, 60);
-    EXPECT_EQ(Gs.ExitCode, 0);
-    EXPECT_EQ(Gs.Out + Gs.Err, "");
+    ExpectDrawnSilently(F.Dir, "out.pdf");
   }
 }
 
@@ -255,14 +248,7 @@ TEST(LayoutOptions, PageCountAndTheTextAfterItNeverOverlap) {
       }
     }
     // MuPDF and Ghostscript draw the forms without a word.
-    const RunResult Drawn =
-        RunProcess({"mutool", "draw", "-q", "-N", "-o", "/dev/null", "out.pdf"}, F.Dir, F.Tmp.Path, 60);
-    EXPECT_EQ(Drawn.ExitCode, 0);
-    EXPECT_EQ(Drawn.Out + Drawn.Err, "");
-    const RunResult Gs =
-        RunProcess({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", "out.pdf"}, F.Dir, F.Tmp.Path, 60);
-    EXPECT_EQ(Gs.ExitCode, 0);
-    EXPECT_EQ(Gs.Out + Gs.Err, "");
+    ExpectDrawnSilently(F.Dir, "out.pdf");
   }
 }
 
@@ -285,9 +271,7 @@ TEST(LayoutOptions, DelInThePageTitleIsPlainText) {
     const bool WithFields = Options.size() == 4;
     EXPECT_NE(Back.Text.find(WithFields ? "x\u2022y.txt A\u2022B 2/3 end\nb" : "A\u2022B\nb"), std::string::npos)
         << Back.Text;
-    const RunResult Drawn =
-        RunProcess({"mutool", "draw", "-q", "-N", "-o", "/dev/null", "out.pdf"}, F.Dir, F.Tmp.Path, 60);
-    EXPECT_EQ(Drawn.Out + Drawn.Err, "");
+    ExpectDrawnSilently(F.Dir, "out.pdf");
   }
 }
 

@@ -367,6 +367,16 @@ std::string ConvertInProcess(const std::vector<std::string>& Options, std::strin
 
 // ---- Reading a PDF back ----
 
+void ExpectDrawnSilently(const std::filesystem::path& Dir, const std::string& File) {
+  for (const std::vector<std::string>& Reader :
+       {std::vector<std::string>{"mutool", "draw", "-q", "-N", "-o", "/dev/null", File},
+        std::vector<std::string>{"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=nullpage", File}}) {
+    const RunResult Run = RunProcess(Reader, Dir, Dir, 60);
+    EXPECT_EQ(Run.ExitCode, 0) << Reader[0];
+    EXPECT_EQ(Run.Out + Run.Err, "") << Reader[0];
+  }
+}
+
 ReadBack ExpectSoundPdf(const std::string& Pdf, std::size_t Pages, bool WantText) {
   ReadBack Result;
   EXPECT_EQ(CheckPdfStructure(Pdf), "");

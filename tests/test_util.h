@@ -148,6 +148,10 @@ struct ReadBack {
 /// the page tree and as pdfinfo counts them.
 ReadBack ExpectSoundPdf(const std::string& Pdf, std::size_t Pages, bool WantText = false);
 
+/// Checks that MuPDF and Ghostscript draw File (in Dir) with exit status 0
+/// and without a word on either output.
+void ExpectDrawnSilently(const std::filesystem::path& Dir, const std::string& File);
+
 /// The value pdfinfo prints after "Key:", trimmed; "" when it prints none.
 std::string PdfInfoField(const std::string& Info, const std::string& Key);
 
