@@ -250,6 +250,26 @@ bool InWord(const Unit& U) {
   return (U.Kind == UnitKind::Character && U.Code > ' ' && U.Code != 0x7F) || U.Kind == UnitKind::Hidden;
 }
 
+/// The unit at At's left or right edge as displayed (a right-to-left atom
+/// shows its units in reverse).
+const Unit& EdgeUnit(const std::vector<Unit>& Units, const Atom& At, bool LeftEdge) {
+  const bool Odd = (At.Level & 1) != 0;
+  return Units[Odd == LeftEdge ? At.Last - 1 : At.First];
+}
+
+/// Calls Visit for each unit of At that is drawn, in the order displayed.
+template <typename Function>
+void ForEachShown(const std::vector<Unit>& Units, const Atom& At, Function Visit) {
+  const auto One = [&](const Unit& U) {
+    if (U.Kind != UnitKind::Hidden) Visit(U);
+  };
+  if ((At.Level & 1) != 0) {
+    for (std::uint32_t K = At.Last; K > At.First; --K) One(Units[K - 1]);
+  } else {
+    for (std::uint32_t K = At.First; K < At.Last; ++K) One(Units[K]);
+  }
+}
+
 /// One look per word, as on lines that need no shaping: in a word (in one
 /// style) that holds a character the encoding lacks drawn from a font, the
 /// encoding's own characters are drawn from the fonts too (as FindInWord
@@ -817,8 +837,7 @@ void PlaceAtoms(Writer& W, ShapingState& S, std::int64_t Origin, std::int64_t Ri
   // Whether the word goes on across the atom's left or right edge, as
   // displayed, and whether it ends inside the atom.
   const auto WordAtEdge = [&S](const Atom& At, bool LeftEdge) {
-    const bool Odd = (At.Level & 1) != 0;
-    return At.Kind != AtomKind::Tab && InWord(S.Units[Odd == LeftEdge ? At.Last - 1 : At.First]);
+    return At.Kind != AtomKind::Tab && InWord(EdgeUnit(S.Units, At, LeftEdge));
   };
   const auto EndsWord = [&S](const Atom& At) {
     return At.Kind == AtomKind::Tab ||
@@ -877,11 +896,10 @@ void DrawAtom(Writer& W, ShapingState& S, const Atom& At, AtomWriter& A) {
     case AtomKind::Text: {
       // A word that ends where the atom begins moves by its slack in the
       // array it was drawn in, before the change of font.
-      if (!InWord(S.Units[Odd ? At.Last - 1 : At.First])) A.EndWord();
+      if (!InWord(EdgeUnit(S.Units, At, true))) A.EndWord();
       A.SetFont(Style.FontStyle, Style.Size);
       A.OpenString();
-      auto One = [&](const Unit& U) {
-        if (U.Kind == UnitKind::Hidden) return;
+      ForEachShown(S.Units, At, [&](const Unit& U) {
         if (!InWord(U)) A.EndWord();
         std::uint8_t Byte = ShownByte(U);
         if (Odd) {
@@ -892,31 +910,20 @@ void DrawAtom(Writer& W, ShapingState& S, const Atom& At, AtomWriter& A) {
           }
         }
         A.PutTextByte(static_cast<char>(Byte));
-      };
-      if (Odd) {
-        for (std::uint32_t K = At.Last; K > At.First; --K) One(S.Units[K - 1]);
-      } else {
-        for (std::uint32_t K = At.First; K < At.Last; ++K) One(S.Units[K]);
-      }
+      });
       break;
     }
     case AtomKind::Glyphs: {
       A.SetFont(100 + At.Font, Style.Size);
       A.OpenArray();
-      auto One = [&](const Unit& U) {
-        if (U.Kind == UnitKind::Hidden) return;
+      ForEachShown(S.Units, At, [&](const Unit& U) {
         // Mirrored in right-to-left text, where the font has the mirror image.
         char32_t Code = U.Code;
         if (Odd && text::MirroredCharacter(Code) != Code &&
             Fonts.FindInWord(Style.FontStyle, text::MirroredCharacter(Code)).Font == At.Font)
           Code = text::MirroredCharacter(Code);
         A.PutGlyph(Fonts.FindInWord(Style.FontStyle, Code).Glyph);
-      };
-      if (Odd) {
-        for (std::uint32_t K = At.Last; K > At.First; --K) One(S.Units[K - 1]);
-      } else {
-        for (std::uint32_t K = At.First; K < At.Last; ++K) One(S.Units[K]);
-      }
+      });
       break;
     }
     case AtomKind::Shaped: {
